@@ -1,0 +1,28 @@
+#pragma once
+// The SYM file (the grammar store in binary form) and the statistics report.
+
+#include <string>
+#include <string_view>
+
+#include "platform/file.h"
+
+namespace symfile {
+
+/// Writes the store's grammar to `soubor` as a SYM file.
+void pis_tabulku_symbolu(const std::string& soubor);
+/// Replaces the store's grammar by the SYM file `soubor`; a file of the
+/// wrong form ends the program with "Spatny tvar souboru SYM" and code 1.
+void cti_tabulku_symbolu(const std::string& soubor);
+
+/// Writes the grammar part of a SYM file (rules, counts, words) to `f`.
+void pis_gramatiku(platform::bin_file& f);
+/// Reads the grammar part of a SYM file from `f` into the store, clearing
+/// its grammar first; a part of the wrong form writes `chyba` and a line
+/// end to stdout_ and ends the program with code 1.
+void cti_gramatiku(platform::bin_file& f, std::string_view chyba);
+
+/// The statistics block; `prvni_radek` is its first line (empty for
+/// gramcheck, 19 minus signs for lltable).
+void pis_statistiku(std::string_view prvni_radek);
+
+}  // namespace symfile

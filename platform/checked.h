@@ -1,0 +1,79 @@
+#pragma once
+// Bounds-checked storage: subrange numbers and arrays indexed from 0 to a
+// declared bound. A value or index outside its range is run-time error 201.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/runtime.h"
+
+namespace platform {
+
+/// An unsigned number restricted to 0 .. Max; every assignment is checked.
+template <long Max, class Rep = std::uint16_t>
+class subrange {
+ public:
+  static constexpr long max = Max;
+
+  constexpr subrange() = default;
+  subrange(long v) : v_(check(v)) {}  // NOLINT: checked like a Pascal assignment
+  template <long M2, class R2>
+  subrange(subrange<M2, R2> o) : v_(check(long(o))) {}  // NOLINT
+
+  subrange& operator=(long v) {
+    v_ = check(v);
+    return *this;
+  }
+  operator long() const { return v_; }  // NOLINT
+
+  subrange& operator++() { return *this = long(v_) + 1; }
+  subrange& operator--() { return *this = long(v_) - 1; }
+  subrange operator++(int) {
+    subrange old = *this;
+    ++*this;
+    return old;
+  }
+  subrange operator--(int) {
+    subrange old = *this;
+    --*this;
+    return old;
+  }
+  subrange& operator+=(long d) { return *this = long(v_) + d; }
+  subrange& operator-=(long d) { return *this = long(v_) - d; }
+
+ private:
+  static Rep check(long v) {
+    if (v < 0 || v > Max) runtime_error(range_error);
+    return static_cast<Rep>(v);
+  }
+  Rep v_ = 0;
+};
+
+/// An array indexed from 0 to Bound inclusive; every index is checked.
+template <class T, long Bound>
+class checked_array {
+ public:
+  static constexpr long bound = Bound;
+
+  T& operator[](long i) {
+    if (i < 0 || i > Bound) runtime_error(range_error);
+    return a_[i];
+  }
+  const T& operator[](long i) const {
+    if (i < 0 || i > Bound) runtime_error(range_error);
+    return a_[i];
+  }
+  /// Sets every element to its zero value.
+  void clear() {
+    for (T& x : a_) x = T{};
+  }
+  T* begin() { return a_; }
+  T* end() { return a_ + Bound + 1; }
+  const T* begin() const { return a_; }
+  const T* end() const { return a_ + Bound + 1; }
+
+ private:
+  T a_[Bound + 1]{};
+};
+
+}  // namespace platform

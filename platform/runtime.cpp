@@ -1,0 +1,123 @@
+#include "platform/runtime.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "platform/screen.h"
+
+namespace platform {
+
+exit_procedure exit_proc = nullptr;
+
+namespace {
+
+int g_argc = 0;
+char** g_argv = nullptr;
+const char* g_place = "";
+
+/// Runs the exit procedures in force until none is left.
+void run_exit_procedures() {
+  while (exit_proc != nullptr) {
+    exit_procedure p = exit_proc;
+    exit_proc = nullptr;
+    p();
+  }
+}
+
+/// Writes the whole text to standard error, retrying partial writes.
+void write_stderr(const std::string& s) {
+  std::size_t done = 0;
+  while (done < s.size()) {
+    ssize_t n = ::write(2, s.data() + done, s.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+void set_command_line(int argc, char** argv) {
+  g_argc = argc;
+  g_argv = argv;
+  std::set_new_handler([] { runtime_error(heap_overflow); });
+  std::atexit([] {
+    run_exit_procedures();
+    screen_finish();
+  });
+}
+
+int param_count() { return g_argc > 0 ? g_argc - 1 : 0; }
+
+std::string param_str(int n) {
+  if (n < 1 || n > param_count()) return "";
+  return g_argv[n];
+}
+
+place::place(const char* name) : saved_(g_place) { g_place = name; }
+place::~place() { g_place = saved_; }
+const char* current_place() { return g_place; }
+
+void halt(int code) {
+  run_exit_procedures();
+  screen_finish();
+  std::_Exit(code);
+}
+
+void runtime_error(int code) {
+  // An error raised while the exit procedures run (stdout_ failing to close
+  // after an earlier error) adds its own line; the first error's code stands.
+  static int first_code = 0;
+  static std::string pending;
+  std::string line = "Runtime error " + std::to_string(code) + " at " + current_place() + ".\n";
+  if (first_code == 0) {
+    first_code = code;
+    pending = line;
+    run_exit_procedures();
+    line = pending;
+  } else {
+    line = pending + line;
+    pending.clear();
+  }
+  screen_finish();
+  if (::isatty(2) && wherex() != 1) line = "\n" + line;
+  write_stderr(line);
+  std::_Exit(first_code);
+}
+
+int io_error_code(int err, bool writing) {
+  switch (err) {
+    case ENOENT:
+      return file_not_found;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return path_not_found;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ELOOP:
+    case ETXTBSY:
+    case EEXIST:
+    case EMFILE:
+    case ENFILE:
+    case EBUSY:
+      return access_denied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return disk_write_error;
+    case ENOMEM:
+      return heap_overflow;
+    default:
+      return writing ? disk_write_error : disk_read_error;
+  }
+}
+
+void io_error(int err, bool writing) { runtime_error(io_error_code(err, writing)); }
+
+}  // namespace platform

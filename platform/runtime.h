@@ -1,0 +1,67 @@
+#pragma once
+// Process services: the command line, the exit procedure, halting and
+// run-time errors.
+
+#include <string>
+
+namespace platform {
+
+/// An exit procedure: runs when the program ends, however it ends.
+using exit_procedure = void (*)();
+
+/// The exit procedure in force. Ending the program takes it out and runs it,
+/// again for as long as the one that ran installed another.
+extern exit_procedure exit_proc;
+
+/// The run-time error numbers that the programs end with.
+enum runtime_error_code : int {
+  file_not_found = 2,
+  path_not_found = 3,
+  access_denied = 5,
+  disk_read_error = 100,
+  disk_write_error = 101,
+  range_error = 201,
+  heap_overflow = 203,
+};
+
+/// Ends the program with `code` after the exit procedures have run.
+[[noreturn]] void halt(int code);
+
+/// Ends the program with "Runtime error N at PLACE." on standard error and
+/// exit code N, after the exit procedures have run.
+[[noreturn]] void runtime_error(int code);
+
+/// Ends the program with the run-time error that matches a failed file
+/// operation's errno.
+[[noreturn]] void io_error(int err, bool writing = false);
+
+/// The run-time error number for a failed file operation's errno;
+/// `writing` picks 101 over 100 for device errors.
+int io_error_code(int err, bool writing);
+
+/// Names the operation now running, as the PLACE of a run-time error;
+/// the name in force before is restored when the guard ends.
+class place {
+ public:
+  explicit place(const char* name);
+  ~place();
+  place(const place&) = delete;
+  place& operator=(const place&) = delete;
+
+ private:
+  const char* saved_;
+};
+
+/// The name of the operation now running ("" before any).
+const char* current_place();
+
+/// The runtime's start-up, first thing in main: keeps the command line for
+/// param_count and param_str, runs the exit procedures when main returns,
+/// and makes a failed allocation run-time error 203.
+void set_command_line(int argc, char** argv);
+/// Number of command-line parameters.
+int param_count();
+/// Command-line parameter n (counted from 1), as typed; "" beyond the count.
+std::string param_str(int n);
+
+}  // namespace platform
