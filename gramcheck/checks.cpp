@@ -1,0 +1,87 @@
+// The grammar checks: every nonterminal used is defined, and every
+// nonterminal can be derived from the start symbol.
+
+#include "common/glob_var.h"
+#include "common/progress.h"
+#include "gramcheck/grammar.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+
+using namespace glob_var;
+
+namespace grammar {
+
+namespace {
+
+using priznaky = checked_array<bool, max_atom>;
+
+/// Reports every use of a nonterminal that has no rule; true when none.
+bool vse_definovano() {
+  priznaky definovano;
+  for (long r = 1; r <= pravidel; ++r) definovano[leve[r]] = true;
+  platform::scr_writeln("Proveruji, zda je vse definovano :");
+  long konec = long(prave[pravidel + 1]) - 1;
+  progress::procenta_start(konec);
+  platform::scr_write("%");
+  bool ok = true;
+  for (long x = 1; x <= konec; ++x) {
+    atom a = vektor[x];
+    if (!definovano[a] && trida_slova(slovo[a].view()) == trida::neterminal) {
+      ok = false;
+      stdout_.write("      \"");
+      stdout_.write(slovo[a].view());
+      stdout_.writeln("\" nedefinovano !");
+    }
+    progress::procenta_krok();
+  }
+  stdout_.writeln();
+  return ok;
+}
+
+/// Reports every nonterminal that the start symbol cannot derive; true when none.
+bool vse_odvoditelne() {
+  platform::scr_write("Proveruji redundanci ... ");
+  progress::vrtule_start(10);
+  priznaky dosazeno;
+  priznaky zpracovano;
+  atom start = leve[1];
+  dosazeno[start] = true;
+  long prvni = long(terms) + long(specs) + 1;
+  for (bool zmena = true; zmena;) {
+    zmena = false;
+    for (long j = prvni; j <= atoms; ++j) {
+      if (!dosazeno[j] || zpracovano[j]) continue;
+      progress::vrtule_krok();
+      zpracovano[j] = true;
+      zmena = true;
+      for (long r = 1; r <= pravidel; ++r)
+        if (leve[r] == j)
+          for (long x = prave[r]; x < prave[r + 1]; ++x) dosazeno[vektor[x]] = true;
+    }
+  }
+  stdout_.write(' ');
+  stdout_.writeln();
+  bool ok = true;
+  for (long j = prvni; j <= atoms; ++j) {
+    if (dosazeno[j]) continue;
+    ok = false;
+    stdout_.write("Z \"");
+    stdout_.write(slovo[start].view());
+    stdout_.write("\" nelze odvodit \"");
+    stdout_.write(slovo[j].view());
+    stdout_.writeln("\" !");
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool proveruj_syntaxi() {
+  platform::place here("proveruj_syntaxi");
+  rad_atomy();
+  bool definovano = vse_definovano();
+  bool odvoditelne = vse_odvoditelne();
+  return definovano && odvoditelne;
+}
+
+}  // namespace grammar

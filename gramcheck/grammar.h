@@ -1,0 +1,35 @@
+#pragma once
+// The grammar unit of gramcheck: SNT text in and out, ordering and checks,
+// all working on the grammar store.
+
+#include <string>
+#include <string_view>
+
+#include "common/glob_var.h"
+
+namespace grammar {
+
+/// Reads the SNT text `soubor` into the store; malformed text ends the
+/// program with its rule number and exit code 1.
+void cti_syntaxi(const std::string& soubor);
+
+/// The word number of w (cut to 40 characters), adding it when new.
+glob_var::atom najdi_atom(std::string_view w);
+
+/// Sorts the words into terminals, specials and nonterminals and reorders
+/// the rules breadth-first from the start symbol, dropping unreachable ones.
+void rad_atomy();
+
+/// Orders the grammar, reports undefined and underivable nonterminals on
+/// stdout_, and returns true for a sound grammar.
+bool proveruj_syntaxi();
+
+/// Writes the store's grammar to `soubor` as SNT text, one line per left
+/// side and one per alternative.
+void pis_syntaxi(const std::string& soubor);
+
+/// The class of a word by its first character: terminal, special or nonterminal.
+enum class trida { terminal, specialni, neterminal };
+trida trida_slova(std::string_view w);
+
+}  // namespace grammar

@@ -1,0 +1,167 @@
+// Reading SNT text: characters, words, word numbers and rules.
+
+#include <string>
+
+#include "common/glob_var.h"
+#include "common/progress.h"
+#include "common/tools.h"
+#include "gramcheck/grammar.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+
+using namespace glob_var;
+
+namespace grammar {
+
+namespace {
+
+platform::text_file soubor_snt;  ///< the text being read
+char znak = mezery;              ///< the next character not yet taken
+
+/// The longest word kept while reading; further characters are dropped.
+constexpr std::size_t max_slovo = 255;
+/// The word returned at the end of the text.
+const std::string eof_slovo(1, eof_char);
+
+bool je_mezera(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool je_cislice(char c) { return c >= '0' && c <= '9'; }
+bool je_pismeno(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+/// Returns the lookahead and reads the next character (A-Z lowered); at the
+/// end of the text or at a byte 26 the lookahead stays eof_char.
+char cti_znak() {
+  char c = znak;
+  if (znak != eof_char) {
+    if (soubor_snt.eof()) {
+      znak = eof_char;
+    } else {
+      char n = soubor_snt.read_char();
+      znak = n >= 'A' && n <= 'Z' ? static_cast<char>(n + 32) : n;
+    }
+  }
+  return c;
+}
+
+void preskoc_mezery() {
+  while (je_mezera(znak)) cti_znak();
+}
+
+/// Takes the lookahead into w unless w is full.
+void vezmi(std::string& w) {
+  char c = cti_znak();
+  if (w.size() < max_slovo) w.push_back(c);
+}
+
+/// The next word, or eof_slovo at the end of the text. A quoted or
+/// bracketed word still open at the end ends there.
+std::string cti_slovo_snt() {
+  preskoc_mezery();
+  std::string w;
+  if (znak == eof_char) return eof_slovo;
+  if (je_cislice(znak)) {
+    while (je_cislice(znak)) vezmi(w);
+  } else if (je_pismeno(znak) || znak == '_') {
+    while (je_pismeno(znak) || je_cislice(znak) || znak == '_') vezmi(w);
+  } else if (znak == '\'') {
+    while (znak == '\'') {
+      vezmi(w);
+      while (znak != '\'' && znak != eof_char) vezmi(w);
+      if (znak == eof_char) break;
+      vezmi(w);
+    }
+  } else if (znak == '[') {
+    while (znak != ']' && znak != eof_char) vezmi(w);
+    if (znak != eof_char) vezmi(w);
+  } else {
+    vezmi(w);
+  }
+  return tools::lowstr(w);
+}
+
+/// Reports malformed text at the current rule and ends with exit code 1.
+[[noreturn]] void chyba(const char* zprava) {
+  stdout_.write("Pravidlo ");
+  stdout_.write_int(pravidel);
+  stdout_.writeln(zprava);
+  platform::halt(1);
+}
+
+}  // namespace
+
+trida trida_slova(std::string_view w) {
+  if (!w.empty() && w[0] == '\'') return trida::terminal;
+  if (!w.empty() && w[0] == '[') return trida::specialni;
+  return trida::neterminal;
+}
+
+atom najdi_atom(std::string_view w) {
+  platform::place here("najdi_atom");
+  w = w.substr(0, znaku_na_slovo);
+  long n = 1;
+  while (!slovo[n].empty() && slovo[n].view() != w) ++n;
+  if (!slovo[n].empty()) return n;
+  ++atoms;
+  slovo[n] = w;
+  len_of_str = static_cast<std::uint16_t>(len_of_str + w.size() + 1);
+  switch (trida_slova(w)) {
+    case trida::terminal: ++terms; break;
+    case trida::specialni: ++specs; break;
+    case trida::neterminal: ++neterms; break;
+  }
+  return n;
+}
+
+void cti_syntaxi(const std::string& soubor) {
+  platform::place here("cti_syntaxi");
+  stdout_.write("Ctu  syntaxi (SNT) ze souboru ");
+  stdout_.write(soubor);
+  stdout_.write(' ');
+  stdout_.writeln();
+  platform::scr_write("Pravidlo : ");
+  soubor_snt.assign(soubor);
+  soubor_snt.reset();
+  znak = mezery;
+  progress::procenta_start(100);
+
+  leve.clear();
+  prave.clear();
+  vektor.clear();
+  slovo.clear();
+  pravidel = 0;
+  atoms = 0;
+  terms = 0;
+  neterms = 0;
+  specs = 0;
+  len_of_str = 0;
+  index_ k = 1;
+
+  std::string w = cti_slovo_snt();
+  while (w != eof_slovo) {
+    progress::procenta_krok();
+    ++pravidel;
+    prave[pravidel] = k;
+    leve[pravidel] = najdi_atom(w);
+    if (cti_slovo_snt() != "=") chyba(": chybi \"=>\"");
+    if (cti_slovo_snt() != ">") chyba(": za \"=\" chybi \">\"");
+    w = cti_slovo_snt();
+    for (;;) {
+      while (w != "|" && w != "#") {
+        if (w == eof_slovo) chyba(": chybi \"#\"");
+        vektor[k] = najdi_atom(w);
+        ++k;
+        w = cti_slovo_snt();
+      }
+      if (w == "#") break;
+      ++pravidel;
+      prave[pravidel] = k;
+      leve[pravidel] = leve[pravidel - 1];
+      w = cti_slovo_snt();
+    }
+    w = cti_slovo_snt();
+  }
+  prave[pravidel + 1] = k;
+  platform::scr_writeln();
+  soubor_snt.close();
+}
+
+}  // namespace grammar

@@ -1,0 +1,34 @@
+// Writing the store's grammar as SNT text.
+
+#include "common/glob_var.h"
+#include "gramcheck/grammar.h"
+#include "platform/runtime.h"
+
+using namespace glob_var;
+
+namespace grammar {
+
+void pis_syntaxi(const std::string& soubor) {
+  platform::place here("pis_syntaxi");
+  stdout_.write("Pisu syntaxi (SNT) do souboru ");
+  stdout_.writeln(soubor);
+  stdout_.writeln();
+  platform::text_file f;
+  f.assign(soubor);
+  f.rewrite();
+  for (long r = 1; r <= pravidel; ++r) {
+    if (r == 1 || leve[r - 1] != leve[r]) {
+      f.write(slovo[leve[r]].view());
+      f.writeln(" =>");
+    }
+    f.write("   ");
+    for (long x = prave[r]; x < prave[r + 1]; ++x) {
+      f.write(slovo[vektor[x]].view());
+      f.write(' ');
+    }
+    f.writeln(r < pravidel && leve[r + 1] == leve[r] ? "|" : "#");
+  }
+  f.close();
+}
+
+}  // namespace grammar

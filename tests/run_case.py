@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Runs one whole-program case folder and compares what it left behind.
+
+A case folder holds its input files, `cmd` (one command per line: a program
+of the build folder and its arguments; a token `>FILE` sends that command's
+standard output to FILE) and `expected/`: `stdout` (all commands' standard
+output, the work folder written as $DIR), `exit` (one code per command),
+optionally `stderr`, and every file the work folder must hold afterwards
+besides the unchanged inputs. No other file may appear.
+"""
+import argparse
+import difflib
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+CONTROL = {"stdout", "exit", "stderr"}
+
+
+def snapshot(root):
+    """Every file below root (links as links), relative path -> bytes."""
+    files = {}
+    for dirpath, dirnames, filenames in os.walk(root):
+        for name in filenames + [d for d in dirnames if os.path.islink(os.path.join(dirpath, d))]:
+            path = os.path.join(dirpath, name)
+            rel = os.path.relpath(path, root)
+            if os.path.islink(path):
+                files[rel] = b"-> " + os.readlink(path).encode()
+            else:
+                with open(path, "rb") as f:
+                    files[rel] = f.read()
+    return files
+
+
+def show(data):
+    return data.decode("latin-1").splitlines(keepends=True)
+
+
+def diff(name, want, got):
+    lines = difflib.unified_diff(show(want), show(got), "expected/" + name, "actual/" + name)
+    return "".join(lines) or "(differs in bytes only)\n"
+
+
+def run(bindir, case, update):
+    with open(os.path.join(case, "cmd")) as f:
+        commands = [line for line in f.read().splitlines() if line.strip()]
+    expected_dir = os.path.join(case, "expected")
+    work = tempfile.mkdtemp(prefix="case-")
+    try:
+        for entry in os.listdir(case):
+            if entry in ("cmd", "expected"):
+                continue
+            src, dst = os.path.join(case, entry), os.path.join(work, entry)
+            if os.path.isdir(src) and not os.path.islink(src):
+                shutil.copytree(src, dst, symlinks=True)
+            else:
+                shutil.copy2(src, dst, follow_symlinks=False)
+        before = snapshot(work)
+        out, err, codes = b"", b"", []
+        env = dict(os.environ, LC_ALL="C")
+        for line in commands:
+            args = shlex.split(line)
+            redirect = [a for a in args if a.startswith(">")]
+            args = [a for a in args if not a.startswith(">")]
+            prog = os.path.join(bindir, args[0])
+            if redirect:
+                with open(os.path.join(work, redirect[0][1:]), "wb") as sink:
+                    p = subprocess.run([prog] + args[1:], cwd=work, stdout=sink,
+                                       stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                                       env=env, timeout=120)
+                    p.stdout = b""
+            else:
+                p = subprocess.run([prog] + args[1:], cwd=work, capture_output=True,
+                                   stdin=subprocess.DEVNULL, env=env, timeout=120)
+            out += p.stdout
+            err += p.stderr
+            codes.append(p.returncode)
+        real = os.path.realpath(work).encode()
+        out = out.replace(real, b"$DIR").replace(work.encode(), b"$DIR")
+        err = err.replace(real, b"$DIR").replace(work.encode(), b"$DIR")
+        after = snapshot(work)
+        actual = {"stdout": out, "exit": "".join(f"{c}\n" for c in codes).encode(), "stderr": err}
+        for rel, data in after.items():
+            if before.get(rel) != data:
+                actual[rel] = data
+
+        if update:
+            shutil.rmtree(expected_dir, ignore_errors=True)
+            for rel, data in actual.items():
+                if rel == "stderr" and not data:
+                    continue
+                path = os.path.join(expected_dir, rel)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "wb") as f:
+                    f.write(data)
+            print(f"updated {case}")
+            return 0
+
+        expected = snapshot(expected_dir)
+        expected.setdefault("stderr", b"")
+        failures = []
+        for rel in sorted(set(expected) | set(actual)):
+            want, got = expected.get(rel), actual.get(rel)
+            if want == got:
+                continue
+            if want is None:
+                failures.append(f"unexpected file or change: {rel}\n")
+            elif got is None:
+                failures.append(f"missing or unchanged file: {rel}\n")
+            else:
+                failures.append(diff(rel, want, got))
+        for rel in before:
+            if rel not in after:
+                failures.append(f"input file removed: {rel}\n")
+        if failures:
+            sys.stdout.write(f"FAIL {case}\n" + "".join(failures))
+            return 1
+        print(f"ok {case}")
+        return 0
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--bin", required=True, help="folder of the built programs")
+    ap.add_argument("--update", action="store_true", help="write the actual results as expected")
+    ap.add_argument("cases", nargs="+")
+    args = ap.parse_args()
+    bindir = os.path.abspath(args.bin)
+    sys.exit(max(run(bindir, os.path.abspath(c), args.update) for c in args.cases))
+
+
+if __name__ == "__main__":
+    main()
