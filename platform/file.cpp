@@ -157,7 +157,7 @@ void text_file::write_int(long n, int width) { write_number(*this, n, width); }
 void text_file::write_uint(unsigned long n, int width) { write_number(*this, n, width); }
 
 void text_file::writeln() {
-  if (name_.empty()) {
+  if (name_.empty() || lf_lines_) {
     write('\n');
     if (console_) flush();
   } else {

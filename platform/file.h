@@ -30,6 +30,8 @@ class text_file {
   const std::string& name() const { return name_; }
   /// Open without following a symbolic link in the last component.
   void set_no_follow(bool on) { no_follow_ = on; }
+  /// Ends lines with LF, as standard output does (for a file that stands in for it).
+  void set_lf_lines(bool on) { lf_lines_ = on; }
 
   /// True when every byte has been read.
   bool eof();
@@ -60,6 +62,7 @@ class text_file {
   bool owns_fd_ = false;
   bool console_ = false;  // a terminal: writes pass through the screen
   bool no_follow_ = false;
+  bool lf_lines_ = false;
   std::string buf_;
   std::size_t pos_ = 0;  // read position in buf_
   bool at_end_ = false;

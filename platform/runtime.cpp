@@ -12,6 +12,7 @@
 namespace platform {
 
 exit_procedure exit_proc = nullptr;
+halt_hook on_halt = nullptr;
 
 namespace {
 
@@ -65,6 +66,7 @@ const char* current_place() { return g_place; }
 void halt(int code) {
   run_exit_procedures();
   screen_finish();
+  if (on_halt != nullptr) on_halt(code);
   std::_Exit(code);
 }
 
@@ -84,9 +86,14 @@ void runtime_error(int code) {
     pending.clear();
   }
   screen_finish();
+  int code_out = first_code;
+  if (on_halt != nullptr) {
+    first_code = 0;
+    on_halt(code_out);
+  }
   if (::isatty(2) && wherex() != 1) line = "\n" + line;
   write_stderr(line);
-  std::_Exit(first_code);
+  std::_Exit(code_out);
 }
 
 int io_error_code(int err, bool writing) {

@@ -24,6 +24,12 @@ enum runtime_error_code : int {
   heap_overflow = 203,
 };
 
+/// Where a harness (a fuzz target) takes over the end of the program: when
+/// set, halt and runtime_error call it with the exit code instead of ending
+/// the process, after the exit procedures; it must not return (it throws).
+using halt_hook = void (*)(int code);
+extern halt_hook on_halt;
+
 /// Ends the program with `code` after the exit procedures have run.
 [[noreturn]] void halt(int code);
 

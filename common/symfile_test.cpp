@@ -1,0 +1,177 @@
+#include "common/symfile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "common/glob_var.h"
+
+using namespace glob_var;
+
+namespace {
+
+std::string temp_name(const char* tag) {
+  return "/tmp/symfile_test-" + std::to_string(getpid()) + "-" + tag;
+}
+
+std::string contents(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void put_file(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+/// Reports go to a file, read back by reports().
+class SymfileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    out = temp_name("stdout");
+    stdout_.assign(out);
+    stdout_.set_lf_lines(true);
+    stdout_.rewrite();
+  }
+  void TearDown() override {
+    stdout_.close();
+    unlink(out.c_str());
+  }
+  std::string reports() {
+    stdout_.close();
+    std::string s = contents(out);
+    stdout_.assign(out);
+    stdout_.rewrite();
+    return s;
+  }
+  std::string out;
+};
+
+/// The ordered example grammar: vyraz => clen zbytek, and so on.
+void load_example() {
+  leve.clear();
+  prave.clear();
+  vektor.clear();
+  slovo.clear();
+  const char* words[] = {"'('", "')'", "'+'", "'a'", "clen", "vyraz", "zbytek"};
+  len_of_str = 0;
+  for (int i = 0; i < 7; ++i) {
+    slovo[i + 1] = words[i];
+    len_of_str = static_cast<std::uint16_t>(len_of_str + slovo[i + 1].length() + 1);
+  }
+  const int l[] = {6, 5, 5, 7, 7}, p[] = {1, 3, 4, 7, 10, 10}, v[] = {5, 7, 4, 1, 6, 2, 3, 5, 7};
+  pravidel = 5;
+  for (int r = 0; r < 5; ++r) leve[r + 1] = l[r];
+  for (int r = 0; r < 6; ++r) prave[r + 1] = p[r];
+  for (int x = 0; x < 9; ++x) vektor[x + 1] = v[x];
+  atoms = 7;
+  terms = 4;
+  neterms = 3;
+  specs = 0;
+}
+
+std::string words16(std::vector<int> ws) {
+  std::string s;
+  for (int w : ws) {
+    s.push_back(static_cast<char>(w & 0xFF));
+    s.push_back(static_cast<char>(w >> 8));
+  }
+  return s;
+}
+
+TEST_F(SymfileTest, WritesTheExampleAndReadsItBack) {
+  load_example();
+  std::string name = temp_name("ex.sym");
+  symfile::pis_tabulku_symbolu(name);
+  std::string want = words16({5, 6, 5, 5, 7, 7, 1, 3, 4, 7, 10, 10, 5, 7, 4, 1, 6, 2, 3, 5, 7, 7, 4, 3, 0}) +
+                     "\x03'('\x03')'\x03'+'\x03'a'\x04" "clen\x05vyraz\x06zbytek";
+  EXPECT_EQ(contents(name), want);
+  EXPECT_EQ(want.size(), 84u);
+  EXPECT_EQ(reports(), "Pisi tabulku symbolu (SYM) do souboru " + name + " \n\n");
+
+  pravidel = 0;
+  atoms = 0;
+  slovo.clear();
+  symfile::cti_tabulku_symbolu(name);
+  EXPECT_EQ(long(pravidel), 5);
+  EXPECT_EQ(long(leve[5]), 7);
+  EXPECT_EQ(long(prave[6]), 10);
+  EXPECT_EQ(long(vektor[9]), 7);
+  EXPECT_EQ(slovo[7].view(), "zbytek");
+  EXPECT_TRUE(slovo[8].empty());
+  EXPECT_EQ(len_of_str, 34);
+  symfile::pis_statistiku("-------------------");
+  EXPECT_EQ(reports(),
+            "Ctu  tabulku symbolu (SYM) ze souboru " + name + " \n"
+            "-------------------\n"
+            "slov              7\n"
+            "terminalu         4\n"
+            "neterminalu       3\n"
+            "specialnich       0\n"
+            "\n"
+            "pocet pravidel    5\n"
+            "delka vektoru     9\n"
+            "delka stringu    34\n"
+            "===================\n"
+            " C E L K E M     72 byte\n");
+  unlink(name.c_str());
+}
+
+TEST_F(SymfileTest, AnEmptyGrammarIsTwelveBytesOfZerosButOne) {
+  leve.clear();
+  prave.clear();
+  slovo.clear();
+  pravidel = 0;
+  prave[1] = 1;
+  atoms = terms = neterms = specs = 0;
+  len_of_str = 0;
+  std::string name = temp_name("empty.sym");
+  symfile::pis_tabulku_symbolu(name);
+  EXPECT_EQ(contents(name), words16({0, 1, 0, 0, 0, 0}));
+  reports();
+  symfile::pis_statistiku("");
+  EXPECT_EQ(reports(),
+            "\nslov              0\nterminalu         0\nneterminalu       0\nspecialnich       0\n\n"
+            "pocet pravidel    0\ndelka vektoru     0\ndelka stringu     0\n===================\n"
+            " C E L K E M      0 byte\n");
+  unlink(name.c_str());
+}
+
+// Every file that does not fit the store is refused before anything is
+// stored beyond its bounds: counts too large are the range error, the rest
+// "Spatny tvar souboru SYM" with exit code 1.
+TEST_F(SymfileTest, RefusesFilesThatDoNotFitTheStore) {
+  const std::string good_words = "\x03'a'\x01s";
+  struct row {
+    const char* what;
+    std::string bytes;
+    int code;
+  };
+  const row rows[] = {
+      {"counts do not add up", words16({1, 2, 1, 2, 1, 2, 1, 0, 0}), 1},
+      {"end mark 0", words16({1, 2, 1, 0}), 1},
+      {"end mark above 2000", words16({1, 2, 1, 2001}), 1},
+      {"starts decrease", words16({2, 2, 2, 1, 3, 1, 2, 1}), 1},
+      {"first start not 1", words16({1, 2, 2, 2}), 1},
+      {"left side outside the atoms", words16({1, 3, 1, 2, 1, 2, 1, 1, 0}) + good_words, 1},
+      {"symbol outside the atoms", words16({1, 2, 1, 2, 0, 2, 1, 1, 0}) + good_words, 1},
+      {"left side 0", words16({1, 0, 1, 2, 1, 2, 1, 1, 0}) + good_words, 1},
+      {"word longer than 40", words16({1, 2, 1, 2, 1, 2, 1, 1, 0}) + "\x29" + std::string(41, 'x'), 1},
+      {"wrapped sum", words16({0, 1, 1, 65535, 2, 0}), 1},
+      {"1000 rules", words16({1000}), 201},
+      {"701 atoms", words16({0, 1, 701, 701, 0, 0}), 201},
+      {"file ends early", words16({1, 2, 1, 2, 1, 2}), 100},
+  };
+  for (const row& r : rows) {
+    std::string name = temp_name("bad.sym");
+    put_file(name, r.bytes);
+    EXPECT_EXIT(symfile::cti_tabulku_symbolu(name), testing::ExitedWithCode(r.code), "") << r.what;
+    unlink(name.c_str());
+  }
+}
+
+}  // namespace

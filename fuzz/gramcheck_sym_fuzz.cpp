@@ -1,0 +1,23 @@
+// Fuzzes gramcheck on symbol tables: reading, ordering, checks and writers.
+
+#include "common/symfile.h"
+#include "fuzz/fuzz_harness.h"
+#include "gramcheck/grammar.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::start();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string name = fuzz::input_file(data, size, ".sym");
+  try {
+    symfile::cti_tabulku_symbolu(name);
+    symfile::pis_statistiku("");
+    grammar::proveruj_syntaxi();
+    grammar::pis_syntaxi("/dev/null");
+    symfile::pis_tabulku_symbolu("/dev/null");
+  } catch (const fuzz::stop&) {
+  }
+  return 0;
+}

@@ -1,0 +1,142 @@
+#include "platform/file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/checked.h"
+#include "platform/runtime.h"
+
+namespace {
+
+std::string temp_name(const char* tag) {
+  return "/tmp/file_test-" + std::to_string(getpid()) + "-" + tag;
+}
+
+std::string contents(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(TextFile, WritesCrLfLinesAndAlignedNumbers) {
+  std::string name = temp_name("text");
+  platform::text_file f;
+  f.assign(name);
+  f.rewrite();
+  f.write("n=");
+  f.write_int(42, 5);
+  f.write_int(-7);
+  f.write_int(123456, 4);
+  f.writeln();
+  f.write_uint(65535, 4);
+  f.writeln("x");
+  f.close();
+  EXPECT_EQ(contents(name), "n=   42-7123456\r\n65535x\r\n");
+
+  f.reset();
+  std::string back;
+  while (!f.eof()) back.push_back(f.read_char());
+  f.close();
+  EXPECT_EQ(back, "n=   42-7123456\r\n65535x\r\n");
+  unlink(name.c_str());
+}
+
+TEST(BinFile, MovesLittleEndianWordsAndBlocks) {
+  std::string name = temp_name("bin");
+  platform::bin_file f;
+  f.assign(name);
+  f.rewrite();
+  f.write_word(0x1234);
+  f.write_byte(7);
+  f.block_write("abc", 3);
+  f.close();
+  EXPECT_EQ(contents(name), std::string("\x34\x12\x07" "abc", 6));
+  f.reset();
+  EXPECT_EQ(f.file_size(), 6);
+  EXPECT_EQ(f.read_word(), 0x1234);
+  EXPECT_EQ(f.read_byte(), 7);
+  char buf[8];
+  EXPECT_EQ(f.block_read(buf, sizeof buf), 3u);
+  EXPECT_EQ(f.block_read(buf, sizeof buf), 0u);
+  f.close();
+  unlink(name.c_str());
+}
+
+// Each failure ends the program with its run-time error and the place named.
+TEST(FileErrors, EndWithTheMatchingRuntimeError) {
+  EXPECT_EXIT(
+      {
+        platform::place here("otevri");
+        platform::text_file f;
+        f.assign("/nonexistent-file-for-test");
+        f.reset();
+      },
+      testing::ExitedWithCode(2), "Runtime error 2 at otevri\\.");
+  EXPECT_EXIT(
+      {
+        platform::bin_file f;
+        f.assign("/nonexistent-dir-for-test/x");
+        f.rewrite();
+      },
+      testing::ExitedWithCode(3), "Runtime error 3 at");
+  EXPECT_EXIT(
+      {
+        platform::bin_file f;
+        f.assign("/tmp");
+        f.reset();
+      },
+      testing::ExitedWithCode(5), "Runtime error 5 at");
+  EXPECT_EXIT(
+      {
+        platform::text_file f;
+        f.assign("/dev/full");
+        f.rewrite();
+        f.writeln("lost");
+        f.close();
+      },
+      testing::ExitedWithCode(101), "Runtime error 101 at");
+  EXPECT_EXIT(
+      {
+        platform::bin_file f;
+        f.assign("/dev/null");
+        f.reset();
+        f.read_word();
+      },
+      testing::ExitedWithCode(100), "Runtime error 100 at");
+}
+
+TEST(Checked, IndexesAndAssignmentsOutsideTheirRangeAreError201) {
+  platform::checked_array<int, 3> a;
+  a[3] = 5;
+  EXPECT_EQ(a[3], 5);
+  platform::subrange<10> s = 10;
+  EXPECT_EQ(long(s), 10);
+  EXPECT_EXIT(
+      {
+        platform::place here("pole");
+        a[4] = 1;
+      },
+      testing::ExitedWithCode(201), "Runtime error 201 at pole\\.");
+  EXPECT_EXIT(++s, testing::ExitedWithCode(201), "Runtime error 201");
+  EXPECT_EXIT(s = -1, testing::ExitedWithCode(201), "Runtime error 201");
+}
+
+void second_exit() { std::fputs("second", stderr); }
+
+TEST(Halt, RunsTheExitProcedureOnceThenEnds) {
+  EXPECT_EXIT(
+      {
+        platform::exit_proc = [] {
+          platform::exit_proc = second_exit;  // one installs the next
+          std::fputs("first ", stderr);
+        };
+        platform::halt(7);
+      },
+      testing::ExitedWithCode(7), "^first second$");
+}
+
+}  // namespace
