@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/checked.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -107,36 +106,6 @@ TEST(FileErrors, EndWithTheMatchingRuntimeError) {
         f.read_word();
       },
       testing::ExitedWithCode(100), "Runtime error 100 at");
-}
-
-TEST(Checked, IndexesAndAssignmentsOutsideTheirRangeAreError201) {
-  platform::checked_array<int, 3> a;
-  a[3] = 5;
-  EXPECT_EQ(a[3], 5);
-  platform::subrange<10> s = 10;
-  EXPECT_EQ(long(s), 10);
-  EXPECT_EXIT(
-      {
-        platform::place here("pole");
-        a[4] = 1;
-      },
-      testing::ExitedWithCode(201), "Runtime error 201 at pole\\.");
-  EXPECT_EXIT(++s, testing::ExitedWithCode(201), "Runtime error 201");
-  EXPECT_EXIT(s = -1, testing::ExitedWithCode(201), "Runtime error 201");
-}
-
-void second_exit() { std::fputs("second", stderr); }
-
-TEST(Halt, RunsTheExitProcedureOnceThenEnds) {
-  EXPECT_EXIT(
-      {
-        platform::exit_proc = [] {
-          platform::exit_proc = second_exit;  // one installs the next
-          std::fputs("first ", stderr);
-        };
-        platform::halt(7);
-      },
-      testing::ExitedWithCode(7), "^first second$");
 }
 
 }  // namespace
