@@ -1,0 +1,125 @@
+#include "lltable/first.h"
+
+#include <memory>
+
+#include "lltable/stores.h"
+#include "platform/runtime.h"
+
+using namespace glob_var;
+
+namespace lltable {
+
+namespace {
+
+/// One flag per nonterminal whose urci_first call is still open.
+checked_array<bool, max_atom> otevreno;
+/// The open calls in nesting order, 1..hloubka.
+checked_array<atom, max_atom> otevrene;
+subrange<max_atom> hloubka;
+
+/// The pending items of one call, kept on the heap: the recursion can nest
+/// once per nonterminal.
+using cekajici_typ = checked_array<pekm, max_cekajici>;
+
+/// Reports the left recursion that reaching `x` again closes: the open
+/// calls from x's to the caller's, then x; ends the program with code 1.
+[[noreturn]] void leva_rekurze(atom x) {
+  long od = hloubka;
+  while (od > 1 && otevrene[od] != x) --od;
+  stdout_.write(" ! Leva rekurze : ");
+  for (long i = od; i <= hloubka; ++i) {
+    stdout_.write(slovo[otevrene[i]].view());
+    stdout_.write(" -> ");
+  }
+  stdout_.write(slovo[x].view());
+  stdout_.writeln();
+  platform::halt(1);
+}
+
+}  // namespace
+
+atom atom_na_pozici(const pekm& m) {
+  long k = long(prave[m.prav]) + m.pos;
+  return k < long(prave[long(m.prav) + 1]) ? vektor[k] : atom(0);
+}
+
+void preskoc_specialni(pekm& m) {
+  while (true) {
+    long x = atom_na_pozici(m);
+    if (x == 0 || slovo[x].first() != '[') return;
+    ++m.pos;
+  }
+}
+
+void first_start() {
+  otevreno.clear();
+  hloubka = 0;
+}
+
+void urci_first(atom N) {
+  platform::place here("urci_first");
+  // Reaching a call that is still open means left recursion, whatever it recorded.
+  if (otevreno[N]) leva_rekurze(N);
+  if (najdi_fsdf(N) > 0) return;
+
+  long r = 1;
+  while (r <= pravidel && leve[r] != N) ++r;
+  auto cekajici = std::make_unique<cekajici_typ>();
+  subrange<max_cekajici> pocet;
+  // The rules of N, the last one on top.
+  for (; r <= pravidel && leve[r] == N; ++r) {
+    pekm m{r, 0};
+    preskoc_specialni(m);
+    pocet = pocet + 1;
+    (*cekajici)[pocet] = m;
+  }
+
+  otevreno[N] = true;
+  hloubka = hloubka + 1;
+  otevrene[hloubka] = N;
+  while (pocet > 0) {
+    pekm m = (*cekajici)[pocet];
+    pocet = pocet - 1;
+    atom x = atom_na_pozici(m);
+    if (x <= terms) {
+      pek e{N, x, m.prav};
+      vloz_fsdf(e);
+      if (x > 0)
+        vloz_tab(e);
+      else
+        vloz_ne(N);
+      continue;
+    }
+    urci_first(x);
+    // x's entries are sorted by terminal, so the entries of one terminal
+    // lie together and each goes onto Buff once.
+    Buff_pocet = 0;
+    bool muze_zmizet = false;
+    long posledni = -1;
+    const fsdf_typ& fs = *FsDf;
+    for (long i = najdi_fsdf(x); i > 0 && i <= FsDf_pocet && fs[i].net == x; ++i) {
+      long t = fs[i].ter;
+      if (t == 0) {
+        muze_zmizet = true;
+      } else if (t != posledni) {
+        pridej_buff(pek{N, t, m.prav});
+        posledni = t;
+      }
+    }
+    if (muze_zmizet) {
+      pekm dalsi{m.prav, static_cast<std::uint16_t>(m.pos + 1)};
+      preskoc_specialni(dalsi);
+      pocet = pocet + 1;
+      (*cekajici)[pocet] = dalsi;
+    }
+    while (Buff_pocet > 0) {
+      pek e = odeber_buff();
+      vloz_fsdf(e);
+      vloz_tab(e);
+    }
+  }
+  otevreno[N] = false;
+  hloubka = hloubka - 1;
+}
+
+}  // namespace lltable

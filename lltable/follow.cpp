@@ -1,0 +1,106 @@
+#include "lltable/follow.h"
+
+#include "lltable/first.h"
+#include "lltable/stores.h"
+#include "platform/runtime.h"
+
+using namespace glob_var;
+
+namespace lltable {
+
+namespace {
+
+/// N ends rule r (what stands behind it can vanish): N gets what can follow
+/// the rule's left side P.
+void konec_pravidla(atom N, long r) {
+  atom P = leve[r];
+  if (P == leve[1]) vloz_fwwk(N, 0);
+  if (long od = najdi_fwdf(P); od > 0) {
+    const fwdf_typ& df = *FwDf;
+    for (long i = od; i <= FwDf_pocet && df[i].net == P; ++i) vloz_fwwk(N, df[i].ter);
+  } else if (!(*navstiveno)[P]) {
+    urci_follow(P);
+    fwwk_typ& wk = *FwWk;
+    if (long od = najdi_fwwk(P); od > 0)
+      for (long i = od; i <= FwWk_pocet && wk[i].net == P; ++i) wk[i].net = N;
+    setrid_fwwk();
+  } else {
+    // P's call is open (or P ended unfinished inside an open one): every
+    // entry above the nearest one with clen = P depends on it. When no entry
+    // has clen = P, P ended final with an empty set: nothing to add.
+    fwst_typ& st = *FwSt;
+    long v = FwSt_pocet;
+    while (v >= 1 && st[v].clen != P) --v;
+    if (v >= 1)
+      for (long j = v + 1; j <= FwSt_pocet; ++j) st[j].uplny = false;
+  }
+}
+
+/// Handles one occurrence of N, `m` the item right behind it.
+void vyskyt(atom N, pekm m) {
+  while (true) {
+    preskoc_specialni(m);
+    atom x = atom_na_pozici(m);
+    if (x == 0) {
+      konec_pravidla(N, m.prav);
+      return;
+    }
+    if (x <= terms) {
+      vloz_fwwk(N, x);
+      return;
+    }
+    bool muze_zmizet = false;
+    const fsdf_typ& fs = *FsDf;
+    for (long i = najdi_fsdf(x); i > 0 && i <= FsDf_pocet && fs[i].net == x; ++i) {
+      if (fs[i].ter > 0)
+        vloz_fwwk(N, fs[i].ter);
+      else
+        muze_zmizet = true;
+    }
+    if (!muze_zmizet) return;
+    ++m.pos;
+  }
+}
+
+}  // namespace
+
+void urci_follow(atom N) {
+  platform::place here("urci_follow");
+  (*navstiveno)[N] = true;
+  pridej_fwst(fwst_polozka{N, N, true});
+
+  long K = long(prave[long(pravidel) + 1]) - 1;
+  long r = 1;
+  for (long k = 1; k <= K; ++k) {
+    while (r < pravidel && long(prave[r + 1]) <= k) ++r;
+    if (vektor[k] != N) continue;
+    vyskyt(N, pekm{r, static_cast<std::uint16_t>(k - long(prave[r]) + 1)});
+  }
+
+  // N's group leaves the stack; its first entry says whether the set is final.
+  fwst_typ& st = *FwSt;
+  fwst_polozka prvni{};
+  while (FwSt_pocet > 0 && st[FwSt_pocet].skupina == N) {
+    prvni = st[FwSt_pocet];
+    FwSt_pocet = FwSt_pocet - 1;
+  }
+  if (prvni.uplny) {
+    const fwwk_typ& wk = *FwWk;
+    if (long od = najdi_fwwk(N); od > 0)
+      for (long i = od; i <= FwWk_pocet && wk[i].net == N; ++i) vloz_fwdf(N, wk[i].ter);
+    return;
+  }
+  // Unfinished: N becomes a member of every group on the stack.
+  if (FwSt_pocet == 0) return;
+  atom G = st[FwSt_pocet].skupina;
+  fwst_polozka kopie = st[FwSt_pocet];
+  kopie.clen = N;
+  pridej_fwst(kopie);
+  for (long v = FwSt_pocet - 1; v >= 1; --v) {
+    if (st[v].skupina == G) continue;
+    G = st[v].skupina;
+    vloz_fwst_za(v, N);
+  }
+}
+
+}  // namespace lltable

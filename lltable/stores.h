@@ -1,0 +1,95 @@
+#pragma once
+// The builder's work stores: First and Follow entries, the stacks of the
+// two computations, their counts and high-water marks, the sorted inserts
+// and finds, and the indicators at column 50 of the screen.
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/glob_var.h"
+#include "platform/checked.h"
+
+namespace lltable {
+
+using glob_var::atom;
+using glob_var::pek;
+using glob_var::pekm;
+using platform::checked_array;
+using platform::subrange;
+
+constexpr long max_fsdf = 10000;  ///< capacity of FsDf
+constexpr long max_fwdf = 10000;  ///< capacity of FwDf
+constexpr long max_fwwk = 800;    ///< capacity of FwWk
+constexpr long max_fwst = 800;    ///< capacity of FwSt
+constexpr long max_buff = 300;    ///< capacity of Buff
+
+/// One entry of the Follow stack: `clen` belongs to the group of the open call for `skupina`.
+struct fwst_polozka {
+  atom skupina;
+  atom clen;
+  bool uplny = false;
+};
+
+using fsdf_typ = checked_array<pek, max_fsdf>;
+using fwdf_typ = checked_array<pek, max_fwdf>;
+using fwwk_typ = checked_array<pek, max_fwwk>;
+using fwst_typ = checked_array<fwst_polozka, max_fwst>;
+using navstiveno_typ = checked_array<bool, glob_var::max_atom>;
+
+extern fsdf_typ* FsDf;              ///< First entries, by (net, ter), equal pairs in insertion order
+extern fwdf_typ* FwDf;              ///< final Follow entries, by (net, ter)
+extern fwwk_typ* FwWk;              ///< Follow entries under construction, by (net, ter)
+extern fwst_typ* FwSt;              ///< the groups of the open Follow calls
+extern navstiveno_typ* navstiveno;  ///< nonterminals whose Follow call started in this top-level call
+extern checked_array<pek, max_buff> Buff;  ///< First entries waiting to be inserted
+
+extern subrange<max_fsdf> FsDf_pocet;
+extern subrange<max_fwdf> FwDf_pocet;
+extern subrange<max_fwwk> FwWk_pocet;
+extern subrange<max_fwst> FwSt_pocet;
+extern subrange<max_buff> Buff_pocet;
+extern std::int32_t FwWk_max;
+extern std::int32_t FwSt_max;
+extern std::int32_t Buff_max;
+extern std::int32_t Ne_max;
+
+/// Clears the store's grammar, table and nullable list, allocates the five
+/// work blocks (once) and clears them with every count and mark.
+void priprav_sklady();
+
+/// Shows `popis` and `hodnota` at column 50 of row `radek`, the cursor kept.
+void ukaz_stav(std::uint8_t radek, std::string_view popis, std::int32_t hodnota);
+
+/// Inserts a table entry; an entry already present changes nothing.
+void vloz_tab(pek p);
+/// Inserts a First entry behind those of equal (net, ter); an entry equal
+/// in all three fields to a stored one changes nothing.
+void vloz_fsdf(pek p);
+/// Inserts a final Follow entry; a pair already present changes nothing.
+void vloz_fwdf(atom net, atom ter);
+/// Inserts a Follow entry under construction; a pair already present changes nothing.
+void vloz_fwwk(atom net, atom ter);
+/// Inserts a nullable nonterminal into NE; one already present changes nothing.
+void vloz_ne(atom a);
+
+/// Position of the first entry of `a` in FsDf, 0 when none.
+std::int16_t najdi_fsdf(atom a);
+/// Position of the first entry of `a` in FwDf, 0 when none.
+std::int16_t najdi_fwdf(atom a);
+/// Position of the first entry of `a` in FwWk, 0 when none.
+std::int16_t najdi_fwwk(atom a);
+
+/// Sorts FwWk by (net, ter) and drops repeated pairs.
+void setrid_fwwk();
+
+/// Pushes an entry onto Buff and raises its mark.
+void pridej_buff(pek p);
+/// Takes the top entry off Buff.
+pek odeber_buff();
+/// Pushes an entry onto FwSt and raises its mark.
+void pridej_fwst(fwst_polozka e);
+/// Inserts a copy of the entry at `v` with `clen` = `clen` at position v + 1,
+/// moving the entries above up; raises the mark.
+void vloz_fwst_za(long v, atom clen);
+
+}  // namespace lltable

@@ -1,0 +1,99 @@
+#include "lltable/table.h"
+
+#include "common/progress.h"
+#include "lltable/first.h"
+#include "lltable/follow.h"
+#include "lltable/stores.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+
+using namespace glob_var;
+
+namespace lltable {
+
+namespace {
+
+/// Enters (net, ter, r) for every rule r of N that derives the empty string:
+/// N's entries (N, 0, r), which come first among N's First entries.
+void vloz_pro_prazdna(atom N, pek e) {
+  const fsdf_typ& fs = *FsDf;
+  for (long i = najdi_fsdf(N); i > 0 && i <= FsDf_pocet && fs[i].net == N && fs[i].ter == 0;
+       ++i) {
+    e.prav = fs[i].prav;
+    vloz_tab(e);
+  }
+}
+
+/// The Follow entries of the nullable nonterminal N go into the table.
+void follow_do_tabulky(atom N) {
+  navstiveno->clear();
+  FwWk_pocet = 0;
+  if (long od = najdi_fwdf(N); od > 0) {
+    fwdf_typ& df = *FwDf;
+    for (long i = od; i <= FwDf_pocet && df[i].net == N; ++i) vloz_pro_prazdna(N, df[i]);
+  } else {
+    urci_follow(N);
+    fwwk_typ& wk = *FwWk;
+    while (FwWk_pocet > 0) {
+      const pek& e = wk[FwWk_pocet];
+      if (e.net != N) {
+        stdout_.write(" ! Chyba ve Follow(");
+        stdout_.write(slovo[N].view());
+        stdout_.write(")");
+        stdout_.writeln();
+      }
+      vloz_pro_prazdna(N, e);
+      FwWk_pocet = FwWk_pocet - 1;
+    }
+  }
+  // The end of the input follows the start symbol.
+  if (N == leve[1]) vloz_pro_prazdna(N, pek{N, 0, 0});
+}
+
+}  // namespace
+
+void vytvor_tabulku() {
+  platform::place here("vytvor_tabulku");
+  t_ = 0;
+  n_ = 0;
+  first_start();
+
+  platform::scr_write("Vytvarim rozkladovou tabulku : First : ");
+  progress::procenta_start(neterms);
+  platform::scr_write("%");
+  long od = long(terms) + long(specs) + 1;
+  long po = long(terms) + long(specs) + long(neterms);
+  for (long N = od; N <= po; ++N) {
+    urci_first(N);
+    progress::procenta_krok();
+  }
+
+  platform::scr_write("    Follow : ");
+  progress::procenta_start(n_);
+  platform::scr_writeln("%");
+  for (long i = 1; i <= n_; ++i) {
+    follow_do_tabulky(NE[i]);
+    progress::procenta_krok();
+  }
+}
+
+void testuj_tabulku() {
+  platform::place here("testuj_tabulku");
+  stdout_.write(" Testuji tabulku ");
+  stdout_.writeln();
+  platform::scr_write("Test : ");
+  progress::procenta_start(long(t_) - 1);
+  platform::scr_writeln("%");
+  const tabulka_typ& tab = *tabulka;
+  for (long i = 1; i <= long(t_) - 1; ++i) {
+    if (tab[i].net == tab[i + 1].net && tab[i].ter == tab[i + 1].ter) {
+      stdout_.write(slovo[tab[i].net].view());
+      stdout_.write(" -> ");
+      stdout_.write(slovo[tab[i].ter].view());
+      stdout_.writeln();
+    }
+    progress::procenta_krok();
+  }
+}
+
+}  // namespace lltable
