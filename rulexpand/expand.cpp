@@ -1,0 +1,262 @@
+#include "rulexpand/expand.h"
+
+#include <vector>
+
+#include "common/glob_var.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "rulexpand/cmdline.h"
+#include "rulexpand/syn_reader.h"
+#include "rulexpand/temp_lock.h"
+
+namespace rulexpand {
+
+std::string s;
+std::int32_t Pruchod = 0;
+std::int32_t level = 0;
+std::int32_t _k = 0;
+std::int32_t _h = 0;
+std::int32_t _s = 0;
+std::string cislo;
+int y = 1;
+platform::text_file ff;
+platform::text_file fx;
+
+namespace {
+
+using glob_var::stdout_;
+
+/// One kind of bracketed part and how its extracted rule is written.
+struct druh {
+  std::string_view oteviraci;  ///< the opening word
+  std::string_view zaviraci;   ///< the closing word
+  std::string_view predpona;   ///< the generated nonterminal's prefix
+  std::string_view hlava;      ///< what follows the nonterminal at the head of its rule
+  std::int32_t* pocet;         ///< the kind's counter
+};
+
+const druh skupina{"(", ")", "_k", " = ", &_k};
+const druh volba{"[", "]", "_h", " = /", &_h};
+const druh opakovani{"{", "}", "_s", " = /(", &_s};
+
+/// A group whose input ended before its closing word.
+struct neuzavrena {
+  const druh* d;
+  std::int32_t n;
+};
+
+/// The unclosed groups of this run, reported at its end.
+std::vector<neuzavrena> neuzavrene;
+
+/// Block size of CopyFile.
+constexpr std::size_t blok = 2048;
+
+/// The full name of a temporary file.
+std::string docasny(const char* jmeno) { return ramdrive + jmeno; }
+
+/// True for the names of the three temporary files: they are opened without
+/// following a symbolic link, so that a link planted in a shared directory
+/// cannot redirect the writes.
+bool je_docasny(const std::string& jmeno) {
+  return jmeno == docasny(fn) || jmeno == docasny(ffn) || jmeno == docasny(fxn);
+}
+
+/// Opens the input of a pass, the temporary file temp_in.
+void otevri_vstup() {
+  f.assign(docasny(fn));
+  f.set_no_follow(true);
+  f.reset();
+}
+
+/// Creates a temporary text file, empty.
+void vytvor_docasny(platform::text_file& t, const char* jmeno) {
+  t.assign(docasny(jmeno));
+  t.set_no_follow(true);
+  t.rewrite();
+}
+
+/// Writes "Pruchod " with the pass number on stdout.
+void pis_pruchod() {
+  stdout_.write("Pruchod ");
+  stdout_.write_int(Pruchod, 3);
+  stdout_.writeln(" ");
+}
+
+/// Shows the live counters at column 1 of the pass's row.
+void pis_pocitadla() {
+  platform::gotoxy(1, y);
+  platform::scr_write(pocitadla());
+}
+
+/// Replaces the bracketed part just opened by a new nonterminal and copies
+/// its words, up to the matching closing word, into a rule of the group file.
+void vyjmi_skupinu(const druh& d) {
+  ++*d.pocet;
+  cislo = std::to_string(*d.pocet);
+  std::string jmeno = std::string(d.predpona) + cislo;
+  pis_slovo(jmeno);
+  pis_x(jmeno + std::string(d.hlava));
+  level = 1;
+  s = cti_slovo();
+  for (;;) {
+    // The input may end inside the group: the rule is closed all the same
+    // and the missing bracket reported when the run ends.
+    if (s == konec_souboru) {
+      neuzavrene.push_back({&d, *d.pocet});
+      break;
+    }
+    if (s == d.zaviraci && --level == 0) break;
+    if (s == d.oteviraci) ++level;
+    pis_x(s);
+    s = cti_slovo();
+  }
+  if (&d == &opakovani)
+    pis_x(") " + jmeno + " .");
+  else
+    pis_x(".");
+}
+
+/// Translates the word just read into the output rules.
+void zpracuj_slovo() {
+  if (s == "=")
+    pis_slovo("=>");
+  else if (s == ".")
+    pis_slovo("#");
+  else if (s == "/")
+    pis_slovo("|");
+  else if (s == ",")
+    pis_slovo("[,]");
+  else if (s == ">")
+    pis_slovo("[>]");
+  else if (s == ";")
+    pis_slovo("[n]");
+  else if (s == "~")
+    pis_slovo("[~]");
+  else if (s == "<")
+    pis_slovo("[<]");
+  else if (s == "(")
+    vyjmi_skupinu(skupina);
+  else if (s == "[")
+    vyjmi_skupinu(volba);
+  else if (s == "{")
+    vyjmi_skupinu(opakovani);
+  else if (s != konec_souboru)
+    pis_slovo(s);
+}
+
+}  // namespace
+
+void CopyFile(const std::string& a, const std::string& b) {
+  platform::place here("CopyFile");
+  platform::bin_file FromF, ToF;
+  FromF.assign(a);
+  FromF.set_no_follow(je_docasny(a));
+  FromF.reset();
+  ToF.assign(b);
+  ToF.set_no_follow(je_docasny(b));
+  ToF.rewrite();
+  stdout_.write("Delka ");
+  stdout_.write_int(FromF.file_size());
+  stdout_.writeln(" byte");
+  char buf[blok];
+  // A block written short is a run-time error of block_write, so the copy
+  // is never cut short silently.
+  for (;;) {
+    std::size_t NumRead = FromF.block_read(buf, blok);
+    if (NumRead == 0) break;
+    ToF.block_write(buf, NumRead);
+  }
+  FromF.close();
+  ToF.close();
+}
+
+void pis_slovo(std::string_view w) {
+  platform::place here("pis_slovo");
+  ff.write(w);
+  ff.write(' ');
+  if (w == "#") ff.writeln();
+}
+
+void pis_x(std::string_view w) {
+  platform::place here("pis_x");
+  fx.write(w);
+  fx.write(' ');
+  if (w == ".") fx.writeln();
+}
+
+const std::string& pocitadla() {
+  // Formatted again only when a counter has changed: the line is shown
+  // after every word.
+  static std::string text;
+  static std::int32_t h = -1, s_ = -1, k = -1;
+  if (h != _h || s_ != _s || k != _k) {
+    h = _h;
+    s_ = _s;
+    k = _k;
+    text = "[] " + std::to_string(h) + " {} " + std::to_string(s_) + " () " + std::to_string(k);
+  }
+  return text;
+}
+
+void zacni_pruchody(const std::string& zdroj) {
+  platform::place here("zacni_pruchody");
+  Pruchod = 1;
+  pis_pruchod();
+  zamkni_docasne(ramdrive);
+  CopyFile(zdroj, docasny(fn));
+  otevri_vstup();
+  vytvor_docasny(ff, ffn);
+  _k = 0;
+  _h = 0;
+  _s = 0;
+  neuzavrene.clear();
+}
+
+bool proved_pruchod() {
+  platform::place here("proved_pruchod");
+  input_char = ' ';
+  s.clear();
+  y = platform::wherey();
+  vytvor_docasny(fx, fxn);
+  do {
+    s = cti_slovo();
+    zpracuj_slovo();
+    pis_pocitadla();
+  } while (s != konec_souboru);
+  platform::scr_writeln();
+  fx.close();
+  f.close();
+  ++Pruchod;
+  pis_pruchod();
+  CopyFile(docasny(fxn), docasny(fn));
+  otevri_vstup();
+  // An empty group file ends the passes. A written one is never at its end
+  // at once by the reader's rule either: it begins with a generated name.
+  return !f.eof();
+}
+
+int dokonci_beh(const std::string& snt) {
+  platform::place here("dokonci_beh");
+  ff.close();
+  stdout_.writeln(pocitadla());
+  for (const neuzavrena& n : neuzavrene) {
+    stdout_.write(n.d->predpona);
+    stdout_.write_int(n.n);
+    stdout_.write(": chybi \"");
+    stdout_.write(n.d->zaviraci);
+    stdout_.writeln("\"");
+  }
+  stdout_.write("Pisi syntaxi (SNT) do souboru ");
+  stdout_.write(snt);
+  stdout_.writeln(" ");
+  CopyFile(docasny(ffn), snt);
+  stdout_.writeln();
+  f.close();
+  platform::erase_file(docasny(fn));
+  platform::erase_file(docasny(ffn));
+  platform::erase_file(docasny(fxn));
+  odemkni_docasne();
+  return neuzavrene.empty() ? 0 : 1;
+}
+
+}  // namespace rulexpand

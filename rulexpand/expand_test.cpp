@@ -1,0 +1,280 @@
+#include "rulexpand/expand.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/glob_var.h"
+#include "platform/screen.h"
+#include "rulexpand/cmdline.h"
+#include "rulexpand/test_support.h"
+
+using namespace rulexpand;
+using namespace rulexpand_test;
+
+namespace {
+
+/// What one whole expansion left behind.
+struct result {
+  std::string out;  ///< stdout
+  std::string snt;  ///< the SNT file
+  int code;         ///< the exit code
+};
+
+/// Expands the SYN text `syn`, kept as `dir`/`file`, with the temporary files
+/// in `temp` ("" for the current folder); the screen is `scr`.
+result expand(const std::string& syn, const std::string& dir, const std::string& file = "g.syn",
+              const std::string& temp = "", platform::screen_device* scr = nullptr) {
+  platform::memory_screen quiet;
+  platform::set_screen(scr ? scr : &quiet);
+  put(dir + file, syn);
+  rozloz_jmeno(dir + file);
+  ramdrive = temp.empty() ? dir : temp;
+  result r;
+  {
+    stdout_to out(dir + "stdout");
+    zacni_pruchody(s1 + s2 + s3);
+    while (proved_pruchod()) {
+    }
+    r.code = dokonci_beh(jmeno_snt());
+  }
+  platform::set_screen(nullptr);
+  r.out = contents(dir + "stdout");
+  r.snt = contents(jmeno_snt());
+  return r;
+}
+
+/// The files left in `dir` besides the SYN file, the SNT file and stdout.
+std::string leftovers(const std::string& dir) {
+  std::string names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::string n = e.path().filename();
+    if (n != "g.syn" && n != "g.snt" && n != "stdout" && n != "PRIKLAD.SYN" && n != "PRIKLAD.SNT")
+      names += n + " ";
+  }
+  return names;
+}
+
+TEST(Expand, TheWorkedExampleByteForByte) {
+  std::string dir = fresh_dir("priklad");
+  platform::memory_screen scr;
+  result r = expand("vyraz = [ '-' ] clen { ( '+' / '-' ) clen } .\n", dir, "PRIKLAD.SYN", "", &scr);
+  EXPECT_EQ(r.out,
+            "Pruchod   1 \nDelka 46 byte\n"
+            "Pruchod   2 \nDelka 52 byte\n"
+            "Pruchod   3 \nDelka 30 byte\n"
+            "Pruchod   4 \nDelka 21 byte\n"
+            "Pruchod   5 \nDelka 0 byte\n"
+            "[] 1 {} 1 () 2\n"
+            "Pisi syntaxi (SNT) do souboru " + dir + "PRIKLAD.SNT \n"
+            "Delka 105 byte\n\n");
+  EXPECT_EQ(r.snt,
+            "vyraz => _h1 clen _s1 # \r\n"
+            "_h1 => | '-' # \r\n"
+            "_s1 => | _k1 _s1 # \r\n"
+            "_k1 => _k2 clen # \r\n"
+            "_k2 => '+' | '-' # \r\n");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(leftovers(dir), "");
+  // The live counters of each pass stay on its own row, in their final state.
+  EXPECT_EQ(scr.row(1), "[] 1 {} 1 () 0");
+  EXPECT_EQ(scr.row(2), "[] 1 {} 1 () 1");
+  EXPECT_EQ(scr.row(3), "[] 1 {} 1 () 2");
+  EXPECT_EQ(scr.row(4), "[] 1 {} 1 () 2");
+  EXPECT_EQ(scr.row(5), "");
+  EXPECT_EQ(scr.wherey(), 5);
+}
+
+TEST(Expand, TheExtractedRulesOfEachPass) {
+  // The group file of each pass, seen through the copy that the next pass reads.
+  std::string dir = fresh_dir("passes");
+  std::string syn = "vyraz = [ '-' ] clen { ( '+' / '-' ) clen } .\r\n";
+  put(dir + "g.syn", syn);
+  rozloz_jmeno(dir + "g.syn");
+  ramdrive = dir;
+  glob_var::stdout_.assign(dir + "stdout");
+  glob_var::stdout_.rewrite();
+  zacni_pruchody(s1 + s2 + s3);
+  std::vector<std::string> groups;
+  while (proved_pruchod()) groups.push_back(contents(dir + fn));
+  dokonci_beh(jmeno_snt());
+  glob_var::stdout_.close();
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(groups[0], "_h1 = / '-' . \r\n_s1 = /( ( '+' / '-' ) clen ) _s1 . ");
+  EXPECT_EQ(groups[0].size(), 52u);
+  EXPECT_EQ(groups[1], "_k1 =  ( '+' / '-' ) clen . \r\n");
+  EXPECT_EQ(groups[1].size(), 30u);
+  EXPECT_EQ(groups[2], "_k2 =  '+' / '-' . \r\n");
+  EXPECT_EQ(groups[2].size(), 21u);
+}
+
+TEST(Expand, TranslatesWordsAndBracketsOfEveryKind) {
+  struct row {
+    const char* what;
+    std::string syn;
+    std::string snt;
+    std::string totals;
+  };
+  const row rows[] = {
+      {"empty file", "", "", "[] 0 {} 0 () 0"},
+      {"no brackets", "a = b / 'c' , d ; e ~ f < g > h .\r\nB=c.",
+       "a => b | 'c' [,] d [n] e [~] f [<] g [>] h # \r\nb => c # \r\n", "[] 0 {} 0 () 0"},
+      {"quoted brackets and quoted signs", "a = '(' '[' '{' ')' '=' '.' '/' .",
+       "a => '(' '[' '{' ')' '=' '.' '/' # \r\n", "[] 0 {} 0 () 0"},
+      {"closing brackets outside a group", "a = ) ] } .", "a => ) ] } # \r\n", "[] 0 {} 0 () 0"},
+      {"empty groups of each kind", "a = ( ) [ ] { } .",
+       "a => _k1 _h1 _s1 # \r\n_k1 => # \r\n_h1 => | # \r\n_s1 => | _k2 _s1 # \r\n_k2 => # \r\n",
+       "[] 1 {} 1 () 2"},
+      {"nested groups of one kind", "a = ( ( b ) c ) .",
+       "a => _k1 # \r\n_k1 => _k2 c # \r\n_k2 => b # \r\n", "[] 0 {} 0 () 2"},
+      {"nested options", "a = [ [ b ] ] .", "a => _h1 # \r\n_h1 => | _h2 # \r\n_h2 => | b # \r\n",
+       "[] 2 {} 0 () 0"},
+      {"nested repetitions", "a = { { b } } .",
+       "a => _s1 # \r\n_s1 => | _k1 _s1 # \r\n_k1 => _s2 # \r\n_s2 => | _k2 _s2 # \r\n_k2 => b # \r\n",
+       "[] 0 {} 2 () 2"},
+      {"other kinds inside a group wait for the next pass", "a = ( b [ c ] ) .",
+       "a => _k1 # \r\n_k1 => b _h1 # \r\n_h1 => | c # \r\n", "[] 1 {} 0 () 1"},
+      {"signs inside a group are translated by the next pass", "a = ( b = c . d / e ) .",
+       "a => _k1 # \r\n_k1 => b => c # \r\nd | e # \r\n", "[] 0 {} 0 () 1"},
+      {"alternatives of a group", "s = x ( 'a' / 'b' / ) y .",
+       "s => x _k1 y # \r\n_k1 => 'a' | 'b' | # \r\n", "[] 0 {} 0 () 1"},
+      {"a last rule without its dot continues the line", "a = b ( c )",
+       "a => b _k1 _k1 => c # \r\n", "[] 0 {} 0 () 1"},
+      {"a grammar word that reads _k1", "_k1 = ( x ) .", "_k1 => _k1 # \r\n_k1 => x # \r\n",
+       "[] 0 {} 0 () 1"},
+      {"byte 26 ends the grammar", "a = b .\r\n\x1a" "c = ( d ) .", "a => b # \r\n", "[] 0 {} 0 () 0"},
+      {"the tab word", "a = b\tc .", "a => b \t c # \r\n", "[] 0 {} 0 () 0"},
+      {"upper case", "Vyraz = 'BEGIN' [ X ] .", "vyraz => 'begin' _h1 # \r\n_h1 => | x # \r\n",
+       "[] 1 {} 0 () 0"},
+  };
+  for (const row& r : rows) {
+    std::string dir = fresh_dir("table");
+    result res = expand(r.syn, dir);
+    EXPECT_EQ(res.snt, r.snt) << r.what;
+    EXPECT_EQ(res.code, 0) << r.what;
+    EXPECT_NE(res.out.find("\n" + r.totals + "\nPisi syntaxi (SNT) do souboru " + dir + "g.snt \n"),
+              std::string::npos)
+        << r.what << "\n" << res.out;
+    EXPECT_EQ(leftovers(dir), "") << r.what;
+  }
+}
+
+TEST(Expand, AnEmptyFileAnnouncesASecondPassOfNoBytes) {
+  std::string dir = fresh_dir("empty");
+  result r = expand("", dir);
+  EXPECT_EQ(r.out,
+            "Pruchod   1 \nDelka 0 byte\nPruchod   2 \nDelka 0 byte\n[] 0 {} 0 () 0\n"
+            "Pisi syntaxi (SNT) do souboru " + dir + "g.snt \nDelka 0 byte\n\n");
+  EXPECT_EQ(r.snt, "");
+}
+
+TEST(Expand, ReportsEveryGroupLeftUnclosedAndEndsWithCode1) {
+  struct row {
+    const char* what;
+    std::string syn;
+    std::string snt;
+    std::string report;  ///< the lines between the totals and "Pisi"
+  };
+  const row rows[] = {
+      {"a group", "a = ( b .", "a => _k1 _k1 => b # \r\n# \r\n", "[] 0 {} 0 () 1\n_k1: chybi \")\"\n"},
+      {"an option", "a = [ b", "a => _h1 _h1 => | b # \r\n", "[] 1 {} 0 () 0\n_h1: chybi \"]\"\n"},
+      {"a repetition", "a = { b", "a => _s1 _s1 => | _k1 _s1 # \r\n_k1 => b # \r\n",
+       "[] 0 {} 1 () 1\n_s1: chybi \"}\"\n"},
+      {"nested, one per pass", "a = ( ( (",
+       "a => _k1 _k1 => _k2 _k2 => _k3 _k3 => # \r\n# \r\n# \r\n",
+       "[] 0 {} 0 () 3\n_k1: chybi \")\"\n_k2: chybi \")\"\n_k3: chybi \")\"\n"},
+      {"crossed kinds", "a = ( [ ) ] .", "a => _k1 ] # \r\n_k1 => _h1 _h1 => | # \r\n# \r\n",
+       "[] 1 {} 0 () 1\n_h1: chybi \"]\"\n"},
+      {"an open quote hides the closing bracket", "a = ( 'x ) .", "a => _k1 _k1 => 'x ) . . \r\n ",
+       "[] 0 {} 0 () 1\n_k1: chybi \")\"\n"},
+  };
+  for (const row& r : rows) {
+    std::string dir = fresh_dir("unclosed");
+    result res = expand(r.syn, dir);
+    EXPECT_EQ(res.snt, r.snt) << r.what;
+    EXPECT_EQ(res.code, 1) << r.what;
+    std::string::size_type at = res.out.find("\n[] ");
+    ASSERT_NE(at, std::string::npos) << r.what;
+    EXPECT_EQ(res.out.substr(at + 1), r.report + "Pisi syntaxi (SNT) do souboru " + dir + "g.snt \nDelka " +
+                                          std::to_string(r.snt.size()) + " byte\n\n")
+        << r.what;
+    EXPECT_EQ(leftovers(dir), "") << r.what;
+  }
+}
+
+TEST(Expand, KeepsTheTemporaryFilesInTheirOwnFolder) {
+  std::string dir = fresh_dir("home"), temp = fresh_dir("ram");
+  result r = expand("a = [ b ] .", dir, "g.syn", temp);
+  EXPECT_EQ(r.snt, "a => _h1 # \r\n_h1 => | b # \r\n");
+  EXPECT_TRUE(std::filesystem::is_empty(temp));
+  EXPECT_EQ(leftovers(dir), "");
+}
+
+TEST(Expand, AnExtensionOtherThanSynStaysAndTheResultIsSnt) {
+  std::string dir = fresh_dir("ext");
+  result r = expand("a = b .", dir, "gram.txt");
+  EXPECT_EQ(contents(dir + "gram.snt"), "a => b # \r\n");
+  EXPECT_EQ(r.out.substr(0, 12), "Pruchod   1 ");
+}
+
+TEST(CopyFile, CopiesInBlocksAndReportsTheLength) {
+  std::string dir = fresh_dir("copy");
+  std::string data;
+  for (int i = 0; i < 5000; ++i) data.push_back(static_cast<char>(i * 7));
+  put(dir + "a", data);
+  ramdrive = dir;
+  put(dir + "b", "old contents, longer than nothing");
+  {
+    stdout_to out(dir + "stdout");
+    CopyFile(dir + "a", dir + "b");
+  }
+  EXPECT_EQ(contents(dir + "b"), data);
+  EXPECT_EQ(contents(dir + "stdout"), "Delka 5000 byte\n");
+}
+
+/// Copies `a` to `b` where files can grow to 3000 bytes only, so that the
+/// write that crosses the limit comes back short.
+void copy_to_a_small_medium(const std::string& a, const std::string& b) {
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit lim{3000, 3000};
+  setrlimit(RLIMIT_FSIZE, &lim);
+  glob_var::stdout_.assign("/dev/null");
+  glob_var::stdout_.rewrite();
+  CopyFile(a, b);
+}
+
+TEST(CopyFile, AShortWriteIsRuntimeError101) {
+  std::string dir = fresh_dir("short");
+  put(dir + "a", std::string(10000, 'x'));
+  EXPECT_EXIT(copy_to_a_small_medium(dir + "a", dir + "b"), testing::ExitedWithCode(101),
+              "Runtime error 101 at CopyFile\\.");
+}
+
+TEST(CopyFile, AMissingSourceIsRuntimeError2) {
+  std::string dir = fresh_dir("missing");
+  EXPECT_EXIT(
+      {
+        glob_var::stdout_.assign("/dev/null");
+        glob_var::stdout_.rewrite();
+        CopyFile(dir + "nothing", dir + "b");
+      },
+      testing::ExitedWithCode(2), "Runtime error 2 at CopyFile\\.");
+  EXPECT_FALSE(std::filesystem::exists(dir + "b"));
+}
+
+TEST(Expand, ALinkPlantedAsATemporaryFileIsNotFollowed) {
+  for (const char* planted : {fn, ffn, fxn}) {
+    std::string dir = fresh_dir("link");
+    put(dir + "victim", "precious");
+    std::filesystem::create_symlink(dir + "victim", dir + planted);
+    EXPECT_EXIT(expand("a = ( b ) .", dir), testing::ExitedWithCode(5), "Runtime error 5 at ") << planted;
+    EXPECT_EQ(contents(dir + "victim"), "precious") << planted;
+  }
+}
+
+}  // namespace

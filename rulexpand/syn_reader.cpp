@@ -1,0 +1,61 @@
+#include "rulexpand/syn_reader.h"
+
+#include "common/glob_var.h"
+#include "common/tools.h"
+#include "platform/runtime.h"
+
+namespace rulexpand {
+
+char input_char = ' ';
+platform::text_file f;
+
+namespace {
+
+/// Most characters in a word: the capacity of a length-prefixed string.
+constexpr std::size_t max_slovo = 255;
+/// A quoted word stops taking characters at this length, before its closing quote.
+constexpr std::size_t max_uvozovky = 250;
+
+bool je_pismeno(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool je_znak_jmena(char c) { return je_pismeno(c) || (c >= '0' && c <= '9'); }
+
+}  // namespace
+
+char next_char() {
+  char result = input_char;
+  // The end, once met, stays: nothing after a byte 26 is read.
+  if (input_char == glob_var::eof_char) return result;
+  if (f.eof()) {
+    input_char = glob_var::eof_char;
+  } else {
+    input_char = f.read_char();  // a byte 26 reads as the end itself
+  }
+  return result;
+}
+
+void zermez() {
+  while (input_char == ' ' || input_char == '\r' || input_char == '\n') next_char();
+}
+
+std::string cti_slovo() {
+  platform::place here("cti_slovo");
+  zermez();
+  std::string w;
+  if (input_char == glob_var::eof_char) return std::string(konec_souboru);
+  if (je_pismeno(input_char)) {
+    while (je_znak_jmena(input_char)) {
+      char c = next_char();
+      if (w.size() < max_slovo) w.push_back(c);
+    }
+  } else if (input_char == '\'') {
+    w.push_back(next_char());
+    while (w.size() < max_uvozovky && input_char != '\'' && input_char != glob_var::eof_char)
+      w.push_back(next_char());
+    if (input_char != glob_var::eof_char) w.push_back(next_char());
+  } else {
+    w.push_back(next_char());
+  }
+  return tools::lowstr(w);
+}
+
+}  // namespace rulexpand
