@@ -4,6 +4,11 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
+
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "rulexpand/test_support.h"
 
 namespace {
 
@@ -71,6 +76,46 @@ TEST(RozlozJmeno, SplitsTheFullPathAndNamesTheSntFile) {
     EXPECT_EQ(s3, r.s3) << r.typed;
     EXPECT_EQ(jmeno_snt(), r.snt) << r.typed;
   }
+}
+
+/// Runs zpracuj_parametry on the command line `args`; returns its stdout,
+/// and the first screen row in `screen_row`.
+std::string parameters(std::vector<std::string> args, std::string& screen_row) {
+  static std::vector<std::string> keep;  // argv stays valid after the call
+  keep = std::move(args);
+  keep.insert(keep.begin(), "rulexpand");
+  static std::vector<char*> argv;
+  argv.clear();
+  for (std::string& a : keep) argv.push_back(a.data());
+  platform::set_command_line(static_cast<int>(argv.size()), argv.data());
+  platform::memory_screen scr;
+  platform::set_screen(&scr);
+  std::string name = rulexpand_test::temp_name("params-stdout");
+  {
+    rulexpand_test::stdout_to out(name);
+    zpracuj_parametry();
+  }
+  platform::set_screen(nullptr);
+  screen_row = scr.row(1);
+  return rulexpand_test::contents(name);
+}
+
+TEST(ZpracujParametry, NamesTheSynFileOnStdoutAndTheTemporaryFolderOnTheScreen) {
+  std::string row;
+  EXPECT_EQ(parameters({"/g/Gram.syn", "/R/tmp/x"}, row),
+            "Ctu OBECNOU syntax (SYN) ze souboru /g/Gram.syn \n");
+  EXPECT_EQ(row, "Ramdrive is : /tmp/x/");
+  EXPECT_EQ(ramdrive, "/tmp/x/");
+  EXPECT_TRUE(zadano);
+
+  EXPECT_EQ(parameters({"/g/gram", "X/R", "/R/tmp"}, row), "Ctu OBECNOU syntax (SYN) ze souboru /g/gram.syn \n");
+  EXPECT_EQ(row, "");  // not accepted: no message, the current folder
+  EXPECT_EQ(ramdrive, "");
+
+  EXPECT_EQ(parameters({}, row).substr(0, 36), "Ctu OBECNOU syntax (SYN) ze souboru ");
+  EXPECT_FALSE(zadano);
+  EXPECT_EQ(s2 + s3, "PASCAL.SYN");
+  EXPECT_EQ(row, "");
 }
 
 }  // namespace

@@ -209,10 +209,25 @@ TEST(Expand, ReportsEveryGroupLeftUnclosedAndEndsWithCode1) {
 
 TEST(Expand, KeepsTheTemporaryFilesInTheirOwnFolder) {
   std::string dir = fresh_dir("home"), temp = fresh_dir("ram");
-  result r = expand("a = [ b ] .", dir, "g.syn", temp);
-  EXPECT_EQ(r.snt, "a => _h1 # \r\n_h1 => | b # \r\n");
+  put(dir + "g.syn", "a = [ b ] .");
+  rozloz_jmeno(dir + "g.syn");
+  ramdrive = temp;
+  std::string during_temp, during_home;
+  {
+    stdout_to out(dir + "stdout");
+    zacni_pruchody(s1 + s2 + s3);
+    while (proved_pruchod()) {
+      for (const auto& e : std::filesystem::directory_iterator(temp)) during_temp += e.path().filename().string() + " ";
+      during_home = leftovers(dir);
+    }
+    dokonci_beh(jmeno_snt());
+  }
+  EXPECT_NE(during_temp.find(fn), std::string::npos) << during_temp;
+  EXPECT_NE(during_temp.find(ffn), std::string::npos) << during_temp;
+  EXPECT_NE(during_temp.find(fxn), std::string::npos) << during_temp;
+  EXPECT_EQ(during_home, "");
+  EXPECT_EQ(contents(dir + "g.snt"), "a => _h1 # \r\n_h1 => | b # \r\n");
   EXPECT_TRUE(std::filesystem::is_empty(temp));
-  EXPECT_EQ(leftovers(dir), "");
 }
 
 TEST(Expand, AnExtensionOtherThanSynStaysAndTheResultIsSnt) {
