@@ -4,6 +4,7 @@
 // when standard error is not a terminal, screen output is dropped. It never
 // reaches standard output. Columns and rows count from 1.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,15 @@ class memory_screen : public screen_device {
   int x_ = 1, y_ = 1;
   std::vector<std::string> cells_;
 };
+
+/// A screen drawn with ANSI sequences on the terminal `fd`: `width` × `height`
+/// cells, the terminal's cursor at (x, y). Changes are drawn at most every
+/// `interval_ms` milliseconds, and by flush.
+std::unique_ptr<screen_device> make_terminal_screen(int fd, int width, int height, int x, int y,
+                                                    int interval_ms = 40);
+/// Asks the terminal `fd` where its cursor is; false when no answer comes
+/// within 200 ms.
+bool query_cursor(int fd, int& x, int& y);
 
 /// Picks the device: a terminal when standard error is one, else nothing.
 void screen_start();
