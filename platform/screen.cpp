@@ -519,7 +519,11 @@ void screen_start() {
 
 void screen_finish() {
   if (test_device != nullptr) test_device->flush();
-  if (started != nullptr) started->flush();
+  if (started != nullptr) {
+    // The shell's prompt comes back on a line of its own.
+    if (started->wherex() != 1) started->write("\n");
+    started->flush();
+  }
 }
 
 screen_device& screen() { return current(); }
