@@ -1,8 +1,6 @@
-// Fuzzes gramcheck on SNT text: reading, ordering, checks and both writers.
+// Fuzzes gramcheck on SNT text.
 
-#include "common/symfile.h"
-#include "fuzz/fuzz_harness.h"
-#include "gramcheck/grammar.h"
+#include "fuzz/gramcheck_fuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::start();
@@ -10,14 +8,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string name = fuzz::input_file(data, size, ".snt");
-  try {
-    grammar::cti_syntaxi(name);
-    symfile::pis_statistiku("");
-    grammar::proveruj_syntaxi();
-    grammar::pis_syntaxi("/dev/null");
-    symfile::pis_tabulku_symbolu("/dev/null");
-  } catch (const fuzz::stop&) {
-  }
+  fuzz::run_gramcheck(data, size, ".snt", grammar::cti_syntaxi);
   return 0;
 }

@@ -1,8 +1,6 @@
-// Fuzzes gramcheck on symbol tables: reading, ordering, checks and writers.
+// Fuzzes gramcheck on symbol tables.
 
-#include "common/symfile.h"
-#include "fuzz/fuzz_harness.h"
-#include "gramcheck/grammar.h"
+#include "fuzz/gramcheck_fuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::start();
@@ -10,14 +8,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string name = fuzz::input_file(data, size, ".sym");
-  try {
-    symfile::cti_tabulku_symbolu(name);
-    symfile::pis_statistiku("");
-    grammar::proveruj_syntaxi();
-    grammar::pis_syntaxi("/dev/null");
-    symfile::pis_tabulku_symbolu("/dev/null");
-  } catch (const fuzz::stop&) {
-  }
+  fuzz::run_gramcheck(data, size, ".sym", symfile::cti_tabulku_symbolu);
   return 0;
 }
