@@ -105,6 +105,8 @@ void priprav_sklady() {
   Buff.clear();
   Buff_max = 0;
   Ne_max = 0;
+  t_ = 0;
+  n_ = 0;
   // The five work blocks, in this order; new blocks start zeroed.
   if (FsDf == nullptr) FsDf = new fsdf_typ();
   if (FwDf == nullptr) FwDf = new fwdf_typ();

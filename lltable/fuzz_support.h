@@ -1,0 +1,47 @@
+#pragma once
+// One lltable run for the fuzz targets: the store prepared, the input
+// loaded, the table built or taken, tested and described; the output files
+// go nowhere, and a halt or run-time error ends the run only.
+
+#include "common/glob_var.h"
+#include "common/symfile.h"
+#include "fuzz/fuzz_harness.h"
+#include "lltable/llfile.h"
+#include "lltable/popis.h"
+#include "lltable/stores.h"
+#include "lltable/table.h"
+
+namespace lltable_fuzz {
+
+/// Once per process: halts become exceptions, the parse table exists.
+inline void start() {
+  fuzz::start();
+  if (glob_var::tabulka == nullptr) glob_var::tabulka = new glob_var::tabulka_typ;
+}
+
+/// The driver's steps after loading; `hotova` when the table came from an LL1 file.
+inline void po_nacteni(bool hotova) {
+  symfile::pis_statistiku("-------------------");
+  if (!hotova) {
+    lltable::vytvor_tabulku();
+    lltable::pis_rozkladovou_tabulku("/dev/null");
+  }
+  lltable::testuj_tabulku();
+  lltable::pis_popis("/dev/null");
+}
+
+/// Runs lltable on `data` stored as a file with extension `ext`.
+inline void run_file(const std::uint8_t* data, std::size_t size, const char* ext, bool hotova) {
+  std::string name = fuzz::input_file(data, size, ext);
+  try {
+    lltable::priprav_sklady();
+    if (hotova)
+      lltable::cti_rozkladovou_tabulku(name);
+    else
+      symfile::cti_tabulku_symbolu(name);
+    po_nacteni(hotova);
+  } catch (const fuzz::stop&) {
+  }
+}
+
+}  // namespace lltable_fuzz
