@@ -28,16 +28,19 @@ using glob_var::stdout_;
 
 /// One kind of bracketed part and how its extracted rule is written.
 struct druh {
-  std::string_view oteviraci;  ///< the opening word
-  std::string_view zaviraci;   ///< the closing word
+  char oteviraci;              ///< the opening word, one character
+  char zaviraci;               ///< the closing word, one character
   std::string_view predpona;   ///< the generated nonterminal's prefix
   std::string_view hlava;      ///< what follows the nonterminal at the head of its rule
   std::int32_t* pocet;         ///< the kind's counter
 };
 
-const druh skupina{"(", ")", "_k", " = ", &_k};
-const druh volba{"[", "]", "_h", " = /", &_h};
-const druh opakovani{"{", "}", "_s", " = /(", &_s};
+const druh skupina{'(', ')', "_k", " = ", &_k};
+const druh volba{'[', ']', "_h", " = /", &_h};
+const druh opakovani{'{', '}', "_s", " = /(", &_s};
+
+/// True when `w` is the one-character word `c`.
+bool je_slovo(std::string_view w, char c) { return w.size() == 1 && w[0] == c; }
 
 /// A group whose input ended before its closing word.
 struct neuzavrena {
@@ -82,10 +85,20 @@ void pis_pruchod() {
   stdout_.writeln(" ");
 }
 
-/// Shows the live counters at column 1 of the pass's row.
+/// The counters as last drawn in this pass; -1 before the first drawing.
+std::int32_t zobrazeno_h = -1, zobrazeno_s = -1, zobrazeno_k = -1;
+
+/// Shows the live counters at column 1 of the pass's row. The same text at
+/// the same place again would leave the screen and the cursor as they are,
+/// and nothing else writes to the screen during a pass, so only a change is
+/// drawn: the line is due after every word, and words come by the million.
 void pis_pocitadla() {
+  if (zobrazeno_h == _h && zobrazeno_s == _s && zobrazeno_k == _k) return;
   platform::gotoxy(1, y);
   platform::scr_write(pocitadla());
+  zobrazeno_h = _h;
+  zobrazeno_s = _s;
+  zobrazeno_k = _k;
 }
 
 /// Replaces the bracketed part just opened by a new nonterminal and copies
@@ -101,12 +114,12 @@ void vyjmi_skupinu(const druh& d) {
   for (;;) {
     // The input may end inside the group: the rule is closed all the same
     // and the missing bracket reported when the run ends.
-    if (s == konec_souboru) {
+    if (je_konec(s)) {
       neuzavrene.push_back({&d, *d.pocet});
       break;
     }
-    if (s == d.zaviraci && --level == 0) break;
-    if (s == d.oteviraci) ++level;
+    if (je_slovo(s, d.zaviraci) && --level == 0) break;
+    if (je_slovo(s, d.oteviraci)) ++level;
     pis_x(s);
     s = cti_slovo();
   }
@@ -116,32 +129,29 @@ void vyjmi_skupinu(const druh& d) {
     pis_x(".");
 }
 
-/// Translates the word just read into the output rules.
+/// Translates the word just read into the output rules. Every word with a
+/// meaning of its own is one character long; the end-of-file word writes
+/// nothing.
 void zpracuj_slovo() {
-  if (s == "=")
-    pis_slovo("=>");
-  else if (s == ".")
-    pis_slovo("#");
-  else if (s == "/")
-    pis_slovo("|");
-  else if (s == ",")
-    pis_slovo("[,]");
-  else if (s == ">")
-    pis_slovo("[>]");
-  else if (s == ";")
-    pis_slovo("[n]");
-  else if (s == "~")
-    pis_slovo("[~]");
-  else if (s == "<")
-    pis_slovo("[<]");
-  else if (s == "(")
-    vyjmi_skupinu(skupina);
-  else if (s == "[")
-    vyjmi_skupinu(volba);
-  else if (s == "{")
-    vyjmi_skupinu(opakovani);
-  else if (s != konec_souboru)
+  if (s.size() != 1) {
     pis_slovo(s);
+    return;
+  }
+  switch (s[0]) {
+    case '=': pis_slovo("=>"); break;
+    case '.': pis_slovo("#"); break;
+    case '/': pis_slovo("|"); break;
+    case ',': pis_slovo("[,]"); break;
+    case '>': pis_slovo("[>]"); break;
+    case ';': pis_slovo("[n]"); break;
+    case '~': pis_slovo("[~]"); break;
+    case '<': pis_slovo("[<]"); break;
+    case '(': vyjmi_skupinu(skupina); break;
+    case '[': vyjmi_skupinu(volba); break;
+    case '{': vyjmi_skupinu(opakovani); break;
+    case glob_var::eof_char: break;
+    default: pis_slovo(s);
+  }
 }
 
 }  // namespace
@@ -174,14 +184,14 @@ void pis_slovo(std::string_view w) {
   platform::place here("pis_slovo");
   ff.write(w);
   ff.write(' ');
-  if (w == "#") ff.writeln();
+  if (je_slovo(w, '#')) ff.writeln();
 }
 
 void pis_x(std::string_view w) {
   platform::place here("pis_x");
   fx.write(w);
   fx.write(' ');
-  if (w == ".") fx.writeln();
+  if (je_slovo(w, '.')) fx.writeln();
 }
 
 const std::string& pocitadla() {
@@ -217,12 +227,13 @@ bool proved_pruchod() {
   input_char = ' ';
   s.clear();
   y = platform::wherey();
+  zobrazeno_h = zobrazeno_s = zobrazeno_k = -1;
   vytvor_docasny(fx, fxn);
   do {
     s = cti_slovo();
     zpracuj_slovo();
     pis_pocitadla();
-  } while (s != konec_souboru);
+  } while (!je_konec(s));
   platform::scr_writeln();
   fx.close();
   f.close();

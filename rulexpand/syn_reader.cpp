@@ -40,22 +40,22 @@ void zermez() {
 std::string cti_slovo() {
   platform::place here("cti_slovo");
   zermez();
-  std::string w;
   if (input_char == glob_var::eof_char) return std::string(konec_souboru);
+  char w[max_slovo];
+  std::size_t n = 0;
   if (je_pismeno(input_char)) {
     while (je_znak_jmena(input_char)) {
       char c = next_char();
-      if (w.size() < max_slovo) w.push_back(c);
+      if (n < max_slovo) w[n++] = c;
     }
   } else if (input_char == '\'') {
-    w.push_back(next_char());
-    while (w.size() < max_uvozovky && input_char != '\'' && input_char != glob_var::eof_char)
-      w.push_back(next_char());
-    if (input_char != glob_var::eof_char) w.push_back(next_char());
+    w[n++] = next_char();
+    while (n < max_uvozovky && input_char != '\'' && input_char != glob_var::eof_char) w[n++] = next_char();
+    if (input_char != glob_var::eof_char) w[n++] = next_char();
   } else {
-    w.push_back(next_char());
+    w[n++] = next_char();
   }
-  return tools::lowstr(w);
+  return tools::lowstr(std::string_view(w, n));
 }
 
 }  // namespace rulexpand

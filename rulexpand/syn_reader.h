@@ -18,6 +18,9 @@ extern platform::text_file f;
 /// The word returned at the end of the input, and at every call after it.
 inline constexpr std::string_view konec_souboru = "\x1a";
 
+/// True when `w` is the end-of-file word.
+inline bool je_konec(const std::string& w) { return w.size() == 1 && w[0] == konec_souboru[0]; }
+
 /// Returns the lookahead and reads the next character of `f` into it.
 char next_char();
 
