@@ -293,3 +293,17 @@ TEST(Expand, ALinkPlantedAsATemporaryFileIsNotFollowed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChainCase, HoldsTheBundledPascalGrammarAsItIs) {
+  // The chain case runs on a copy of examples/PASCAL.SYN; a change to the
+  // example must reach the case and its expected results too.
+  std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path();
+  std::string bundled = contents(root / "examples" / "PASCAL.SYN");
+  ASSERT_FALSE(bundled.empty());
+  EXPECT_TRUE(contents(root / "tests" / "cases" / "chain_pascal" / "PASCAL.SYN") == bundled)
+      << "copy examples/PASCAL.SYN to tests/cases/chain_pascal and update its expected results";
+}
+
+}  // namespace
