@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lltable/stores.h"
+#include "lltable/table.h"
 #include "lltable/test_support.h"
 
 using namespace glob_var;
@@ -87,6 +88,25 @@ TEST_F(First, ANonterminalWithoutRulesGetsNoEntries) {
   EXPECT_EQ(najdi_fsdf(a("u")), 0);
   EXPECT_EQ(najdi_fsdf(a("v")), 0);
   EXPECT_EQ(ne_text(), L{});
+}
+
+TEST_F(First, ChainsAsDeepAsTheStoreAllowsNestBothComputations) {
+  // n000 => n001, ..., n695 => n696, n696 => 'x' m | 'y', m => #: the First
+  // calls nest 697 deep, and so do the Follow calls for m.
+  std::string g;
+  for (int i = 0; i < 696; ++i) {
+    char r[32];
+    std::snprintf(r, sizeof r, "n%03d => n%03d # ", i, i + 1);
+    g += r;
+  }
+  g += "n696 => 'x' m | 'y' # m => #";
+  nahraj(g);
+  ASSERT_EQ(long(atoms), 700);
+  vytvor_tabulku();
+  EXPECT_EQ(long(t_), 2 * 697 + 1);
+  EXPECT_EQ(ne_text(), (L{"m"}));
+  EXPECT_EQ(text((*tabulka)[1]), "m $ 699");
+  EXPECT_EQ(FwSt_max, 698);
 }
 
 TEST_F(First, LeftRecursionIsRefusedWithItsChain) {

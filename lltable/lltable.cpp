@@ -1,7 +1,9 @@
 // lltable: builds the LL(1) parse table of a symbol table NAME.SYM (or
 // loads NAME.LL1), tests it for conflicts, and writes NAME.LL1 and NAME.TXT.
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "common/filearg.h"
 #include "common/glob_var.h"
@@ -29,6 +31,7 @@ void radek_velikosti(std::initializer_list<std::pair<const char*, long>> dvojice
 
 }  // namespace
 
+/// The driver: load, build, report, write the table, test it, describe it.
 int main(int argc, char** argv) {
   // 1. The runtime, the screen, the store.
   platform::set_command_line(argc, argv);
