@@ -56,14 +56,18 @@ void pis_gramatiku(platform::bin_file& f) {
   f.block_write(out.data(), out.size());
 }
 
-void cti_gramatiku(platform::bin_file& f, std::string_view chyba) {
+void cti_gramatiku(platform::bin_file& f, std::string_view chyba, bool vetsi_je_chyba) {
+  auto nevejde_se = [&] {
+    if (vetsi_je_chyba) spatny_tvar(chyba);
+    platform::runtime_error(platform::range_error);
+  };
   leve.clear();
   prave.clear();
   vektor.clear();
   slovo.clear();
 
   long p = f.read_word();
-  if (p > max_pravidel - 1) platform::runtime_error(platform::range_error);
+  if (p > max_pravidel - 1) nevejde_se();
   pravidel = p;
   std::vector<std::uint16_t> l = cti_cisla(f, p);
   std::vector<std::uint16_t> r = cti_cisla(f, p + 1);
@@ -76,7 +80,7 @@ void cti_gramatiku(platform::bin_file& f, std::string_view chyba) {
 
   long a = f.read_word(), t = f.read_word(), n = f.read_word(), s = f.read_word();
   if (static_cast<std::uint16_t>(t + n + s) != a) spatny_tvar(chyba);
-  if (a > max_atom) platform::runtime_error(platform::range_error);
+  if (a > max_atom) nevejde_se();
   if (t + n + s != a) spatny_tvar(chyba);  // the 16-bit sum wrapped
   for (long i = 1; i <= p; ++i)
     if (l[static_cast<std::size_t>(i)] < 1 || l[static_cast<std::size_t>(i)] > a) spatny_tvar(chyba);

@@ -18,8 +18,9 @@ void cti_tabulku_symbolu(const std::string& soubor);
 void pis_gramatiku(platform::bin_file& f);
 /// Reads the grammar part of a SYM file from `f` into the store, clearing
 /// its grammar first; a part of the wrong form writes `chyba` and a line
-/// end to stdout_ and ends the program with code 1.
-void cti_gramatiku(platform::bin_file& f, std::string_view chyba);
+/// end to stdout_ and ends the program with code 1. A rule or atom count
+/// beyond the store is the range error, or with `vetsi_je_chyba` the wrong form.
+void cti_gramatiku(platform::bin_file& f, std::string_view chyba, bool vetsi_je_chyba = false);
 
 /// The statistics block; `prvni_radek` is its first line (empty for
 /// gramcheck, 19 minus signs for lltable).

@@ -22,37 +22,6 @@ constexpr const char* spatny_tvar_ll1 = "Spatny tvar souboru LL1";
   platform::halt(1);
 }
 
-/// Reads one 16-bit number if the file still has it.
-bool cti_cislo(platform::bin_file& f, long& w) {
-  std::uint8_t b[2];
-  if (f.block_read(b, 2) != 2) return false;
-  w = b[0] | (b[1] << 8);
-  return true;
-}
-
-/// Skips n bytes if the file still has them.
-bool preskoc(platform::bin_file& f, long n) {
-  std::vector<std::uint8_t> buf(static_cast<std::size_t>(n));
-  return f.block_read(buf.data(), buf.size()) == buf.size();
-}
-
-/// Refuses a file whose rule count or atom count does not fit the store.
-/// Looks only as far as the file goes; what ends early or has another
-/// fault is left to the grammar reader.
-void over_velikost(const std::string& soubor) {
-  platform::bin_file f;
-  f.assign(soubor);
-  f.reset();
-  long p = 0, v = 0, a = 0;
-  if (!cti_cislo(f, p)) return;
-  if (p > max_pravidel - 1) spatny_tvar();
-  if (!preskoc(f, 4 * p) || !cti_cislo(f, v)) return;
-  if (v == 0 || v > max_vektor) return;
-  if (!preskoc(f, 2 * (v - 1)) || !cti_cislo(f, a)) return;
-  if (a > max_atom) spatny_tvar();
-  f.close();
-}
-
 }  // namespace
 
 void pis_rozkladovou_tabulku(const std::string& soubor) {
@@ -78,12 +47,11 @@ void pis_rozkladovou_tabulku(const std::string& soubor) {
 
 void cti_rozkladovou_tabulku(const std::string& soubor) {
   platform::place here("cti_rozkladovou_tabulku");
-  over_velikost(soubor);
   platform::bin_file f;
   f.assign(soubor);
   f.reset();
   tabulka->clear();
-  symfile::cti_gramatiku(f, spatny_tvar_ll1);
+  symfile::cti_gramatiku(f, spatny_tvar_ll1, true);
 
   long T = f.read_word();
   if (T > maxtab) spatny_tvar();
