@@ -3,30 +3,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "common/glob_var.h"
+#include "platform/test_files.h"
 
 using namespace glob_var;
 
 namespace {
 
-std::string temp_name(const char* tag) {
-  return "/tmp/symfile_test-" + std::to_string(getpid()) + "-" + tag;
-}
-
-std::string contents(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void put_file(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
+using test_files::contents;
+using test_files::put_file;
+using test_files::temp_name;
 
 /// Reports go to a file, read back by reports().
 class SymfileTest : public testing::Test {

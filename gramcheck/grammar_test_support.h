@@ -3,30 +3,21 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "common/glob_var.h"
 #include "gramcheck/grammar.h"
+#include "platform/test_files.h"
 
 namespace grammar_test {
 
-inline std::string temp_name(const char* tag) {
-  return "/tmp/grammar_test-" + std::to_string(getpid()) + "-" + tag;
-}
-
-inline std::string contents(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_files::contents;
+using test_files::temp_name;
 
 /// Reads `text` as SNT with cti_syntaxi; reports go to a scratch file.
 inline void read_snt(const std::string& text) {
   std::string name = temp_name("in.snt");
-  std::ofstream(name, std::ios::binary) << text;
+  test_files::put_file(name, text);
   glob_var::stdout_.assign(temp_name("stdout"));
   glob_var::stdout_.set_lf_lines(true);
   glob_var::stdout_.rewrite();

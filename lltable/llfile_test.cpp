@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "common/symfile.h"
 #include "lltable/table.h"
 #include "lltable/test_support.h"
@@ -14,9 +12,7 @@ using namespace lltable_test;
 
 namespace {
 
-void put_file(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
+using test_files::put_file;
 
 /// Sets the 16-bit number at `pos` of a file image.
 void put_word(std::string& s, std::size_t pos, long w) {

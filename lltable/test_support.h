@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -16,23 +15,14 @@
 #include "lltable/first.h"
 #include "lltable/stores.h"
 #include "platform/screen.h"
+#include "platform/test_files.h"
 
 namespace lltable_test {
 
 using namespace glob_var;
 
-/// A file name of this test process.
-inline std::string temp_name(const std::string& tag) {
-  return "/tmp/lltable_test-" + std::to_string(getpid()) + "-" + tag;
-}
-
-/// The bytes of a file.
-inline std::string contents(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_files::contents;
+using test_files::temp_name;
 
 /// The class of a word: 0 terminal, 1 special, 2 nonterminal.
 inline int trida(const std::string& w) { return w[0] == '\'' ? 0 : w[0] == '[' ? 1 : 2; }

@@ -3,23 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/runtime.h"
+#include "platform/test_files.h"
 
 namespace {
 
-std::string temp_name(const char* tag) {
-  return "/tmp/file_test-" + std::to_string(getpid()) + "-" + tag;
-}
-
-std::string contents(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_files::contents;
+using test_files::temp_name;
 
 TEST(TextFile, WritesCrLfLinesAndAlignedNumbers) {
   std::string name = temp_name("text");
