@@ -3,6 +3,16 @@
 // so nothing ends the process; a run-time error would be a fault of the
 // program on this input and stops the fuzzer, as does a temporary file left
 // behind or an exit code other than 0 or 1.
+//
+//   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON
+//   cmake --build build-fuzz --target rulexpand_run_fuzz
+//   mkdir -p /tmp/rx-corpus
+//   build-fuzz/fuzz/rulexpand_run_fuzz -max_len=1024 -max_total_time=60 \
+//       /tmp/rx-corpus examples tests/cases/chain_expr_groups tests/cases/rulexpand_edges
+//
+// The first folder takes the new inputs; the others only seed it. Every
+// nesting level costs a pass, so n opening brackets make about 2n passes
+// over up to n words: -max_len=1024 keeps one input well under a second.
 
 #include <sys/stat.h>
 
@@ -23,7 +33,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::start();
   temp_dir = "/tmp/fuzz-" + std::to_string(::getpid()) + "-temp/";
   ::mkdir(temp_dir.c_str(), 0700);
-  std::atexit([] { std::filesystem::remove_all(temp_dir); });
+  std::atexit([] {
+    std::filesystem::remove_all(temp_dir);
+    std::remove(("/tmp/fuzz-" + std::to_string(::getpid()) + ".syn").c_str());
+  });
   return 0;
 }
 
