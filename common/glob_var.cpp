@@ -74,4 +74,11 @@ void glob_exit() {
   stdout_.close();
 }
 
+void hlas_soubor(std::string_view popis, std::string_view soubor) {
+  stdout_.write(popis);
+  stdout_.write(soubor);
+  stdout_.write(' ');
+  stdout_.writeln();
+}
+
 }  // namespace glob_var

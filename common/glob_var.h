@@ -3,6 +3,7 @@
 // table, the parser's working fields and the report stream stdout_.
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/checked.h"
 #include "platform/file.h"
@@ -113,5 +114,8 @@ void start();
 
 /// The exit procedure: frees the parse table and closes stdout_.
 void glob_exit();
+
+/// Writes one report line on stdout_: `popis`, the file name and a blank.
+void hlas_soubor(std::string_view popis, std::string_view soubor);
 
 }  // namespace glob_var

@@ -108,10 +108,7 @@ void cti_gramatiku(platform::bin_file& f, std::string_view chyba, bool vetsi_je_
 
 void pis_tabulku_symbolu(const std::string& soubor) {
   platform::place here("pis_tabulku_symbolu");
-  stdout_.write("Pisi tabulku symbolu (SYM) do souboru ");
-  stdout_.write(soubor);
-  stdout_.write(' ');
-  stdout_.writeln();
+  hlas_soubor("Pisi tabulku symbolu (SYM) do souboru ", soubor);
   stdout_.writeln();
   platform::bin_file f;
   f.assign(soubor);
@@ -122,10 +119,7 @@ void pis_tabulku_symbolu(const std::string& soubor) {
 
 void cti_tabulku_symbolu(const std::string& soubor) {
   platform::place here("cti_tabulku_symbolu");
-  stdout_.write("Ctu  tabulku symbolu (SYM) ze souboru ");
-  stdout_.write(soubor);
-  stdout_.write(' ');
-  stdout_.writeln();
+  hlas_soubor("Ctu  tabulku symbolu (SYM) ze souboru ", soubor);
   platform::bin_file f;
   f.assign(soubor);
   f.reset();

@@ -113,10 +113,7 @@ atom najdi_atom(std::string_view w) {
 
 void cti_syntaxi(const std::string& soubor) {
   platform::place here("cti_syntaxi");
-  stdout_.write("Ctu  syntaxi (SNT) ze souboru ");
-  stdout_.write(soubor);
-  stdout_.write(' ');
-  stdout_.writeln();
+  hlas_soubor("Ctu  syntaxi (SNT) ze souboru ", soubor);
   platform::scr_write("Pravidlo : ");
   soubor_snt.assign(soubor);
   soubor_snt.reset();

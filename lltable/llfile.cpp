@@ -26,10 +26,7 @@ constexpr const char* spatny_tvar_ll1 = "Spatny tvar souboru LL1";
 
 void pis_rozkladovou_tabulku(const std::string& soubor) {
   platform::place here("pis_rozkladovou_tabulku");
-  stdout_.write("Pisi rozkladovou tabulku (LL1) do souboru ");
-  stdout_.write(soubor);
-  stdout_.write(' ');
-  stdout_.writeln();
+  hlas_soubor("Pisi rozkladovou tabulku (LL1) do souboru ", soubor);
   stdout_.writeln();
   platform::bin_file f;
   f.assign(soubor);
