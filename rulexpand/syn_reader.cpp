@@ -16,7 +16,9 @@ constexpr std::size_t max_slovo = 255;
 /// A quoted word stops taking characters at this length, before its closing quote.
 constexpr std::size_t max_uvozovky = 250;
 
+/// True for a character that starts an identifier: a letter or "_".
 bool je_pismeno(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+/// True for a character that continues an identifier: a letter, a digit or "_".
 bool je_znak_jmena(char c) { return je_pismeno(c) || (c >= '0' && c <= '9'); }
 
 }  // namespace
