@@ -33,9 +33,7 @@ void zpracuj_parametry() {
   platform::place here("zpracuj_parametry");
   zadano = platform::param_count() >= 1;
   rozloz_jmeno(zadano ? platform::param_str(1) : std::string("PASCAL.SYN"));
-  glob_var::stdout_.write("Ctu OBECNOU syntax (SYN) ze souboru ");
-  glob_var::stdout_.write(s1 + s2 + s3);
-  glob_var::stdout_.writeln(" ");
+  glob_var::hlas_soubor("Ctu OBECNOU syntax (SYN) ze souboru ", s1 + s2 + s3);
   ramdrive.clear();
   if (platform::param_count() >= 2 && prijmi_ramdrive(platform::param_str(2), ramdrive)) {
     platform::scr_write("Ramdrive is : ");

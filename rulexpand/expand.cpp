@@ -257,9 +257,7 @@ int dokonci_beh(const std::string& snt) {
     stdout_.write(n.d->zaviraci);
     stdout_.writeln("\"");
   }
-  stdout_.write("Pisi syntaxi (SNT) do souboru ");
-  stdout_.write(snt);
-  stdout_.writeln(" ");
+  glob_var::hlas_soubor("Pisi syntaxi (SNT) do souboru ", snt);
   CopyFile(docasny(ffn), snt);
   stdout_.writeln();
   f.close();
