@@ -106,7 +106,11 @@ void text_file::reset() { open(O_RDONLY, false); }
 void text_file::rewrite() { open(O_WRONLY | O_CREAT | O_TRUNC, true); }
 
 void text_file::flush() {
-  if (!writing_ || buf_.empty() || fd_ < 0) return;
+  if (fd_ < 0 && !buf_.empty()) {
+    buf_.clear();  // text written to a closed file goes nowhere, as before it was opened
+    return;
+  }
+  if (!writing_ || buf_.empty()) return;
   std::string out;
   out.swap(buf_);  // nothing is written twice should the write fail
   if (console_)
@@ -132,14 +136,13 @@ void text_file::fill() {
   if (n == 0) at_end_ = true;
 }
 
-bool text_file::eof() {
-  if (pos_ < buf_.size()) return false;
+bool text_file::refill_empty() {
   fill();
   return buf_.empty();
 }
 
-char text_file::read_char() {
-  if (eof()) runtime_error(disk_read_error);
+char text_file::read_char_refilled() {
+  if (refill_empty()) runtime_error(disk_read_error);
   return buf_[pos_++];
 }
 

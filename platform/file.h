@@ -34,9 +34,9 @@ class text_file {
   void set_lf_lines(bool on) { lf_lines_ = on; }
 
   /// True when every byte has been read.
-  bool eof();
+  bool eof() { return pos_ < buf_.size() ? false : refill_empty(); }
   /// The next byte; reading past the end is run-time error 100.
-  char read_char();
+  char read_char() { return pos_ < buf_.size() ? buf_[pos_++] : read_char_refilled(); }
 
   void write(std::string_view s);
   void write(char c);
@@ -55,6 +55,9 @@ class text_file {
   void open(int flags, bool writing);
   void fill();
   void flush();
+  /// Reads the next block; true when none is left.
+  bool refill_empty();
+  char read_char_refilled();
 
   std::string name_;
   int fd_ = -1;
