@@ -5,31 +5,17 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "common/glob_var.h"
+#include "platform/test_files.h"
 
 namespace rulexpand_test {
 
-/// A scratch name of this process under /tmp.
-inline std::string temp_name(const std::string& tag) {
-  return "/tmp/rulexpand_test-" + std::to_string(::getpid()) + "-" + tag;
-}
-
-/// The whole contents of a file ("" when it is missing).
-inline std::string contents(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
+using test_files::contents;
+using test_files::temp_name;
 /// Writes `text` to the file `name`, replacing it.
-inline void put(const std::string& name, const std::string& text) {
-  std::ofstream(name, std::ios::binary) << text;
-}
+inline void put(const std::string& name, const std::string& text) { test_files::put_file(name, text); }
 
 /// A fresh empty folder of this process, its name ending in "/".
 inline std::string fresh_dir(const std::string& tag) {
