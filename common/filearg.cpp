@@ -8,6 +8,7 @@ namespace filearg {
 void jmeno_souboru(std::uint8_t parametr, std::string_view implicitni_jmeno,
                    std::string_view implicitni_pripona, std::string& jmeno,
                    std::string& pripona) {
+  platform::place here("jmeno_souboru");
   std::string typed = parametr > platform::param_count() ? std::string(implicitni_jmeno)
                                                          : platform::param_str(parametr);
   platform::path_parts parts = platform::split_path(platform::full_path(typed));

@@ -81,7 +81,10 @@ void cti_gramatiku(platform::bin_file& f, std::string_view chyba, bool vetsi_je_
   long a = f.read_word(), t = f.read_word(), n = f.read_word(), s = f.read_word();
   if (static_cast<std::uint16_t>(t + n + s) != a) spatny_tvar(chyba);
   if (a > max_atom) nevejde_se();
-  if (t + n + s != a) spatny_tvar(chyba);  // the 16-bit sum wrapped
+  atoms = a;
+  terms = t;  // a count past the atoms (a wrapped sum) is the range error here
+  neterms = n;
+  specs = s;
   for (long i = 1; i <= p; ++i)
     if (l[static_cast<std::size_t>(i)] < 1 || l[static_cast<std::size_t>(i)] > a) spatny_tvar(chyba);
   for (long i = 1; i <= v - 1; ++i)
@@ -90,10 +93,6 @@ void cti_gramatiku(platform::bin_file& f, std::string_view chyba, bool vetsi_je_
   for (long i = 1; i <= p; ++i) leve[i] = l[static_cast<std::size_t>(i)];
   for (long i = 1; i <= p + 1; ++i) prave[i] = r[static_cast<std::size_t>(i)];
   for (long i = 1; i <= v - 1; ++i) vektor[i] = x[static_cast<std::size_t>(i)];
-  atoms = a;
-  terms = t;
-  neterms = n;
-  specs = s;
 
   len_of_str = 0;
   for (long i = 1; i <= a; ++i) {

@@ -149,7 +149,7 @@ TEST_F(SymfileTest, RefusesFilesThatDoNotFitTheStore) {
       {"symbol outside the atoms", words16({1, 2, 1, 2, 0, 2, 1, 1, 0}) + good_words, 1},
       {"left side 0", words16({1, 0, 1, 2, 1, 2, 1, 1, 0}) + good_words, 1},
       {"word longer than 40", words16({1, 2, 1, 2, 1, 2, 1, 1, 0}) + "\x29" + std::string(41, 'x'), 1},
-      {"wrapped sum", words16({0, 1, 1, 65535, 2, 0}), 1},
+      {"wrapped sum", words16({0, 1, 1, 65535, 2, 0}), 201},
       {"1000 rules", words16({1000}), 201},
       {"701 atoms", words16({0, 1, 701, 701, 0, 0}), 201},
       {"file ends early", words16({1, 2, 1, 2, 1, 2}), 100},

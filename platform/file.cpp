@@ -29,19 +29,22 @@ constexpr std::size_t buffer_size = 1 << 16;
   io_error(err, writing);
 }
 
-/// Opens `name`; a directory counts as access denied.
+/// Opens `name`; a directory counts as access denied. With `no_follow`
+/// only a regular file is taken: a link, a FIFO or a device planted under
+/// the name is access denied too (and a FIFO cannot block the open).
 int open_file(const std::string& name, int flags, bool no_follow, bool writing) {
-  if (no_follow) flags |= O_NOFOLLOW;
+  if (no_follow) flags |= O_NOFOLLOW | O_NONBLOCK;
   int fd;
   do {
     fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) open_error(name, errno, writing);
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) == 0 && (S_ISDIR(st.st_mode) || (no_follow && !S_ISREG(st.st_mode)))) {
     ::close(fd);
     runtime_error(access_denied);
   }
+  if (no_follow) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/runtime.h"
@@ -96,6 +97,48 @@ TEST(FileErrors, EndWithTheMatchingRuntimeError) {
         f.read_word();
       },
       testing::ExitedWithCode(100), "Runtime error 100 at");
+  // Opened without following links, only a regular file is taken: a planted
+  // link or FIFO is access denied, and the FIFO does not block the open.
+  std::string fifo = temp_name("fifo"), link = temp_name("link");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/null", link.c_str()), 0);
+  for (const std::string& planted : {fifo, link}) {
+    EXPECT_EXIT(
+        {
+          platform::text_file f;
+          f.assign(planted);
+          f.set_no_follow(true);
+          f.rewrite();
+        },
+        testing::ExitedWithCode(5), "Runtime error 5 at")
+        << planted;
+    EXPECT_EXIT(
+        {
+          platform::bin_file f;
+          f.assign(planted);
+          f.set_no_follow(true);
+          f.reset();
+        },
+        testing::ExitedWithCode(5), "Runtime error 5 at")
+        << planted;
+  }
+  ::unlink(fifo.c_str());
+  ::unlink(link.c_str());
+  EXPECT_EXIT(
+      {
+        char* argv0 = nullptr;
+        platform::set_command_line(0, &argv0);  // a closed pipe fails the write
+        int p[2];
+        if (::pipe(p) != 0) std::_Exit(99);
+        ::close(p[0]);
+        ::dup2(p[1], 1);
+        platform::text_file f;
+        f.assign("");
+        f.rewrite();
+        f.writeln("lost");
+        f.close();
+      },
+      testing::ExitedWithCode(101), "Runtime error 101 at");
 }
 
 }  // namespace

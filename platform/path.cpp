@@ -22,6 +22,7 @@ std::string full_path(std::string_view name) {
   if (name.empty() || name[0] != '/') {
     std::vector<char> cwd(4096);
     while (::getcwd(cwd.data(), cwd.size()) == nullptr) {
+      if (errno == ENOENT) runtime_error(path_not_found);  // the directory is gone
       if (errno != ERANGE) io_error(errno);
       cwd.resize(cwd.size() * 2);
     }
@@ -48,6 +49,9 @@ std::string full_path(std::string_view name) {
     out += '/';
     out.append(p);
   }
+  // A name that ends with "/" (or none at all) names a directory: its file
+  // name is empty, and only an extension can follow.
+  if (name.empty() || name.back() == '/') out += '/';
   return out.empty() ? "/" : out;
 }
 

@@ -15,7 +15,8 @@ struct path_parts {
 };
 
 /// Makes `name` absolute (the current directory in front of a relative
-/// name), resolves "." and ".." textually and joins with "/".
+/// name), resolves "." and ".." textually and joins with "/"; an empty name
+/// or one that ends with "/" keeps a final "/".
 std::string full_path(std::string_view name);
 
 /// Splits a full path. The extension runs from the last dot of the final

@@ -11,9 +11,12 @@ TEST(FullPath, ResolvesAgainstCurrentDirectoryTextually) {
   std::string here = cwd;
   EXPECT_EQ(platform::full_path("gram.syn"), here + "/gram.syn");
   EXPECT_EQ(platform::full_path("/a/b/../c/./d.txt"), "/a/c/d.txt");
-  EXPECT_EQ(platform::full_path("/a//b/"), "/a/b");
+  EXPECT_EQ(platform::full_path("/a//b"), "/a/b");
   EXPECT_EQ(platform::full_path("/.."), "/");
   EXPECT_EQ(platform::full_path("/x/../../y"), "/y");
+  EXPECT_EQ(platform::full_path("/a/dir/"), "/a/dir/");
+  EXPECT_EQ(platform::full_path(""), here + "/");
+  EXPECT_EQ(platform::full_path("/"), "/");
 }
 
 TEST(SplitPath, ExtensionFromLastDotOfFinalComponent) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -46,6 +47,9 @@ void set_command_line(int argc, char** argv) {
   g_argc = argc;
   g_argv = argv;
   std::set_new_handler([] { runtime_error(heap_overflow); });
+  // A reader that closes its end of a pipe makes writing fail (error 101)
+  // instead of killing the process before its exit procedure runs.
+  std::signal(SIGPIPE, SIG_IGN);
   std::atexit([] {
     run_exit_procedures();
     screen_finish();
@@ -113,6 +117,8 @@ int io_error_code(int err, bool writing) {
     case EMFILE:
     case ENFILE:
     case EBUSY:
+    case ENXIO:  // a FIFO with no reader, a device that is not there
+    case ENODEV:
       return access_denied;
     case ENOSPC:
     case EDQUOT:
