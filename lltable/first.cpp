@@ -13,6 +13,10 @@ namespace {
 
 /// One flag per nonterminal whose urci_first call is still open.
 checked_array<bool, max_atom> otevreno;
+/// One flag per nonterminal whose urci_first call has ended. A nonterminal
+/// without rules ends with no entry in FsDf, so the entries alone would let
+/// every use walk it again (and all that leads to it, at exponential cost).
+checked_array<bool, max_atom> hotovo;
 /// The open calls in nesting order, 1..hloubka.
 checked_array<atom, max_atom> otevrene;
 subrange<max_atom> hloubka;
@@ -53,6 +57,7 @@ void preskoc_specialni(pekm& m) {
 
 void first_start() {
   otevreno.clear();
+  hotovo.clear();
   hloubka = 0;
 }
 
@@ -60,7 +65,7 @@ void urci_first(atom N) {
   platform::place here("urci_first");
   // Reaching a call that is still open means left recursion, whatever it recorded.
   if (otevreno[N]) leva_rekurze(N);
-  if (najdi_fsdf(N) > 0) return;
+  if (hotovo[N] || najdi_fsdf(N) > 0) return;
 
   long r = 1;
   while (r <= pravidel && leve[r] != N) ++r;
@@ -119,6 +124,7 @@ void urci_first(atom N) {
     }
   }
   otevreno[N] = false;
+  hotovo[N] = true;
   hloubka = hloubka - 1;
 }
 

@@ -28,6 +28,19 @@ TEST_F(First, EmptyOrSpecialOnlyRightSidesDeriveTheEmptyString) {
   EXPECT_EQ(tabulka_text(), (L{"s 'x' 1"}));
 }
 
+// u has no rules, so nothing records an entry for it or for what leads to
+// it; each nonterminal is still walked once (a walk per use would take 2^30
+// steps here).
+TEST_F(First, ANonterminalWithoutRulesIsWalkedOnce) {
+  std::string text = "s => a0 'x' #";
+  for (int i = 0; i < 30; ++i)
+    text += " a" + std::to_string(i) + " => a" + std::to_string(i + 1) + " | a" + std::to_string(i + 1) + " #";
+  nahraj(text + " a30 => u # t => 'y' #");
+  vsechny_first();
+  EXPECT_EQ(tabulka_text(), (L{"t 'y' 63"}));
+  EXPECT_EQ(ne_text(), L{});
+}
+
 TEST_F(First, SpecialsAreSteppedOver) {
   nahraj("n => [x] 'a' b # b => 'b' #");
   vsechny_first();
