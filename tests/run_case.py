@@ -6,7 +6,8 @@ of the build folder and its arguments; a token `>FILE` sends that command's
 standard output to FILE) and `expected/`: `stdout` (all commands' standard
 output, the work folder written as $DIR), `exit` (one code per command),
 optionally `stderr`, and every file the work folder must hold afterwards
-besides the unchanged inputs. No other file may appear.
+besides the unchanged inputs, the work folder written as $DIR in them too.
+No other file may appear.
 """
 import argparse
 import difflib
@@ -79,13 +80,16 @@ def run(bindir, case, update):
             err += p.stderr
             codes.append(p.returncode)
         real = os.path.realpath(work).encode()
-        out = out.replace(real, b"$DIR").replace(work.encode(), b"$DIR")
-        err = err.replace(real, b"$DIR").replace(work.encode(), b"$DIR")
+
+        def relative(data):
+            return data.replace(real, b"$DIR").replace(work.encode(), b"$DIR")
+
         after = snapshot(work)
-        actual = {"stdout": out, "exit": "".join(f"{c}\n" for c in codes).encode(), "stderr": err}
+        actual = {"stdout": relative(out), "exit": "".join(f"{c}\n" for c in codes).encode(),
+                  "stderr": relative(err)}
         for rel, data in after.items():
             if before.get(rel) != data:
-                actual[rel] = data
+                actual[rel] = relative(data)
 
         if update:
             shutil.rmtree(expected_dir, ignore_errors=True)
