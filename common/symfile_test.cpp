@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/glob_var.h"
+#include "common/test_reports.h"
 #include "platform/test_files.h"
 
 using namespace glob_var;
@@ -19,24 +20,8 @@ using test_files::temp_name;
 /// Reports go to a file, read back by reports().
 class SymfileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    out = temp_name("stdout");
-    stdout_.assign(out);
-    stdout_.set_lf_lines(true);
-    stdout_.rewrite();
-  }
-  void TearDown() override {
-    stdout_.close();
-    unlink(out.c_str());
-  }
-  std::string reports() {
-    stdout_.close();
-    std::string s = contents(out);
-    stdout_.assign(out);
-    stdout_.rewrite();
-    return s;
-  }
-  std::string out;
+  std::string reports() { return caught.take(); }
+  test_files::caught_reports caught;
 };
 
 /// The ordered example grammar: vyraz => clen zbytek, and so on.

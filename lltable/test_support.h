@@ -15,6 +15,7 @@
 #include "lltable/first.h"
 #include "lltable/stores.h"
 #include "platform/screen.h"
+#include "common/test_reports.h"
 #include "platform/test_files.h"
 
 namespace lltable_test {
@@ -124,27 +125,12 @@ class StoreTest : public testing::Test {
     t_ = 0;
     n_ = 0;
     platform::set_screen(&obrazovka);
-    out = temp_name("stdout");
-    stdout_.assign(out);
-    stdout_.set_lf_lines(true);
-    stdout_.rewrite();
   }
-  void TearDown() override {
-    stdout_.close();
-    unlink(out.c_str());
-    platform::set_screen(nullptr);
-  }
+  void TearDown() override { platform::set_screen(nullptr); }
   /// What was reported on stdout_ since the last call.
-  std::string reports() {
-    stdout_.close();
-    std::string s = contents(out);
-    stdout_.assign(out);
-    stdout_.set_lf_lines(true);
-    stdout_.rewrite();
-    return s;
-  }
+  std::string reports() { return caught.take(); }
   platform::memory_screen obrazovka;
-  std::string out;
+  test_files::caught_reports caught;
 };
 
 }  // namespace lltable_test
