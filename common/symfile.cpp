@@ -81,8 +81,10 @@ void cti_gramatiku(platform::bin_file& f, std::string_view chyba, bool vetsi_je_
   long a = f.read_word(), t = f.read_word(), n = f.read_word(), s = f.read_word();
   if (static_cast<std::uint16_t>(t + n + s) != a) spatny_tvar(chyba);
   if (a > max_atom) nevejde_se();
+  // Counts that add up only in 16 bits (a wrapped sum) do not fit the store.
+  if (t + n + s != a) platform::runtime_error(platform::range_error);
   atoms = a;
-  terms = t;  // a count past the atoms (a wrapped sum) is the range error here
+  terms = t;
   neterms = n;
   specs = s;
   for (long i = 1; i <= p; ++i)

@@ -7,7 +7,7 @@
 namespace lltable {
 
 /// Most pending items of one urci_first call.
-constexpr long max_cekajici = 500;
+constexpr long max_cekajici = glob_var::velky_sklad ? 65535 : 500;
 
 /// The atom at item `m`, 0 when it stands at the end of its right side.
 glob_var::atom atom_na_pozici(const glob_var::pekm& m);

@@ -104,22 +104,24 @@ TEST_F(First, ANonterminalWithoutRulesGetsNoEntries) {
 }
 
 TEST_F(First, ChainsAsDeepAsTheStoreAllowsNestBothComputations) {
-  // n000 => n001, ..., n695 => n696, n696 => 'x' m | 'y', m => #: the First
-  // calls nest 697 deep, and so do the Follow calls for m.
+  // n0 => n1, ..., n(k-1) => nk, nk => 'x' m, m => # with k + 3 atoms in
+  // all: the First calls nest k + 1 deep, and so do the Follow calls for m.
+  const int k = max_atom - 3;
+  auto n = [](int i) {
+    char r[16];
+    std::snprintf(r, sizeof r, "n%05d", i);
+    return std::string(r);
+  };
   std::string g;
-  for (int i = 0; i < 696; ++i) {
-    char r[32];
-    std::snprintf(r, sizeof r, "n%03d => n%03d # ", i, i + 1);
-    g += r;
-  }
-  g += "n696 => 'x' m | 'y' # m => #";
+  for (int i = 0; i < k; ++i) g += n(i) + " => " + n(i + 1) + " # ";
+  g += n(k) + " => 'x' m # m => #";
   nahraj(g);
-  ASSERT_EQ(long(atoms), 700);
+  ASSERT_EQ(long(atoms), max_atom);
   vytvor_tabulku();
-  EXPECT_EQ(long(t_), 2 * 697 + 1);
+  EXPECT_EQ(long(t_), k + 2);
   EXPECT_EQ(ne_text(), (L{"m"}));
-  EXPECT_EQ(text((*tabulka)[1]), "m $ 699");
-  EXPECT_EQ(FwSt_max, 698);
+  EXPECT_EQ(text((*tabulka)[1]), "m $ " + std::to_string(k + 2));
+  EXPECT_EQ(FwSt_max, k + 2);
 }
 
 TEST_F(First, LeftRecursionIsRefusedWithItsChain) {

@@ -30,14 +30,15 @@ std::int32_t Ne_max = 0;
 namespace {
 
 /// Sort key of the stores ordered by (net, ter).
-long klic_dvou(const pek& p) { return long(p.net) * 1024 + long(p.ter); }
+std::int64_t klic_dvou(const pek& p) { return (std::int64_t(p.net) << 16) | long(p.ter); }
 /// Sort key of the table, ordered by (net, ter, prav).
-long klic_tri(const pek& p) { return klic_dvou(p) * 1024 + long(p.prav); }
+std::int64_t klic_tri(const pek& p) { return (klic_dvou(p) << 16) | long(p.prav); }
+static_assert(max_atom <= 0xFFFF && max_pravidel <= 0xFFFF, "each field of a key takes 16 bits");
 
 /// Binary search: the position just behind the last of entries 1..pocet
 /// whose key is not greater than `k`.
 template <class Arr, class Klic>
-long misto(const Arr& a, long pocet, long k, Klic klic) {
+long misto(const Arr& a, long pocet, std::int64_t k, Klic klic) {
   long lo = 1, hi = pocet;
   while (lo <= hi) {
     long mid = (lo + hi) / 2;
@@ -63,7 +64,7 @@ void vsun(Arr& a, Count& pocet, long lo, const T& p) {
 
 /// Lower bound on `net` alone: the first entry of `a`, or 0.
 template <class Arr>
-std::int16_t najdi(const Arr& a, long pocet, long hledany) {
+pozice najdi(const Arr& a, long pocet, long hledany) {
   long lo = 1, hi = pocet;
   while (lo <= hi) {
     long mid = (lo + hi) / 2;
@@ -72,14 +73,14 @@ std::int16_t najdi(const Arr& a, long pocet, long hledany) {
     else
       hi = mid - 1;
   }
-  return static_cast<std::int16_t>(lo <= pocet && long(a[lo].net) == hledany ? lo : 0);
+  return static_cast<pozice>(lo <= pocet && long(a[lo].net) == hledany ? lo : 0);
 }
 
 /// Inserts (net, ter) into a store of unique pairs; true when it was new.
 template <class Arr, class Count>
 bool vloz_dvojici(Arr& a, Count& pocet, atom net, atom ter) {
   pek p{net, ter, 0};
-  long k = klic_dvou(p);
+  std::int64_t k = klic_dvou(p);
   long lo = misto(a, pocet, k, klic_dvou);
   if (lo > 1 && klic_dvou(a[lo - 1]) == k) return false;
   vsun(a, pocet, lo, p);
@@ -141,7 +142,7 @@ void ukaz_stav(std::uint8_t radek, std::string_view popis, std::int32_t hodnota)
 void vloz_tab(pek p) {
   platform::place here("vloz_tab");
   tabulka_typ& tab = *tabulka;
-  long k = klic_tri(p);
+  std::int64_t k = klic_tri(p);
   long lo = misto(tab, t_, k, klic_tri);
   if (lo > 1 && klic_tri(tab[lo - 1]) == k) return;
   vsun(tab, t_, lo, p);
@@ -151,7 +152,7 @@ void vloz_tab(pek p) {
 void vloz_fsdf(pek p) {
   platform::place here("vloz_fsdf");
   fsdf_typ& fs = *FsDf;
-  long k = klic_dvou(p);
+  std::int64_t k = klic_dvou(p);
   long lo = misto(fs, FsDf_pocet, k, klic_dvou);
   // Entries of equal (net, ter) lie just before lo; an identical one is kept once.
   for (long j = lo - 1; j >= 1 && klic_dvou(fs[j]) == k; --j)
@@ -173,16 +174,16 @@ void vloz_fwwk(atom net, atom ter) {
 
 void vloz_ne(atom a) {
   platform::place here("vloz_ne");
-  auto klic = [](const atom& x) { return long(x); };
+  auto klic = [](const atom& x) { return std::int64_t(x); };
   long lo = misto(NE, n_, a, klic);
   if (lo > 1 && long(NE[lo - 1]) == long(a)) return;
   vsun(NE, n_, lo, a);
   zvedni_znacku(Ne_max, n_, 5, "|Ne  |=");
 }
 
-std::int16_t najdi_fsdf(atom a) { return najdi(*FsDf, FsDf_pocet, a); }
-std::int16_t najdi_fwdf(atom a) { return najdi(*FwDf, FwDf_pocet, a); }
-std::int16_t najdi_fwwk(atom a) { return najdi(*FwWk, FwWk_pocet, a); }
+pozice najdi_fsdf(atom a) { return najdi(*FsDf, FsDf_pocet, a); }
+pozice najdi_fwdf(atom a) { return najdi(*FwDf, FwDf_pocet, a); }
+pozice najdi_fwwk(atom a) { return najdi(*FwWk, FwWk_pocet, a); }
 
 void setrid_fwwk() {
   fwwk_typ& wk = *FwWk;

@@ -17,11 +17,13 @@ using glob_var::pekm;
 using platform::checked_array;
 using platform::subrange;
 
-constexpr long max_fsdf = 10000;  ///< capacity of FsDf
-constexpr long max_fwdf = 10000;  ///< capacity of FwDf
-constexpr long max_fwwk = 800;    ///< capacity of FwWk
-constexpr long max_fwst = 800;    ///< capacity of FwSt
-constexpr long max_buff = 300;    ///< capacity of Buff
+// Capacities of the work stores; the large store's hold every table entry
+// together with one empty-string entry per rule, and a full word table.
+constexpr long max_fsdf = glob_var::velky_sklad ? 2 * 65535 : 10000;  ///< capacity of FsDf
+constexpr long max_fwdf = glob_var::velky_sklad ? 2 * 65535 : 10000;  ///< capacity of FwDf
+constexpr long max_fwwk = glob_var::velky_sklad ? 65535 : 800;        ///< capacity of FwWk
+constexpr long max_fwst = glob_var::velky_sklad ? 65535 : 800;        ///< capacity of FwSt
+constexpr long max_buff = glob_var::velky_sklad ? 65535 : 300;        ///< capacity of Buff
 
 /// One entry of the Follow stack: `clen` belongs to the group of the open call for `skupina`.
 struct fwst_polozka {
@@ -72,12 +74,16 @@ void vloz_fwwk(atom net, atom ter);
 /// Inserts a nullable nonterminal into NE; one already present changes nothing.
 void vloz_ne(atom a);
 
+/// A position in a work store.
+using pozice = std::int32_t;
+static_assert(max_fsdf <= INT32_MAX && max_fwdf <= INT32_MAX, "positions fit a pozice");
+
 /// Position of the first entry of `a` in FsDf, 0 when none.
-std::int16_t najdi_fsdf(atom a);
+pozice najdi_fsdf(atom a);
 /// Position of the first entry of `a` in FwDf, 0 when none.
-std::int16_t najdi_fwdf(atom a);
+pozice najdi_fwdf(atom a);
 /// Position of the first entry of `a` in FwWk, 0 when none.
-std::int16_t najdi_fwwk(atom a);
+pozice najdi_fwwk(atom a);
 
 /// Sorts FwWk by (net, ter) and drops repeated pairs.
 void setrid_fwwk();

@@ -124,32 +124,34 @@ TEST_F(Stores, FwStCopiesAnEntryAboveAnother) {
   EXPECT_EQ(FwSt_max, 3);
 }
 
-TEST_F(Stores, The6000thTableEntryFitsWhereverItSortsAndThe6001stStops) {
-  // 6000 distinct entries, the last one sorting first.
-  for (long i = 2; i <= 6000; ++i) vloz_tab(pek{1 + i / 100, i % 100, 1});
+TEST_F(Stores, TheLastTableEntryFitsWhereverItSortsAndOneMoreStops) {
+  // maxtab distinct entries, the last one sorting first.
+  for (long i = 2; i <= maxtab; ++i) vloz_tab(pek{1 + i / 100, i % 100, 1});
   vloz_tab(pek{1, 0, 0});
-  EXPECT_EQ(long(t_), 6000);
+  EXPECT_EQ(long(t_), maxtab);
   EXPECT_EQ(long((*tabulka)[1].ter), 0);
   vloz_tab(pek{5, 5, 1});  // present already: nothing changes, even when full
-  EXPECT_EQ(long(t_), 6000);
+  EXPECT_EQ(long(t_), maxtab);
   EXPECT_EXIT(vloz_tab(pek{700, 700, 1}), testing::ExitedWithCode(201),
               "Runtime error 201 at vloz_tab\\.");
 }
 
-TEST_F(Stores, The200thNullableNonterminalFitsAndThe201stStops) {
-  for (long i = 200; i >= 1; --i) vloz_ne(i);
-  EXPECT_EQ(long(n_), 200);
-  EXPECT_EQ(Ne_max, 200);
+TEST_F(Stores, TheLastNullableNonterminalFitsAndOneMoreStops) {
+  for (long i = maxne; i >= 1; --i) vloz_ne(i);
+  EXPECT_EQ(long(n_), maxne);
+  EXPECT_EQ(Ne_max, maxne);
   vloz_ne(17);
-  EXPECT_EQ(long(n_), 200);
-  EXPECT_EXIT(vloz_ne(201), testing::ExitedWithCode(201), "Runtime error 201 at vloz_ne\\.");
+  EXPECT_EQ(long(n_), maxne);
+  // In the large store NE holds every atom, so it cannot run full.
+  if (maxne < max_atom)
+    EXPECT_EXIT(vloz_ne(maxne + 1), testing::ExitedWithCode(201), "Runtime error 201 at vloz_ne\\.");
 }
 
 TEST_F(Stores, FullStoresAndStacksStopWithTheRangeError) {
   for (long i = 1; i <= max_buff; ++i) pridej_buff(pek{1, 1, 1});
   EXPECT_EXIT(pridej_buff(pek{1, 1, 1}), testing::ExitedWithCode(201), "Runtime error 201");
   for (long i = 1; i <= max_fwwk; ++i) vloz_fwwk(1 + i / 700, i % 700);
-  EXPECT_EXIT(vloz_fwwk(9, 9), testing::ExitedWithCode(201), "Runtime error 201 at vloz_fwwk\\.");
+  EXPECT_EXIT(vloz_fwwk(max_atom, 1), testing::ExitedWithCode(201), "Runtime error 201 at vloz_fwwk\\.");
   for (long i = 1; i <= max_fwst; ++i) pridej_fwst(fwst_polozka{1, 1, true});
   EXPECT_EXIT(vloz_fwst_za(1, 2), testing::ExitedWithCode(201), "Runtime error 201");
 }

@@ -6,6 +6,7 @@
 #include "lltable/stores.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "platform/stack.h"
 
 using namespace glob_var;
 
@@ -50,14 +51,9 @@ void follow_do_tabulky(atom N) {
   if (N == leve[1]) vloz_pro_prazdna(N, pek{N, 0, 0});
 }
 
-}  // namespace
-
-void vytvor_tabulku() {
-  platform::place here("vytvor_tabulku");
-  t_ = 0;
-  n_ = 0;
-  first_start();
-
+/// The First phase for every nonterminal, then the Follow phase for every
+/// nullable one.
+void obe_faze() {
   platform::scr_write("Vytvarim rozkladovou tabulku : First : ");
   progress::procenta_start(neterms);
   platform::scr_write("%");
@@ -75,6 +71,23 @@ void vytvor_tabulku() {
     follow_do_tabulky(NE[i]);
     progress::procenta_krok();
   }
+}
+
+/// The First and Follow calls nest up to once per nonterminal; the large
+/// store's depth needs a stack of its own, 4 KiB a level (sanitizers included).
+constexpr std::size_t zasobnik = std::size_t(max_atom + 1) * 4096;
+
+}  // namespace
+
+void vytvor_tabulku() {
+  platform::place here("vytvor_tabulku");
+  t_ = 0;
+  n_ = 0;
+  first_start();
+  if constexpr (velky_sklad)
+    platform::run_on_stack(zasobnik, obe_faze);
+  else
+    obe_faze();
 }
 
 void testuj_tabulku() {
