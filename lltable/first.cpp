@@ -1,5 +1,6 @@
 #include "lltable/first.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "lltable/stores.h"
@@ -20,6 +21,10 @@ checked_array<bool, max_atom> hotovo;
 /// The open calls in nesting order, 1..hloubka.
 checked_array<atom, max_atom> otevrene;
 subrange<max_atom> hloubka;
+
+/// The first rule of every atom, 0 for none; empty until the first call
+/// after first_start.
+std::vector<std::int32_t> prvni_pravidlo;
 
 /// The pending items of every open call, each call's above those of its
 /// caller: the recursion can nest once per nonterminal.
@@ -57,6 +62,7 @@ void preskoc_specialni(pekm& m) {
 }
 
 void first_start() {
+  prvni_pravidlo.clear();
   cekajici.clear();
   otevreno.clear();
   hotovo.clear();
@@ -69,8 +75,12 @@ void urci_first(atom N) {
   if (otevreno[N]) leva_rekurze(N);
   if (hotovo[N] || najdi_fsdf(N) > 0) return;
 
-  long r = 1;
-  while (r <= pravidel && leve[r] != N) ++r;
+  if (prvni_pravidlo.empty()) {
+    prvni_pravidlo.assign(std::size_t(max_atom) + 1, 0);
+    for (long q = pravidel; q >= 1; --q) prvni_pravidlo[std::size_t(leve[q])] = std::int32_t(q);
+  }
+  long r = prvni_pravidlo[std::size_t(N)];
+  if (r == 0) r = long(pravidel) + 1;
   // N's pending items: at most max_cekajici of them at a time.
   const std::size_t zaklad = cekajici.size();
   auto odloz = [zaklad](const pekm& m) {

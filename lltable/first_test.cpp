@@ -15,15 +15,17 @@ namespace {
 
 using First = StoreTest;
 
-/// First entries of every nonterminal, in the order of the First phase.
+/// First entries of every nonterminal, in the order of the First phase,
+/// and the table put in order as the build does.
 void vsechny_first() {
   for (long N = long(terms) + long(specs) + 1; N <= atoms; ++N) urci_first(N);
+  setrid_tab();
 }
 
 TEST_F(First, EmptyOrSpecialOnlyRightSidesDeriveTheEmptyString) {
   nahraj("s => 'x' n m # n => # m => [a] [b] #");
   vsechny_first();
-  EXPECT_EQ(texty(*FsDf, FsDf_pocet), (L{"m $ 3", "n $ 2", "s 'x' 1"}));
+  EXPECT_EQ(fsdf_text(), (L{"m $ 3", "n $ 2", "s 'x' 1"}));
   EXPECT_EQ(ne_text(), (L{"m", "n"}));
   EXPECT_EQ(tabulka_text(), (L{"s 'x' 1"}));
 }
@@ -58,7 +60,7 @@ TEST_F(First, TheWalkGoesOnOnceAndStopsAtANonVanishingSymbol) {
   // a has two empty-string entries; n gets 'b' only.
   nahraj("n => a b 'c' # a => # | c # c => # b => 'b' #");
   vsechny_first();
-  EXPECT_EQ(texty(*FsDf, FsDf_pocet), (L{"a $ 3", "a $ 2", "b 'b' 5", "c $ 4", "n 'b' 1"}));
+  EXPECT_EQ(fsdf_text(), (L{"a $ 3", "a $ 2", "b 'b' 5", "c $ 4", "n 'b' 1"}));
   EXPECT_EQ(ne_text(), (L{"a", "c"}));
 }
 
@@ -79,6 +81,7 @@ TEST_F(First, ANonterminalIsComputedOnce) {
   urci_first(a("s"));
   EXPECT_EQ(long(FsDf_pocet), fs);
   EXPECT_EQ(long(t_), t);
+  setrid_tab();
   EXPECT_EQ(tabulka_text(), (L{"a 'a' 2", "b 'a' 3", "s 'a' 1"}));
 }
 

@@ -38,8 +38,8 @@ using fwwk_typ = checked_array<pek, max_fwwk>;
 using fwst_typ = checked_array<fwst_polozka, max_fwst>;
 using navstiveno_typ = checked_array<bool, glob_var::max_atom>;
 
-extern fsdf_typ* FsDf;              ///< First entries, by (net, ter), equal pairs in insertion order
-extern fwdf_typ* FwDf;              ///< final Follow entries, by (net, ter)
+extern fsdf_typ* FsDf;              ///< First entries, each net's together, by ter, equal ter in insertion order
+extern fwdf_typ* FwDf;              ///< final Follow entries, each net's together, by ter
 extern fwwk_typ* FwWk;              ///< Follow entries under construction, by (net, ter)
 extern fwst_typ* FwSt;              ///< the groups of the open Follow calls
 extern navstiveno_typ* navstiveno;  ///< nonterminals whose Follow call started in this top-level call
@@ -62,12 +62,21 @@ void priprav_sklady();
 /// Shows `popis` and `hodnota` at column 50 of row `radek`, the cursor kept.
 void ukaz_stav(std::uint8_t radek, std::string_view popis, std::int32_t hodnota);
 
-/// Inserts a table entry; an entry already present changes nothing.
+/// Adds a table entry behind the others; an entry already present changes
+/// nothing.
 void vloz_tab(pek p);
-/// Inserts a First entry behind those of equal (net, ter); an entry equal
-/// in all three fields to a stored one changes nothing.
+/// Puts the table in order: by net, then ter, then prav.
+void setrid_tab();
+/// Adds a First entry to those of its net, behind those of equal ter; an
+/// entry equal in all three fields to a stored one changes nothing. A net's
+/// entries stand in FsDf, together and by ter, once it is looked up with
+/// najdi_fsdf (or uzavri_fsdf runs): its group then goes behind the others.
 void vloz_fsdf(pek p);
-/// Inserts a final Follow entry; a pair already present changes nothing.
+/// Puts every entry of FsDf in its place.
+void uzavri_fsdf();
+/// Inserts a final Follow entry among those of its net, which stand
+/// together by ter, a net's first entry opening its group at the end; a
+/// pair already present changes nothing.
 void vloz_fwdf(atom net, atom ter);
 /// Inserts a Follow entry under construction; a pair already present changes nothing.
 void vloz_fwwk(atom net, atom ter);

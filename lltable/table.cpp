@@ -27,8 +27,7 @@ void vloz_pro_prazdna(atom N, pek e) {
 
 /// The Follow entries of the nullable nonterminal N go into the table.
 void follow_do_tabulky(atom N) {
-  navstiveno->clear();
-  FwWk_pocet = 0;
+  nova_vrchni_follow();
   if (long od = najdi_fwdf(N); od > 0) {
     fwdf_typ& df = *FwDf;
     for (long i = od; i <= FwDf_pocet && df[i].net == N; ++i) vloz_pro_prazdna(N, df[i]);
@@ -63,6 +62,7 @@ void obe_faze() {
     urci_first(N);
     progress::procenta_krok();
   }
+  uzavri_fsdf();
 
   platform::scr_write("    Follow : ");
   progress::procenta_start(n_);
@@ -84,10 +84,12 @@ void vytvor_tabulku() {
   t_ = 0;
   n_ = 0;
   first_start();
+  follow_start();
   if constexpr (velky_sklad)
     platform::run_on_stack(zasobnik, obe_faze);
   else
     obe_faze();
+  setrid_tab();
 }
 
 void testuj_tabulku() {

@@ -106,6 +106,7 @@ class null_screen final : public screen_device {
   void write(std::string_view s) override {
     for (char c : s) advance(x_, y_, width, height, static_cast<unsigned char>(c));
   }
+  bool shows() const override { return false; }
 
  private:
   static constexpr int width = 80, height = 25;
@@ -527,6 +528,7 @@ void screen_finish() {
 }
 
 screen_device& screen() { return current(); }
+bool screen_shown() { return current().shows(); }
 
 void set_screen(screen_device* d) { test_device = d; }
 

@@ -24,6 +24,8 @@ class screen_device {
   virtual void write(std::string_view s) = 0;
   /// Draws whatever is still pending.
   virtual void flush() {}
+  /// False for a device that shows nothing, whose writes can be skipped.
+  virtual bool shows() const { return true; }
   /// Text that standard output wrote to the same terminal: keeps the cursor
   /// model in step and the two streams in order.
   virtual void console_write(int fd, std::string_view s);
@@ -64,6 +66,9 @@ void screen_start(bool enabled = true);
 void screen_finish();
 /// The device in use.
 screen_device& screen();
+/// True when what is drawn is seen (a terminal, a test's screen): writes
+/// that only show progress can be skipped otherwise.
+bool screen_shown();
 /// Puts `d` in use (tests); nullptr goes back to the device of screen_start.
 void set_screen(screen_device* d);
 
