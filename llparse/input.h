@@ -12,9 +12,13 @@
 
 namespace llparse::detail {
 
-/// The buffered input of a lexer, with its place in lines and columns.
+/// The buffered input of a lexer, with its place in lines and columns. A
+/// byte 0 always stands at `end`, so a scan for bytes of a kind stops
+/// there, and `slack` bytes after it can be read (eight at a time).
 struct input {
-  explicit input(reader r) : read(std::move(r)), buf(block) {}
+  explicit input(reader r) : read(std::move(r)), buf(block + slack) {}
+
+  static constexpr std::size_t slack = 16;
 
   /// Bytes asked of the reader at a time.
   static constexpr std::size_t block = 1 << 16;
@@ -40,9 +44,10 @@ struct input {
       pos -= keep;
       end -= keep;
       keep = 0;
+      buf[end] = 0;
     }
     if (buf.size() - end < block / 2) buf.resize(buf.size() * 2);
-    long n = read(buf.data() + end, buf.size() - end);
+    long n = read(buf.data() + end, buf.size() - end - slack);
     if (n < 0) io_code = static_cast<int>(-n);
     if (n <= 0) {
       at_end = true;
@@ -55,6 +60,7 @@ struct input {
       n = static_cast<const char*>(eof) - (buf.data() + end);
     }
     end += static_cast<std::size_t>(n);
+    buf[end] = 0;
     return n > 0;
   }
 

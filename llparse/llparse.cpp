@@ -104,7 +104,36 @@ reader fd_reader(int fd) {
 /// How one FILE ended.
 enum class result { parsed, rejected, unreadable };
 
-/// Lexes, and parses unless only the tokens are asked for, one FILE.
+/// Takes the tokens of `in` to the end: written out with --tokens, else
+/// parsed by `p`; a fault is a line on standard error.
+template <class source>
+result run_tokens(const std::string& file, const table& t, source& in, parser& p, output::sink& out) {
+  token tok;
+  if (options::given("tokens")) {
+    while (in.next(tok)) {
+      if (tok.terminal == 0) return result::parsed;
+      write_token(out.text(), t, tok);
+      out.maybe_flush();
+    }
+  } else {
+    p.restart();
+    while (in.next(tok)) {
+      status s = p.feed(tok);
+      if (s == status::accepted) return result::parsed;
+      if (s == status::rejected) {
+        out.flush();
+        output::fault_line(file, p.error().line, p.error().column, describe(t, p.error()));
+        return result::rejected;
+      }
+    }
+  }
+  const lex_error& e = in.error();
+  out.flush();
+  output::fault_line(file, e.line, e.column, e.message);
+  return e.io_code != 0 ? result::unreadable : result::rejected;
+}
+
+/// Reads one FILE ("-" standard input) as source text or as a token stream.
 result run_file(const std::string& file, const table& t, const std::shared_ptr<const lexicon>& lex,
                 parser& p, output::sink& out) {
   int fd = 0;
@@ -119,41 +148,13 @@ result run_file(const std::string& file, const table& t, const std::shared_ptr<c
       return result::unreadable;
     }
   }
-  std::unique_ptr<lexer> source_lexer;
-  std::unique_ptr<token_reader> stream;
-  if (options::given("token-input"))
-    stream = std::make_unique<token_reader>(t, fd_reader(fd));
-  else
-    source_lexer = std::make_unique<lexer>(lex, fd_reader(fd));
-  auto next = [&](token& tok) { return stream ? stream->next(tok) : source_lexer->next(tok); };
-  auto fault = [&]() -> const lex_error& { return stream ? stream->error() : source_lexer->error(); };
-
-  p.restart();
-  bool tokens_only = options::given("tokens");
-  result r = result::parsed;
-  token tok;
-  while (true) {
-    if (!next(tok)) {
-      const lex_error& e = fault();
-      out.flush();
-      output::fault_line(file, e.line, e.column, e.message);
-      r = e.io_code != 0 ? result::unreadable : result::rejected;
-      break;
-    }
-    if (tokens_only) {
-      if (tok.terminal == 0) break;
-      write_token(out.text(), t, tok);
-      out.maybe_flush();
-      continue;
-    }
-    status s = p.feed(tok);
-    if (s == status::accepted) break;
-    if (s == status::rejected) {
-      out.flush();
-      output::fault_line(file, p.error().line, p.error().column, describe(t, p.error()));
-      r = result::rejected;
-      break;
-    }
+  result r;
+  if (options::given("token-input")) {
+    token_reader in(t, fd_reader(fd));
+    r = run_tokens(file, t, in, p, out);
+  } else {
+    lexer in(lex, fd_reader(fd));
+    r = run_tokens(file, t, in, p, out);
   }
   if (fd > 0) ::close(fd);
   return r;

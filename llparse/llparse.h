@@ -62,6 +62,20 @@ struct table {
   /// A cell whose expansion would go on for ever without reading a token.
   static constexpr std::uint16_t loop_cell = 0xFFFF;
 
+  /// What the parser does in one step for a cell when it reports nothing:
+  /// every expansion from the cell on up to matching the look-ahead, or
+  /// until the nonterminal has derived the empty string. Per cell 0 for
+  /// none (expand step by step); else the kind (shortcut_matches or
+  /// shortcut_vanishes), the length of what stays on the stack in bits 20
+  /// to 29 and its start in shortcut_pool in bits 0 to 19, the top last.
+  std::vector<std::uint32_t> shortcuts;
+  std::vector<std::uint16_t> shortcut_pool;
+  std::size_t shortcut_peak = 0;  ///< the most entries any shortcut's expansions hold at a time
+  static constexpr std::uint32_t shortcut_matches = 1u << 30;
+  static constexpr std::uint32_t shortcut_vanishes = 2u << 30;
+  /// Entries a shortcut's copy moves at least; the pool holds as many after its end.
+  static constexpr std::size_t shortcut_copy = 8;
+
   int rules() const { return static_cast<int>(left.size()) - 1; }
   symbol start() const { return left[1]; }
   symbol first_nonterminal() const { return terminals + specials + 1; }
@@ -252,8 +266,6 @@ class parser {
   const syntax_error& error() const { return error_; }
   /// Starts a new input.
   void restart();
-  /// The most entries the stack has held.
-  std::size_t peak() const { return peak_; }
 
  private:
   template <bool with_events>
@@ -267,7 +279,7 @@ class parser {
   std::vector<std::uint16_t> stack_;
   std::vector<std::uint32_t> depth_;
   std::size_t size_ = 0;
-  std::size_t peak_ = 0;
+  std::size_t fast_room_ = 0;  ///< the stack's room for shortcuts: its size, or its limit
   status state_ = status::more;
   syntax_error error_;
 };

@@ -33,12 +33,11 @@ void parser::restart() {
   state_ = status::more;
   error_ = syntax_error{};
   size_ = 0;
-  peak_ = 0;
-  if (!grow(2)) return;
+  if (!grow(std::max<std::size_t>(2, std::min(limit_, 1024 + t_.shortcut_peak + table::shortcut_copy)))) return;
   stack_[0] = 0;
   stack_[1] = static_cast<std::uint16_t>(t_.start());
   if (ev_ != nullptr) depth_[0] = depth_[1] = 0;
-  size_ = peak_ = 2;
+  size_ = 2;
 }
 
 bool parser::grow(std::size_t need) {
@@ -48,6 +47,7 @@ bool parser::grow(std::size_t need) {
     stack_.resize(cap);
     if (ev_ != nullptr) depth_.resize(cap);
   }
+  fast_room_ = stack_.size();
   return true;
 }
 
@@ -87,7 +87,8 @@ status parser::run(const llparse::token& tok) {
   while (true) {
     symbol x = stack[size - 1];
     if (x >= first_nt) {
-      std::uint16_t r = cells[static_cast<std::size_t>(x - first_nt) * width + la];
+      std::size_t idx = static_cast<std::size_t>(x - first_nt) * width + la;
+      std::uint16_t r = cells[idx];
       if (r == 0 || r == table::loop_cell) {
         size_ = size;
         return fail(r == 0 ? error_kind::unexpected : error_kind::table_loop, tok, x);
@@ -107,10 +108,9 @@ status parser::run(const llparse::token& tok) {
         ev_->rule(x, r, depth);
       }
       --size;
-      std::memcpy(stack + size, reversed + from, len * sizeof(std::uint16_t));
+      for (std::uint32_t i = 0; i < len; ++i) stack[size + i] = reversed[from + i];
       if constexpr (with_events) std::fill_n(depth_.data() + size, len, depth + 1);
       size += len;
-      if (size > peak_) peak_ = size;
     } else if (x <= last_term) {
       if (x != la) {
         size_ = size;
@@ -130,9 +130,42 @@ status parser::run(const llparse::token& tok) {
 }
 
 status parser::feed(const llparse::token& tok) {
+  const symbol la = tok.terminal;
+  // The usual case in few instructions: no events, room on the stack for
+  // any shortcut, and cells that all have one.
+  if (ev_ == nullptr && state_ == status::more && la > 0 && la <= t_.terminals &&
+      size_ + t_.shortcut_peak + table::shortcut_copy <= fast_room_) {
+    const std::uint32_t* shortcuts = t_.shortcuts.data() + la;
+    const std::uint16_t* pool = t_.shortcut_pool.data();
+    const std::size_t width = static_cast<std::size_t>(t_.terminals) + 1;
+    const symbol first_nt = t_.first_nonterminal();
+    std::uint16_t* stack = stack_.data();
+    std::size_t size = size_;
+    while (true) {
+      symbol x = stack[size - 1];
+      if (x >= first_nt) {
+        std::uint32_t s = shortcuts[static_cast<std::size_t>(x - first_nt) * width];
+        if (s == 0) break;
+        --size;
+        if (s & table::shortcut_vanishes) continue;
+        std::uint32_t len = (s >> 20) & 1023;
+        const std::uint16_t* from = pool + (s & 0xFFFFF);
+        if (len <= table::shortcut_copy)
+          std::memcpy(stack + size, from, table::shortcut_copy * sizeof(std::uint16_t));
+        else
+          std::memcpy(stack + size, from, len * sizeof(std::uint16_t));
+        size_ = size + len;
+        return status::more;
+      }
+      if (x != la) break;
+      size_ = size - 1;
+      return status::more;
+    }
+    size_ = size;
+  }
   if (state_ != status::more) return state_;
   if (size_ == 0) return fail(error_kind::stack_limit, tok, t_.start());
-  if (tok.terminal < 0 || tok.terminal > t_.terminals) return fail(error_kind::unexpected, tok, stack_[size_ - 1]);
+  if (la < 0 || la > t_.terminals) return fail(error_kind::unexpected, tok, stack_[size_ - 1]);
   return ev_ != nullptr ? run<true>(tok) : run<false>(tok);
 }
 

@@ -122,6 +122,55 @@ outcome follow_cell(const table& t, symbol n, symbol la, std::vector<outcome>& s
   return result;
 }
 
+/// Works out the shortcut of every cell that has a rule, by making its
+/// expansions on a stack of its own.
+void make_shortcuts(table& t) {
+  constexpr std::size_t most_steps = 10000, most_length = 1023, most_pool = std::size_t{1} << 20;
+  t.shortcuts.assign(t.cells.size(), 0);
+  std::vector<std::uint16_t> local;
+  const std::size_t width = static_cast<std::size_t>(t.terminals) + 1;
+  for (std::size_t idx = 0; idx < t.cells.size(); ++idx) {
+    std::uint16_t r = t.cells[idx];
+    if (r == 0 || r == table::loop_cell) continue;
+    symbol la = static_cast<symbol>(idx % width);
+    local.assign(1, static_cast<std::uint16_t>(t.first_nonterminal() + static_cast<symbol>(idx / width)));
+    std::size_t peak = 1;
+    std::uint32_t kind = 0;
+    for (std::size_t steps = 0; steps < most_steps && peak <= 4 * most_length; ++steps) {
+      if (local.empty()) {
+        kind = table::shortcut_vanishes;
+        break;
+      }
+      symbol x = local.back();
+      if (t.is_special(x)) {
+        local.pop_back();
+        continue;
+      }
+      if (t.is_terminal(x)) {
+        if (x == la) {
+          local.pop_back();
+          kind = table::shortcut_matches;
+        }
+        break;
+      }
+      std::uint16_t rx = t.cell(x, la);
+      if (rx == 0 || rx == table::loop_cell) break;
+      local.pop_back();
+      local.insert(local.end(), t.reversed.begin() + t.reversed_start[rx],
+                   t.reversed.begin() + t.reversed_start[rx + 1]);
+      peak = std::max(peak, local.size());
+    }
+    if (kind == 0 || peak > 4 * most_length || local.size() > most_length ||
+        t.shortcut_pool.size() + local.size() > most_pool)
+      continue;
+    t.shortcuts[idx] = kind | static_cast<std::uint32_t>(local.size()) << 20 |
+                       static_cast<std::uint32_t>(t.shortcut_pool.size());
+    t.shortcut_pool.insert(t.shortcut_pool.end(), local.begin(), local.end());
+    t.shortcut_peak = std::max(t.shortcut_peak, peak);
+  }
+  t.shortcut_pool.resize(t.shortcut_pool.size() + table::shortcut_copy);
+}
+
 /// Builds the table from what the reader gave and prepares it for the parser.
 void prepare(const symfile::gramatika& g, const std::vector<lltable::polozka>& tab, table& t) {
   t = table{};
@@ -175,6 +224,7 @@ void prepare(const symfile::gramatika& g, const std::vector<lltable::polozka>& t
     for (auto it = rhs.rbegin(); it != rhs.rend(); ++it) t.reversed.push_back(static_cast<std::uint16_t>(*it));
   }
   t.reversed_start[static_cast<std::size_t>(t.rules()) + 1] = static_cast<std::uint32_t>(t.reversed.size());
+  make_shortcuts(t);
 }
 
 /// Reads the file with `read` and prepares the table; false with `error`
