@@ -494,15 +494,12 @@ lexer::lexer(std::shared_ptr<const lexicon> lex, reader in)
 lexer::~lexer() = default;
 
 bool lexer::next(token& t) {
-  if (!p_->next(t)) {
-    if (p_->in.io_code != 0) p_->fault = {p_->in.line, p_->in.column(p_->in.pos), detail::read_fault(p_->in.io_code), p_->in.io_code};
+  bool ok = p_->next(t);
+  if (p_->in.io_code != 0) [[unlikely]] {
+    p_->fault = {p_->in.line, p_->in.column(p_->in.pos), detail::read_fault(p_->in.io_code), p_->in.io_code};
     return false;
   }
-  if (t.terminal == 0 && p_->in.io_code != 0) {
-    p_->fault = {t.line, t.column, detail::read_fault(p_->in.io_code), p_->in.io_code};
-    return false;
-  }
-  return true;
+  return ok;
 }
 
 const lex_error& lexer::error() const { return p_->fault; }
