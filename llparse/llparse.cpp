@@ -11,6 +11,7 @@
 
 #include "common/filearg.h"
 #include "common/options.h"
+#include "llparse/input.h"
 #include "llparse/llparse.h"
 #include "llparse/output.h"
 #include "platform/file.h"
@@ -129,8 +130,12 @@ result run_tokens(const std::string& file, const table& t, source& in, parser& p
   }
   const lex_error& e = in.error();
   out.flush();
+  if (e.io_code != 0) {
+    output::error_line(file + ": " + e.message);
+    return result::unreadable;
+  }
   output::fault_line(file, e.line, e.column, e.message);
-  return e.io_code != 0 ? result::unreadable : result::rejected;
+  return result::rejected;
 }
 
 /// Reads one FILE ("-" standard input) as source text or as a token stream.
@@ -143,8 +148,7 @@ result run_file(const std::string& file, const table& t, const std::shared_ptr<c
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
       out.flush();
-      output::error_line(file + ": " + "soubor nelze cist (Runtime error " +
-                         std::to_string(platform::open_error_code(file, errno, false)) + ")");
+      output::error_line(file + ": " + detail::read_fault(platform::open_error_code(file, errno, false)));
       return result::unreadable;
     }
   }

@@ -3,7 +3,8 @@
 
 A case folder holds its input files, `cmd` (one command per line: a program
 of the build folder and its arguments; a token `>FILE` sends that command's
-standard output to FILE) and `expected/`: `stdout` (all commands' standard
+standard output to FILE, a token `<FILE` gives it FILE as standard input,
+which is empty otherwise) and `expected/`: `stdout` (all commands' standard
 output, the work folder written as $DIR), `exit` (one code per command),
 optionally `stderr`, and every file the work folder must hold afterwards
 besides the unchanged inputs, the work folder written as $DIR in them too.
@@ -65,17 +66,23 @@ def run(bindir, case, update):
         for line in commands:
             args = shlex.split(line)
             redirect = [a for a in args if a.startswith(">")]
-            args = [a for a in args if not a.startswith(">")]
+            source = [a for a in args if a.startswith("<")]
+            args = [a for a in args if not a.startswith(">") and not a.startswith("<")]
             prog = os.path.join(bindir, args[0])
-            if redirect:
-                with open(os.path.join(work, redirect[0][1:]), "wb") as sink:
-                    p = subprocess.run([prog] + args[1:], cwd=work, stdout=sink,
-                                       stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
-                                       env=env, timeout=120)
-                    p.stdout = b""
-            else:
-                p = subprocess.run([prog] + args[1:], cwd=work, capture_output=True,
-                                   stdin=subprocess.DEVNULL, env=env, timeout=120)
+            stdin = open(os.path.join(work, source[0][1:]), "rb") if source else subprocess.DEVNULL
+            try:
+                if redirect:
+                    with open(os.path.join(work, redirect[0][1:]), "wb") as sink:
+                        p = subprocess.run([prog] + args[1:], cwd=work, stdout=sink,
+                                           stderr=subprocess.PIPE, stdin=stdin,
+                                           env=env, timeout=120)
+                        p.stdout = b""
+                else:
+                    p = subprocess.run([prog] + args[1:], cwd=work, capture_output=True,
+                                       stdin=stdin, env=env, timeout=120)
+            finally:
+                if source:
+                    stdin.close()
             out += p.stdout
             err += p.stderr
             codes.append(p.returncode)
