@@ -7,6 +7,7 @@
 
 #include "common/filearg.h"
 #include "common/glob_var.h"
+#include "common/options.h"
 #include "common/symfile.h"
 #include "lltable/llfile.h"
 #include "lltable/popis.h"
@@ -29,13 +30,29 @@ void radek_velikosti(std::initializer_list<std::pair<const char*, long>> dvojice
   stdout_.writeln();
 }
 
+/// What --help says.
+const options::program_info info = {
+    "lltable",
+    "[NAME[.SYM|.LL1]]",
+    "Builds the LL(1) parse table of a symbol table, NAME.SYM, reports its\n"
+    "conflicts, and writes the table, NAME.LL1, and its description, NAME.TXT,\n"
+    "beside it. A name without an extension, or with .SYN, reads NAME.SYM;\n"
+    "NAME.LL1 loads a finished table, which is tested and described only; any\n"
+    "other extension is read as a symbol table. Without NAME it works on\n"
+    "PASCAL.SYM in the current directory. Reports go to standard output;\n"
+    "progress is drawn on standard error when it is a terminal.\n",
+    {},
+    "  0    the table is written, also when it has conflicts\n"
+    "  1    the input is malformed, or the grammar is left-recursive (no table)\n",
+};
+
 }  // namespace
 
 /// The driver: load, build, report, write the table, test it, describe it.
 int main(int argc, char** argv) {
-  // 1. The runtime, the screen, the store.
-  platform::set_command_line(argc, argv);
-  platform::screen_start();
+  // 1. The runtime and the command line, the screen, the store.
+  options::read_command_line(argc, argv, info);
+  platform::screen_start(!options::quiet());
   glob_var::start();
 
   // 2.-3. The store cleared, the work blocks allocated.

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -17,8 +19,7 @@ halt_hook on_halt = nullptr;
 
 namespace {
 
-int g_argc = 0;
-char** g_argv = nullptr;
+std::vector<std::string> g_params;  // the parameters, 1 onwards
 const char* g_place = "";
 
 /// Runs the exit procedures in force until none is left.
@@ -44,8 +45,7 @@ void write_stderr(const std::string& s) {
 }  // namespace
 
 void set_command_line(int argc, char** argv) {
-  g_argc = argc;
-  g_argv = argv;
+  g_params.assign(argv + (argc > 0 ? 1 : argc), argv + (argc > 0 ? argc : 0));
   std::set_new_handler([] { runtime_error(heap_overflow); });
   // A reader that closes its end of a pipe makes writing fail (error 101)
   // instead of killing the process before its exit procedure runs.
@@ -56,11 +56,13 @@ void set_command_line(int argc, char** argv) {
   });
 }
 
-int param_count() { return g_argc > 0 ? g_argc - 1 : 0; }
+void set_params(std::vector<std::string> params) { g_params = std::move(params); }
+
+int param_count() { return static_cast<int>(g_params.size()); }
 
 std::string param_str(int n) {
   if (n < 1 || n > param_count()) return "";
-  return g_argv[n];
+  return g_params[static_cast<std::size_t>(n) - 1];
 }
 
 place::place(const char* name) : saved_(g_place) { g_place = name; }

@@ -487,9 +487,9 @@ bool query_cursor(int fd, int& x, int& y) {
   return found;
 }
 
-void screen_start() {
+void screen_start(bool enabled) {
   if (started != nullptr) return;
-  if (!::isatty(2)) {
+  if (!enabled || !::isatty(2)) {
     started = new null_screen;
     return;
   }

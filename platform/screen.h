@@ -57,8 +57,9 @@ std::unique_ptr<screen_device> make_terminal_screen(int fd, int width, int heigh
 /// within 200 ms.
 bool query_cursor(int fd, int& x, int& y);
 
-/// Picks the device: a terminal when standard error is one, else nothing.
-void screen_start();
+/// Picks the device: a terminal when standard error is one and `enabled`,
+/// else nothing.
+void screen_start(bool enabled = true);
 /// Draws what is pending and restores the terminal; runs when the program ends.
 void screen_finish();
 /// The device in use.
