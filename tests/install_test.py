@@ -6,7 +6,9 @@ of the package into a scratch root; the package must hold exactly the
 installed files. In both trees: every program in bin/ runs the whole-program
 chain cases (tests/cases/chain_*) and prints the project's version, each has
 a man page that `man -l` renders without a warning, with every section, every
-option of its --help and exactly the exit codes of its --help.
+option of its --help and exactly the exit codes of its --help. When the tree
+has the parser library, a user's program built with the installed header and
+archive alone reads a table made by the installed programs.
 """
 import argparse
 import glob
@@ -21,6 +23,22 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "EXIT STATUS", "EXAMPLES",
             "SEE ALSO"]
 TOOLS = {"man": "man-db", "dpkg": "dpkg", "dpkg-deb": "dpkg", "dpkg-shlibdeps": "dpkg-dev"}
+
+# A user's program: loads a parse table with the installed parser library
+# and prints how many rules its grammar has.
+USER_PROGRAM = r"""
+#include <llparse/llparse.h>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  llparse::table t;
+  llparse::load_error e;
+  if (argc != 2 || !llparse::load_table(argv[1], t, e)) return 1;
+  std::printf("%d rules\n", t.rules());
+  return 0;
+}
+"""
 
 failures = []
 
@@ -129,6 +147,35 @@ def check_tree(tree, programs, version, doc):
         fail(f"{label}: the chain cases with the installed programs:\n{r.stdout}{r.stderr}")
 
 
+def check_library(tree, args, scratch):
+    """A user's program built with the installed header and library alone
+    reads the table that the installed programs make of the Pascal grammar."""
+    work = os.path.join(scratch, "user")
+    os.makedirs(work)
+    shutil.copy(os.path.join(ROOT, "examples/PASCAL.SYN"), work)
+    for prog in ("rulexpand", "gramcheck", "lltable"):
+        r = run([os.path.join(tree, "bin", prog), "-q"], cwd=work)
+        if r.returncode != 0:
+            fail(f"{prog} on PASCAL.SYN: exit code {r.returncode}\n{r.stdout}{r.stderr}")
+            return
+    rules = re.search(r"pocet pravidel\s+(\d+)", r.stdout)
+    source = os.path.join(work, "user.cpp")
+    with open(source, "w") as f:
+        f.write(USER_PROGRAM)
+    exe = os.path.join(work, "user")
+    build = [args.cxx, "-std=c++20"] + args.cxx_flags.split() + [
+        "-I", os.path.join(tree, "include"), source,
+        os.path.join(tree, "lib", f"lib{args.library}.a"), "-o", exe]
+    r = run(build)
+    if r.returncode != 0:
+        fail(f"a user's program does not build with the installed library:\n"
+             f"{' '.join(build)}\n{r.stderr}")
+        return
+    r = run([exe, os.path.join(work, "PASCAL.LL1")])
+    if r.returncode != 0 or not rules or r.stdout != f"{rules.group(1)} rules\n":
+        fail(f"a user's program read PASCAL.LL1 with exit code {r.returncode}: {r.stdout!r}")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--build", required=True, help="the configured and built tree")
@@ -137,6 +184,9 @@ def main():
     ap.add_argument("--version", required=True, help="the project's version")
     ap.add_argument("--doc", required=True, help="the documentation folder, below the prefix")
     ap.add_argument("--programs", nargs="+", required=True)
+    ap.add_argument("--library", help="the parser library's name, when the tree has one")
+    ap.add_argument("--cxx", help="the compiler for a user's program of the library")
+    ap.add_argument("--cxx-flags", default="", help="its flags, as the build links")
     args = ap.parse_args()
 
     absent = [f"{t} (Debian package {p})" for t, p in TOOLS.items() if shutil.which(t) is None]
@@ -152,6 +202,8 @@ def main():
             fail(f"cmake --install:\n{r.stdout}{r.stderr}")
             return 1
         check_tree(prefix, args.programs, args.version, args.doc)
+        if args.library:
+            check_library(prefix, args, scratch)
 
         pkgdir = os.path.join(scratch, "pkg")
         r = run([args.cpack, "-G", "DEB", "--config",
