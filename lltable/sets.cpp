@@ -54,22 +54,30 @@ mnoziny spocitej_mnoziny() {
     }
   }
   // Follow: what begins the rest of a rule after an occurrence, and when
-  // that rest can vanish, what follows the rule's left side.
+  // that rest can vanish, what follows the rule's left side; each rule is
+  // walked from its end, carrying what can follow the symbol at hand.
   if (pravidel > 0) m.follow[leve[1]].set(0);
   for (bool zmena = true; zmena;) {
     zmena = false;
     for (long r = 1; r <= pravidel; ++r) {
-      std::size_t A = leve[r];
-      for (long k = prave[r]; k < long(prave[r + 1]); ++k) {
+      terminaly za = m.follow[leve[r]];
+      for (long k = long(prave[r + 1]) - 1; k >= long(prave[r]); --k) {
         long B = vektor[k];
-        if (je_terminal(B) || je_specialni(B)) continue;
-        bool prazdny = false;
-        terminaly f = first_zbytku(m, r, k - long(prave[r]) + 1, prazdny);
-        if (prazdny) f |= m.follow[A];
-        if ((f & ~m.follow[std::size_t(B)]).any()) {
-          m.follow[std::size_t(B)] |= f;
+        if (je_specialni(B)) continue;
+        if (je_terminal(B)) {
+          za.reset();
+          za.set(std::size_t(B));
+          continue;
+        }
+        terminaly& fw = m.follow[std::size_t(B)];
+        if ((za & ~fw).any()) {
+          fw |= za;
           zmena = true;
         }
+        if (m.prazdny[std::size_t(B)])
+          za |= m.first[std::size_t(B)];
+        else
+          za = m.first[std::size_t(B)];
       }
     }
   }
