@@ -12,9 +12,6 @@ std::string produktivita(const std::string& text) {
   read_snt(text);
   grammar::rad_atomy();
   reports();
-  glob_var::stdout_.assign(temp_name("stdout"));
-  glob_var::stdout_.set_lf_lines(true);
-  glob_var::stdout_.rewrite();
   bool ok = grammar::vse_produktivni();
   return (ok ? "ok\n" : "bad\n") + reports();
 }

@@ -37,24 +37,24 @@ result expand(const std::string& syn, const std::string& dir, const std::string&
   ramdrive = temp.empty() ? dir : temp;
   result r;
   {
-    stdout_to out(dir + "stdout");
+    caught_reports out;
     zacni_pruchody(s1 + s2 + s3);
     while (proved_pruchod()) {
     }
     r.code = dokonci_beh(jmeno_snt());
+    r.out = out.take();
   }
   platform::set_screen(nullptr);
-  r.out = contents(dir + "stdout");
   r.snt = contents(jmeno_snt());
   return r;
 }
 
-/// The files left in `dir` besides the SYN file, the SNT file and stdout.
+/// The files left in `dir` besides the SYN file and the SNT file.
 std::string leftovers(const std::string& dir) {
   std::string names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
     std::string n = e.path().filename();
-    if (n != "g.syn" && n != "g.snt" && n != "stdout" && n != "PRIKLAD.SYN" && n != "PRIKLAD.SNT")
+    if (n != "g.syn" && n != "g.snt" && n != "PRIKLAD.SYN" && n != "PRIKLAD.SNT")
       names += n + " ";
   }
   return names;
@@ -97,13 +97,13 @@ TEST(Expand, TheExtractedRulesOfEachPass) {
   put(dir + "g.syn", syn);
   rozloz_jmeno(dir + "g.syn");
   ramdrive = dir;
-  glob_var::stdout_.assign(dir + "stdout");
-  glob_var::stdout_.rewrite();
-  zacni_pruchody(s1 + s2 + s3);
   std::vector<std::string> groups;
-  while (proved_pruchod()) groups.push_back(contents(dir + fn));
-  dokonci_beh(jmeno_snt());
-  glob_var::stdout_.close();
+  {
+    caught_reports out;
+    zacni_pruchody(s1 + s2 + s3);
+    while (proved_pruchod()) groups.push_back(contents(dir + fn));
+    dokonci_beh(jmeno_snt());
+  }
   ASSERT_EQ(groups.size(), 3u);
   EXPECT_EQ(groups[0], "_h1 = / '-' . \r\n_s1 = /( ( '+' / '-' ) clen ) _s1 . ");
   EXPECT_EQ(groups[0].size(), 52u);
@@ -214,7 +214,7 @@ TEST(Expand, KeepsTheTemporaryFilesInTheirOwnFolder) {
   ramdrive = temp;
   std::string during_temp, during_home;
   {
-    stdout_to out(dir + "stdout");
+    caught_reports out;
     zacni_pruchody(s1 + s2 + s3);
     while (proved_pruchod()) {
       for (const auto& e : std::filesystem::directory_iterator(temp)) during_temp += e.path().filename().string() + " ";
@@ -244,12 +244,10 @@ TEST(CopyFile, CopiesInBlocksAndReportsTheLength) {
   put(dir + "a", data);
   ramdrive = dir;
   put(dir + "b", "old contents, longer than nothing");
-  {
-    stdout_to out(dir + "stdout");
-    CopyFile(dir + "a", dir + "b");
-  }
+  caught_reports out;
+  CopyFile(dir + "a", dir + "b");
   EXPECT_EQ(contents(dir + "b"), data);
-  EXPECT_EQ(contents(dir + "stdout"), "Delka 5000 byte\n");
+  EXPECT_EQ(out.take(), "Delka 5000 byte\n");
 }
 
 /// Copies `a` to `b` where files can grow to 3000 bytes only, so that the
