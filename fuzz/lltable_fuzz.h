@@ -30,12 +30,12 @@ inline void po_nacteni(bool hotova) {
     lltable::pis_rozkladovou_tabulku("/dev/null");
   }
   // As with --explain and --sets.
-  lltable::mnoziny m = lltable::spocitej_mnoziny();
+  lltable::vysvetleni v = lltable::priprav_vysvetleni();
   lltable::testuj_tabulku([&](const glob_var::pek& a, const glob_var::pek& b) {
-    lltable::vysvetli_konflikt(m, a, b);
+    lltable::vysvetli_konflikt(v, a, b);
   });
   lltable::pis_popis("/dev/null");
-  lltable::pis_mnoziny(m);
+  lltable::pis_mnoziny(v.m);
 }
 
 /// Runs lltable on `data` stored as a file with extension `ext`.

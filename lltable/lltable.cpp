@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
   // 9. Conflicts, each explained with --explain.
   long konfliktu = 0;
   if (options::given("explain")) {
-    mnoziny m = spocitej_mnoziny();
-    konfliktu = testuj_tabulku([&](const pek& a, const pek& b) { vysvetli_konflikt(m, a, b); });
+    vysvetleni v = priprav_vysvetleni();
+    konfliktu = testuj_tabulku([&](const pek& a, const pek& b) { vysvetli_konflikt(v, a, b); });
   } else {
     konfliktu = testuj_tabulku();
   }

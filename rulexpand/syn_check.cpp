@@ -13,10 +13,9 @@ namespace {
 
 using glob_var::stdout_;
 
-/// Most characters of a stored word, and of the words the reader keeps.
-constexpr long znaku_ve_skladu = glob_var::znaku_na_slovo;
-constexpr long max_jmeno = 255;
-constexpr std::size_t max_v_apostrofech = 251;
+constexpr long znaku_ve_skladu = glob_var::znaku_na_slovo;  ///< most characters of a stored word
+constexpr long max_jmeno = 255;                ///< most characters of a name the reader keeps
+constexpr std::size_t max_v_apostrofech = 251;  ///< most of a quoted word, both quotes included
 
 /// One report line: where, what, and whether it is only a warning.
 struct nalez {
@@ -45,7 +44,8 @@ struct zavorka {
 struct kontrola {
   std::string soubor;
   std::vector<nalez> nalezy;
-  std::size_t vynechano = 0;
+  std::size_t vynechano = 0;  ///< lines found past max_nalezu
+  bool chyba = false;         ///< a fault, not only warnings, was found
   stav s = stav::konec;
   slovo_textu predposledni, posledni;  ///< the two words before the one at hand
   std::vector<zavorka> otevrene;
@@ -56,6 +56,7 @@ struct kontrola {
 
 /// Records a line at `kde`.
 void hlas(pozice kde, std::string zprava, bool varovani = false) {
+  k.chyba = k.chyba || !varovani;
   if (k.nalezy.size() >= max_nalezu) {
     ++k.vynechano;
     return;
@@ -70,6 +71,7 @@ std::string znak(char c) {
   return "znak " + std::to_string(u);
 }
 
+/// True for a character that begins a name.
 bool je_pismeno(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
 /// The closing bracket of an opening one.
@@ -253,7 +255,6 @@ bool pis_nalezy() {
   std::stable_sort(k.nalezy.begin(), k.nalezy.end(), [](const nalez& a, const nalez& b) {
     return a.kde.radek != b.kde.radek ? a.kde.radek < b.kde.radek : a.kde.sloupec < b.kde.sloupec;
   });
-  bool chyba = k.vynechano > 0;
   for (const nalez& n : k.nalezy) {
     stdout_.write(k.soubor);
     stdout_.write(':');
@@ -262,7 +263,6 @@ bool pis_nalezy() {
     stdout_.write_int(n.kde.sloupec);
     stdout_.write(": ");
     stdout_.writeln(n.zprava);
-    chyba = chyba || !n.varovani;
   }
   if (k.vynechano > 0) {
     stdout_.write(k.soubor);
@@ -270,7 +270,7 @@ bool pis_nalezy() {
     stdout_.write_int(long(k.vynechano));
     stdout_.writeln(" hlaseni vynechano");
   }
-  return chyba;
+  return k.chyba;
 }
 
 }  // namespace rulexpand
