@@ -445,6 +445,28 @@ TEST(TerminalScreen, OutputThatFillsTheLastColumnStillWraps) {
   EXPECT_EQ(shown.lines(), plain.lines());
 }
 
+TEST(TerminalScreen, AnOpenOutputLineGoesOnWhereItStopped) {
+  const int w = 30, h = 8;
+  std::vector<std::string> earlier;
+  vt100 shown = used_terminal(w, h, earlier);
+  pipe_pair p;
+  auto term = make_terminal_screen(p.w, by_flush, w, h);
+  term->console_write(p.w, "Ctu syntaxi ze souboru ");
+  term->write("Pravidlo :   12");
+  term->flush();
+  shown.feed(p.drain());
+  EXPECT_EQ(panel_below(shown, h), std::vector<std::string>{"Pravidlo :   12"});
+  EXPECT_EQ(shown.x, 24);  // behind the open line, not in the panel
+  term->console_write(p.w, "A.SNT\nnext\n");
+  term->flush();
+  term->finish();
+  shown.feed(p.drain());
+  vt100 plain = used_terminal(w, h, earlier);
+  plain.feed("Ctu syntaxi ze souboru A.SNT\nnext\n");
+  EXPECT_EQ(shown.lines(), plain.lines());
+  EXPECT_EQ(shown.x, 1);
+}
+
 TEST(TerminalScreen, AnOutputLineEndEndsTheScreensLine) {
   pipe_pair p;
   auto term = make_terminal_screen(p.w, by_flush, 80, 25);
