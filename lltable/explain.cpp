@@ -14,31 +14,6 @@ namespace lltable {
 
 namespace {
 
-/// Where every nonterminal stands in the grammar: its rules and its
-/// occurrences in right sides.
-struct rejstrik {
-  std::vector<std::vector<long>> pravidla;  ///< per atom: the rules it is the left side of
-  std::vector<std::vector<long>> vyskyty;   ///< per atom: the rules it stands in, once per occurrence
-  std::vector<std::vector<long>> pozice;    ///< beside vyskyty: its position there, from 0
-};
-
-/// Indexes the grammar in the store.
-rejstrik sestav_rejstrik() {
-  rejstrik j;
-  std::size_t n = std::size_t(atoms) + 1;
-  j.pravidla.assign(n, {});
-  j.vyskyty.assign(n, {});
-  j.pozice.assign(n, {});
-  for (long r = 1; r <= pravidel; ++r) {
-    j.pravidla[std::size_t(leve[r])].push_back(r);
-    for (long k = prave[r]; k < long(prave[r + 1]); ++k) {
-      j.vyskyty[std::size_t(vektor[k])].push_back(r);
-      j.pozice[std::size_t(vektor[k])].push_back(k - long(prave[r]));
-    }
-  }
-  return j;
-}
-
 /// Rule r written out: "R: left => right".
 std::string pravidlo(long r) {
   std::string s = std::to_string(r) + ": ";
@@ -65,7 +40,7 @@ std::string terminal(long t) { return t == 0 ? "konec vstupu" : std::string(slov
 /// rule of a nonterminal at r's front, and so on down to a rule where t
 /// itself stands after symbols that can all vanish. The shortest chain is
 /// taken; empty when r does not begin with t.
-std::vector<long> retez_zacatku(const mnoziny& m, const rejstrik& j, long r, long t) {
+std::vector<long> retez_zacatku(const vysvetleni& v, long r, long t) {
   std::vector<bool> videno(std::size_t(atoms) + 1, false);
   std::vector<long> pres(std::size_t(atoms) + 1, 0);  // the rule through which a nonterminal was reached
   std::deque<long> fronta;
@@ -76,12 +51,12 @@ std::vector<long> retez_zacatku(const mnoziny& m, const rejstrik& j, long r, lon
       long x = vektor[k];
       if (je_specialni(x)) continue;
       if (je_terminal(x)) return x == t;
-      if (m.first[std::size_t(x)].test(std::size_t(t)) && !videno[std::size_t(x)]) {
+      if (v.m.first[std::size_t(x)].test(std::size_t(t)) && !videno[std::size_t(x)]) {
         videno[std::size_t(x)] = true;
         pres[std::size_t(x)] = q;
         fronta.push_back(x);
       }
-      if (!m.prazdny[std::size_t(x)]) return false;
+      if (!v.m.prazdny[std::size_t(x)]) return false;
     }
     return false;
   };
@@ -95,7 +70,7 @@ std::vector<long> retez_zacatku(const mnoziny& m, const rejstrik& j, long r, lon
   while (!fronta.empty()) {
     long y = fronta.front();
     fronta.pop_front();
-    for (long q : j.pravidla[std::size_t(y)])
+    for (long q : v.pravidla[std::size_t(y)])
       if (projdi(q)) return az_k(q);
   }
   return {};
@@ -105,7 +80,7 @@ std::vector<long> retez_zacatku(const mnoziny& m, const rejstrik& j, long r, lon
 /// side of each) ends, up to a rule where what follows begins with t, or
 /// to the start symbol when t is the end of the input. `konec` tells the
 /// latter. The shortest chain is taken.
-std::vector<long> retez_za(const mnoziny& m, const rejstrik& j, long N, long t, bool& konec) {
+std::vector<long> retez_za(const vysvetleni& v, long N, long t, bool& konec) {
   std::vector<bool> videno(std::size_t(atoms) + 1, false);
   // pres[x] is a rule of x that the nonterminal odkud[x] ends.
   std::vector<long> pres(std::size_t(atoms) + 1, 0);
@@ -127,15 +102,15 @@ std::vector<long> retez_za(const mnoziny& m, const rejstrik& j, long N, long t, 
       konec = true;
       return cesta_k(x, 0);
     }
-    const std::vector<long>& v = j.vyskyty[std::size_t(x)];
-    for (std::size_t i = 0; i < v.size(); ++i) {
+    const std::vector<long>& kde = v.vyskyty[std::size_t(x)];
+    for (std::size_t i = 0; i < kde.size(); ++i) {
       bool prazdny = false;
-      terminaly f = first_zbytku(m, v[i], j.pozice[std::size_t(x)][i] + 1, prazdny);
-      if (t > 0 && f.test(std::size_t(t))) return cesta_k(x, v[i]);
-      long p = leve[v[i]];
+      terminaly f = first_zbytku(v.m, kde[i], v.pozice[std::size_t(x)][i] + 1, prazdny);
+      if (t > 0 && f.test(std::size_t(t))) return cesta_k(x, kde[i]);
+      long p = leve[kde[i]];
       if (prazdny && !videno[std::size_t(p)]) {
         videno[std::size_t(p)] = true;
-        pres[std::size_t(p)] = v[i];
+        pres[std::size_t(p)] = kde[i];
         odkud[std::size_t(p)] = x;
         fronta.push_back(p);
       }
@@ -152,13 +127,13 @@ bool je_generovany(std::string_view w) {
 
 /// The rules a generated nonterminal stands in, up to the first one whose
 /// left side is not generated: the bracket of the SYN text and its rule.
-std::vector<long> kde_stoji(const rejstrik& j, long N) {
+std::vector<long> kde_stoji(const vysvetleni& v, long N) {
   std::vector<long> cesta;
   std::vector<bool> videno(std::size_t(atoms) + 1, false);
   for (long x = N; je_generovany(slovo[x].view()) && !videno[std::size_t(x)];) {
     videno[std::size_t(x)] = true;
     long kde = 0;
-    for (long r : j.vyskyty[std::size_t(x)])
+    for (long r : v.vyskyty[std::size_t(x)])
       if (leve[r] != x) {
         kde = r;
         break;
@@ -171,9 +146,9 @@ std::vector<long> kde_stoji(const rejstrik& j, long N) {
 }
 
 /// The line that shows why t can follow N.
-void pis_za(const mnoziny& m, const rejstrik& j, long N, long t) {
+void pis_za(const vysvetleni& v, long N, long t) {
   bool konec = false;
-  std::vector<long> cesta = retez_za(m, j, N, t, konec);
+  std::vector<long> cesta = retez_za(v, N, t, konec);
   std::string s = "   za ";
   s += slovo[N].view();
   s += " : ";
@@ -188,39 +163,56 @@ void pis_za(const mnoziny& m, const rejstrik& j, long N, long t) {
 
 }  // namespace
 
-void vysvetli_konflikt(const mnoziny& m, const pek& a, const pek& b) {
+vysvetleni priprav_vysvetleni() {
+  platform::place here("priprav_vysvetleni");
+  vysvetleni v;
+  v.m = spocitej_mnoziny();
+  std::size_t n = std::size_t(atoms) + 1;
+  v.pravidla.assign(n, {});
+  v.vyskyty.assign(n, {});
+  v.pozice.assign(n, {});
+  for (long r = 1; r <= pravidel; ++r) {
+    v.pravidla[std::size_t(leve[r])].push_back(r);
+    for (long k = prave[r]; k < long(prave[r + 1]); ++k) {
+      v.vyskyty[std::size_t(vektor[k])].push_back(r);
+      v.pozice[std::size_t(vektor[k])].push_back(k - long(prave[r]));
+    }
+  }
+  return v;
+}
+
+void vysvetli_konflikt(const vysvetleni& v, const pek& a, const pek& b) {
   platform::place here("vysvetli_konflikt");
   stdout_.writeln(radek_popisu(a));
   stdout_.writeln(radek_popisu(b));
-  rejstrik j = sestav_rejstrik();
   long N = a.net, t = a.ter;
   // How each rule comes to the entry: it begins with t, or it derives
   // the empty string and t can follow N.
   auto zacina = [&](long r) {
     bool prazdny = false;
-    return t > 0 && first_zbytku(m, r, 0, prazdny).test(std::size_t(t));
+    return t > 0 && first_zbytku(v.m, r, 0, prazdny).test(std::size_t(t));
   };
   auto mizi = [&](long r) {
     bool prazdny = false;
-    first_zbytku(m, r, 0, prazdny);
-    return prazdny && m.follow[std::size_t(N)].test(std::size_t(t));
+    first_zbytku(v.m, r, 0, prazdny);
+    return prazdny && v.m.follow[std::size_t(N)].test(std::size_t(t));
   };
   long r1 = a.prav, r2 = b.prav;
   std::string za = " a " + terminal(t) + " muze nasledovat za " + std::string(slovo[N].view());
   if (zacina(r1) && zacina(r2)) {
     stdout_.writeln("   First/First : obe pravidla mohou zacinat " + terminal(t));
-    stdout_.writeln("   " + retez(retez_zacatku(m, j, r1, t)));
-    stdout_.writeln("   " + retez(retez_zacatku(m, j, r2, t)));
+    stdout_.writeln("   " + retez(retez_zacatku(v, r1, t)));
+    stdout_.writeln("   " + retez(retez_zacatku(v, r2, t)));
   } else if ((zacina(r1) && mizi(r2)) || (mizi(r1) && zacina(r2))) {
     long z = zacina(r1) ? r1 : r2, e = z == r1 ? r2 : r1;
     stdout_.writeln("   First/Follow : pravidlo " + std::to_string(e) + " odvodi prazdny retezec" + za);
-    stdout_.writeln("   " + retez(retez_zacatku(m, j, z, t)));
-    pis_za(m, j, N, t);
+    stdout_.writeln("   " + retez(retez_zacatku(v, z, t)));
+    pis_za(v, N, t);
   } else if (mizi(r1) && mizi(r2)) {
     stdout_.writeln("   Follow/Follow : obe pravidla odvodi prazdny retezec" + za);
-    pis_za(m, j, N, t);
+    pis_za(v, N, t);
   }
-  std::vector<long> kde = kde_stoji(j, N);
+  std::vector<long> kde = kde_stoji(v, N);
   if (!kde.empty()) stdout_.writeln("   " + std::string(slovo[N].view()) + " stoji v : " + retez(kde));
 }
 

@@ -14,17 +14,17 @@ namespace {
 class Explain : public StoreTest {
  protected:
   /// The conflict report of a grammar, each conflict explained.
-  std::string vysvetleni(const std::string& gramatika) {
+  std::string vysvetlene(const std::string& gramatika) {
     nahraj(gramatika);
     vytvor_tabulku();
-    mnoziny m = spocitej_mnoziny();
-    testuj_tabulku([&](const pek& a, const pek& b) { vysvetli_konflikt(m, a, b); });
+    vysvetleni v = priprav_vysvetleni();
+    testuj_tabulku([&](const pek& a, const pek& b) { vysvetli_konflikt(v, a, b); });
     return reports();
   }
 };
 
 TEST_F(Explain, FirstFirstShowsTheChainByWhichEachRuleBeginsWithTheTerminal) {
-  EXPECT_EQ(vysvetleni("s => a | b # a => c 'x' # b => 'y' | d # c => 'q' # d => e # "
+  EXPECT_EQ(vysvetlene("s => a | b # a => c 'x' # b => 'y' | d # c => 'q' # d => e # "
                        "e => [k] 'q' 'z' | 'q' #"),
             " Testuji tabulku \n"
             "e -> 'q'\n"
@@ -44,7 +44,7 @@ TEST_F(Explain, FirstFirstShowsTheChainByWhichEachRuleBeginsWithTheTerminal) {
 TEST_F(Explain, FirstFollowShowsWhereTheTerminalFollowsTheNonterminal) {
   // n ends the rule of m, which 'b' follows in the rule of s; the rule that
   // begins with 'b' does so behind a nonterminal that can vanish.
-  EXPECT_EQ(vysvetleni("s => m 'b' # m => 'a' n # n => p 'b' | # p => 'c' | #"),
+  EXPECT_EQ(vysvetlene("s => m 'b' # m => 'a' n # n => p 'b' | # p => 'c' | #"),
             " Testuji tabulku \n"
             "n -> 'b'\n"
             "   'b'->3 (p 'b' )\n"
@@ -55,14 +55,14 @@ TEST_F(Explain, FirstFollowShowsWhereTheTerminalFollowsTheNonterminal) {
 }
 
 TEST_F(Explain, FollowFollowAtTheEndOfTheInputEndsWithTheStartSymbol) {
-  EXPECT_EQ(vysvetleni("s => 'x' a # a => b | # b => 'y' | #"),
+  EXPECT_EQ(vysvetlene("s => 'x' a # a => b | # b => 'y' | #"),
             " Testuji tabulku \n"
             "a -> \n"
             "   ->2 (b )\n"
             "   ->3 ()\n"
             "   Follow/Follow : obe pravidla odvodi prazdny retezec a konec vstupu muze nasledovat za a\n"
             "   za a : 1: s => 'x' a ; konec vstupu za s\n");
-  EXPECT_EQ(vysvetleni("s => a | # a => #"),
+  EXPECT_EQ(vysvetlene("s => a | # a => #"),
             " Testuji tabulku \n"
             "s -> \n"
             "   ->1 (a )\n"
@@ -73,7 +73,7 @@ TEST_F(Explain, FollowFollowAtTheEndOfTheInputEndsWithTheStartSymbol) {
 
 TEST_F(Explain, AGeneratedNonterminalShowsTheRulesItStandsIn) {
   // The option _h1 inside a group _k1 inside a repetition _s1.
-  EXPECT_EQ(vysvetleni("s => _s1 'x' # _s1 => | _k1 _s1 # _k1 => _h1 'x' # _h1 => | 'x' #"),
+  EXPECT_EQ(vysvetlene("s => _s1 'x' # _s1 => | _k1 _s1 # _k1 => _h1 'x' # _h1 => | 'x' #"),
             " Testuji tabulku \n"
             "_h1 -> 'x'\n"
             "   'x'->5 ()\n"
@@ -98,8 +98,8 @@ TEST_F(Explain, ATableTheGrammarDoesNotGiveGetsItsRulesOnly) {
   (*tabulka)[3] = pek{(*tabulka)[2].net, (*tabulka)[2].ter, 1};
   std::swap((*tabulka)[2], (*tabulka)[3]);
   t_ = 3;
-  mnoziny m = spocitej_mnoziny();
-  EXPECT_EQ(testuj_tabulku([&](const pek& a, const pek& b) { vysvetli_konflikt(m, a, b); }), 1);
+  vysvetleni v = priprav_vysvetleni();
+  EXPECT_EQ(testuj_tabulku([&](const pek& a, const pek& b) { vysvetli_konflikt(v, a, b); }), 1);
   EXPECT_EQ(reports(), " Testuji tabulku \ns -> 'b'\n   'b'->1 ('a' )\n   'b'->2 ('b' )\n");
 }
 

@@ -44,7 +44,7 @@ const options::program_info info = {
     "other extension is read as a symbol table. Without NAME it works on\n"
     "PASCAL.SYM in the current directory. Reports go to standard output;\n"
     "progress is drawn on standard error when it is a terminal.\n",
-    {{0, "explain", nullptr, "explain each conflict: its rules, its kind, a witness"},
+    {{0, "explain", nullptr, "explain each conflict: its rules, kind and witnesses"},
      {0, "sets", nullptr, "list the nullable nonterminals, First and Follow"},
      {0, "strict", nullptr, "fail on conflicts and on a stale NAME.SYM"}},
     "  0    the table is written, also when it has conflicts (not with --strict)\n"
@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
   // 9. Conflicts, each explained with --explain.
   long konfliktu = 0;
   if (options::given("explain")) {
-    mnoziny m = spocitej_mnoziny();
-    konfliktu = testuj_tabulku([&](const pek& a, const pek& b) { vysvetli_konflikt(m, a, b); });
+    vysvetleni v = priprav_vysvetleni();
+    konfliktu = testuj_tabulku([&](const pek& a, const pek& b) { vysvetli_konflikt(v, a, b); });
   } else {
     konfliktu = testuj_tabulku();
   }
