@@ -54,7 +54,9 @@ class memory_screen : public screen_device {
   void write(std::string_view s) override;
   /// Row y as text, trailing blanks removed.
   std::string row(int y) const;
+  /// Columns.
   int width() const { return width_; }
+  /// Rows.
   int height() const { return height_; }
   /// Grows whenever a cell changes or the screen scrolls.
   unsigned long version() const { return version_; }

@@ -39,6 +39,7 @@ HOLD_MS = 2500
 
 
 def fail(message):
+    """Ends the check as failed, saying why."""
     print("FAIL: " + message)
     sys.exit(1)
 
@@ -86,6 +87,7 @@ class tmux:
         self.run("new-session", "-d", "-s", "t", "-x", str(width), "-y", str(height), command)
 
     def run(self, *args):
+        """Runs a tmux command on this server; its standard output."""
         p = subprocess.run(["tmux", "-L", self.sock, "-f", self.conf, *args], env=self.env,
                            capture_output=True, text=True, errors="replace", timeout=30)
         if p.returncode != 0:
@@ -102,15 +104,18 @@ class tmux:
         return [line.rstrip() for line in self.run(*args).split("\n")[:-1]]
 
     def cursor(self):
+        """The pane's cursor, column and row from 0."""
         x, y = self.run("display", "-p", "-t", "t", "#{cursor_x} #{cursor_y}").split()
         return int(x), int(y)
 
     def close(self):
+        """Ends the server."""
         subprocess.run(["tmux", "-L", self.sock, "kill-server"], env=self.env, capture_output=True)
         os.unlink(self.conf)
 
 
 def strip_end(lines):
+    """The lines without the empty ones at the end."""
     lines = list(lines)
     while lines and not lines[-1]:
         lines.pop()
@@ -128,10 +133,12 @@ def check_suffix(what, got, want):
 
 
 def panel_height(height):
+    """The most lines the panel may take on a terminal `height` rows high."""
     return 0 if height < 3 else max(1, min(height - 2, height // 2))
 
 
 def terminal_run(bindir, width, height, redirected):
+    """The chain in a tmux pane of width x height (see the module's docstring)."""
     grammar = os.path.join(ROOT, "examples", "PASCAL.SYN")
     work = fresh_work(grammar)
     try:
@@ -242,6 +249,7 @@ def pty_run(argv, cwd, env, stderr_pipe=False):
 
 
 def no_escape(bindir):
+    """The chain on a pseudo-terminal where nothing may be drawn."""
     work = tempfile.mkdtemp(prefix="terminal-")
     try:
         with open(os.path.join(work, "PASCAL.SYN"), "w") as f:
@@ -273,6 +281,7 @@ def no_escape(bindir):
 
 
 def main():
+    """Reads the command line and runs the one check it names."""
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True)
     ap.add_argument("size", nargs="?")
