@@ -76,19 +76,18 @@ def piped_run(bindir, work, chain, extra=()):
 class tmux:
     """A tmux server of its own, with one pane of the given size."""
 
-    def __init__(self, width, height, history, command, work):
-        self.sock = "toolchain-test-%d" % os.getpid()
-        conf = os.path.join(work, "..", os.path.basename(work) + ".tmux.conf")
-        self.conf = os.path.abspath(conf)
+    def __init__(self, width, height, history, command):
+        self.dir = tempfile.mkdtemp(prefix="tmux-")
+        self.sock = os.path.join(self.dir, "socket")
+        self.conf = os.path.join(self.dir, "tmux.conf")
         with open(self.conf, "w") as f:
             f.write("set -g history-limit %d\nset -g status off\n" % history)
-        env = {k: v for k, v in os.environ.items() if not k.startswith("TMUX")}
-        self.env = env
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith("TMUX")}
         self.run("new-session", "-d", "-s", "t", "-x", str(width), "-y", str(height), command)
 
     def run(self, *args):
         """Runs a tmux command on this server; its standard output."""
-        p = subprocess.run(["tmux", "-L", self.sock, "-f", self.conf, *args], env=self.env,
+        p = subprocess.run(["tmux", "-S", self.sock, "-f", self.conf, *args], env=self.env,
                            capture_output=True, text=True, errors="replace", timeout=30)
         if p.returncode != 0:
             fail("tmux %s: %s" % (" ".join(args), p.stderr))
@@ -109,9 +108,9 @@ class tmux:
         return int(x), int(y)
 
     def close(self):
-        """Ends the server."""
-        subprocess.run(["tmux", "-L", self.sock, "kill-server"], env=self.env, capture_output=True)
-        os.unlink(self.conf)
+        """Ends the server and removes its socket."""
+        subprocess.run(["tmux", "-S", self.sock, "kill-server"], env=self.env, capture_output=True)
+        shutil.rmtree(self.dir, ignore_errors=True)
 
 
 def strip_end(lines):
@@ -164,7 +163,7 @@ def terminal_run(bindir, width, height, redirected):
         shown = "" if redirected else text
         # The terminal keeps no trailing blanks; the last line is the cursor's.
         want = earlier + [line.rstrip() for line in shown.split("\n")]
-        t = tmux(width, height, 400, "sh '%s'" % os.path.join(work, "run.sh"), work)
+        t = tmux(width, height, 400, "sh '%s'" % os.path.join(work, "run.sh"))
         try:
             # lltable's last panel, held for a while: the same twice running.
             deadline = time.time() + 60
