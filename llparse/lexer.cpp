@@ -218,7 +218,7 @@ std::shared_ptr<const lexicon> make_lexicon(const table& t, const lexer_options&
 reader memory_reader(std::string_view bytes) {
   return [bytes](char* buf, std::size_t n) mutable {
     std::size_t take = std::min(n, bytes.size());
-    std::memcpy(buf, bytes.data(), take);
+    if (take > 0) std::memcpy(buf, bytes.data(), take);
     bytes.remove_prefix(take);
     return static_cast<long>(take);
   };

@@ -275,7 +275,7 @@ bool load_table_bytes(std::string_view bytes, table& out, load_error& error) {
   int io_code = 0;
   auto read = [&](void* buf, std::size_t n) {
     if (bytes.size() - pos < n) return false;
-    std::memcpy(buf, bytes.data() + pos, n);
+    if (n > 0) std::memcpy(buf, bytes.data() + pos, n);
     pos += n;
     return true;
   };
