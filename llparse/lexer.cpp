@@ -20,6 +20,7 @@ namespace {
 /// What a byte can begin.
 enum byte_class : std::uint8_t { other, letter, digit, blank, line_end, quote };
 
+/// The class of every byte.
 constexpr std::array<std::uint8_t, 256> byte_classes = [] {
   std::array<std::uint8_t, 256> c{};
   for (int b = 'a'; b <= 'z'; ++b) c[b] = letter;
@@ -31,6 +32,7 @@ constexpr std::array<std::uint8_t, 256> byte_classes = [] {
   return c;
 }();
 
+/// A letter A-Z lowered, any other byte as it is.
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 /// Eight bytes from s, the first in the lowest byte.
@@ -224,6 +226,7 @@ reader memory_reader(std::string_view bytes) {
   };
 }
 
+/// The lexer's state: its lexicon, its input and its last fault.
 struct lexer::impl {
   impl(std::shared_ptr<const lexicon> l, reader r) : lex(std::move(l)), in(std::move(r)) {}
 
@@ -248,6 +251,7 @@ struct lexer::impl {
     return std::memcmp(in.buf.data() + in.pos, s.data(), s.size()) == 0;
   }
 
+  /// Records a lexical fault at line and column; false.
   [[gnu::noinline]] bool fail(long line, long column, std::string message) {
     fault = {line, column, std::move(message), 0};
     return false;
@@ -353,6 +357,7 @@ struct lexer::impl {
     }
   }
 
+  /// Moves pos over digits.
   void scan_digits() {
     scan([](unsigned char c) { return byte_classes[c] == digit; });
   }
@@ -456,6 +461,7 @@ struct lexer::impl {
     }
   }
 
+  /// The next token, or false at a fault.
   [[gnu::always_inline]] bool next(token& t) {
     if (!skip_separators()) return false;
     in.keep = in.pos;

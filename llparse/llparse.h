@@ -173,6 +173,7 @@ class lexer {
   const lex_error& error() const;
 
  private:
+  /// The lexer's state: its lexicon and its input.
   struct impl;
   std::unique_ptr<impl> p_;
 };
@@ -193,6 +194,7 @@ class token_reader {
   const lex_error& error() const;
 
  private:
+  /// The reader's state: the terminals by name and its input.
   struct impl;
   std::unique_ptr<impl> p_;
 };
@@ -268,16 +270,19 @@ class parser {
   void restart();
 
  private:
+  /// The stack machine one step at a time, up to matching `tok` or a fault.
   template <bool with_events>
   status run(const llparse::token& tok);
+  /// Ends the parse with an error at `tok`, `top` on top of the stack.
   status fail(error_kind kind, const llparse::token& tok, symbol top);
+  /// Makes room for `need` entries; false past the limit.
   bool grow(std::size_t need);
 
   const table& t_;
   events* ev_;
   std::size_t limit_;
   std::vector<std::uint16_t> stack_;
-  std::vector<std::uint32_t> depth_;
+  std::vector<std::size_t> depth_;
   std::size_t size_ = 0;
   std::size_t fast_room_ = 0;  ///< the stack's room for shortcuts: its size, or its limit
   status state_ = status::more;

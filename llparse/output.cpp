@@ -49,28 +49,51 @@ void rule_lines::marker(symbol special, marker_kind, const llparse::token&, std:
   out_.maybe_flush();
 }
 
-void tree_lines::rule(symbol nonterminal, int, std::size_t depth) {
-  indent(depth);
-  out_.text() += t_.names[static_cast<std::size_t>(nonterminal)];
-  out_.text() += '\n';
+std::size_t tree_lines::place(std::size_t depth, symbol x, bool& merged) {
+  while (!path_.empty() && path_.back().depth >= depth) path_.pop_back();
+  merged = false;
+  if (path_.empty()) return 0;
+  frame& parent = path_.back();
+  std::size_t child = parent.children++;
+  std::span<const symbol> rhs = t_.right_side(parent.rule);
+  merged = x != 0 && x == parent.nonterminal && child + 1 == rhs.size() && rhs.back() == x;
+  return parent.indent + 1;
+}
+
+void tree_lines::line(std::size_t indent, std::string_view first, std::string_view second, bool escaped) {
+  std::string& out = out_.text();
+  out.append(2 * indent, ' ');
+  out += first;
+  if (escaped) {
+    out += ' ';
+    escape_text(out, second);
+  }
+  out += '\n';
   out_.maybe_flush();
+}
+
+void tree_lines::rule(symbol nonterminal, int rule, std::size_t depth) {
+  bool merged;
+  std::size_t indent = place(depth, nonterminal, merged);
+  if (merged) {
+    // The parent has no child after this one: this node takes its place.
+    indent = path_.back().indent;
+    path_.pop_back();
+  } else {
+    line(indent, t_.names[static_cast<std::size_t>(nonterminal)]);
+  }
+  path_.push_back({depth, indent, nonterminal, rule, 0});
 }
 
 void tree_lines::token(const llparse::token& tok, std::size_t depth) {
-  if (tok.terminal == 0) return;
-  indent(depth);
-  out_.text() += t_.names[static_cast<std::size_t>(tok.terminal)];
-  out_.text() += ' ';
-  escape_text(out_.text(), tok.text);
-  out_.text() += '\n';
-  out_.maybe_flush();
+  bool merged;
+  std::size_t indent = place(depth, 0, merged);
+  if (tok.terminal != 0) line(indent, t_.names[static_cast<std::size_t>(tok.terminal)], tok.text, true);
 }
 
 void tree_lines::marker(symbol special, marker_kind, const llparse::token&, std::size_t depth) {
-  indent(depth);
-  out_.text() += t_.names[static_cast<std::size_t>(special)];
-  out_.text() += '\n';
-  out_.maybe_flush();
+  bool merged;
+  line(place(depth, 0, merged), t_.names[static_cast<std::size_t>(special)]);
 }
 
 void fault_line(std::string_view file, long line, long column, std::string_view message) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "llparse/llparse.h"
 
@@ -38,7 +39,10 @@ class rule_lines : public events {
 };
 
 /// --tree: one line per node, indented two blanks a level: a nonterminal by
-/// its name, a token by its terminal and text, a marker by its word.
+/// its name, a token by its terminal and text, a marker by its word. A
+/// nonterminal that is the last child of a node of its own name (the tail
+/// of a repetition, or of any right recursion) is drawn as part of that
+/// node, so the items of a list stand side by side, not ever deeper.
 class tree_lines : public events {
  public:
   tree_lines(const table& t, sink& out) : t_(t), out_(out) {}
@@ -47,9 +51,22 @@ class tree_lines : public events {
   void marker(symbol special, marker_kind kind, const llparse::token& at, std::size_t depth) override;
 
  private:
-  void indent(std::size_t depth) { out_.text().append(2 * depth, ' '); }
+  /// A nonterminal on the path from the root to the node being drawn.
+  struct frame {
+    std::size_t depth;      ///< its depth in the parse tree
+    std::size_t indent;     ///< the level it is drawn at
+    symbol nonterminal;
+    int rule;
+    std::size_t children;   ///< the children met so far
+  };
+  /// The level a child at tree depth `depth` is drawn at; the path is cut
+  /// back to the child's parent and the child counted. With `x`, the child
+  /// is nonterminal x: true in `merged` when it is drawn as its parent.
+  std::size_t place(std::size_t depth, symbol x, bool& merged);
+  void line(std::size_t indent, std::string_view first, std::string_view second = {}, bool escaped = false);
   const table& t_;
   sink& out_;
+  std::vector<frame> path_;
 };
 
 /// One line on standard error: "FILE:LINE:COL: MESSAGE".

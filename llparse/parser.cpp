@@ -102,7 +102,7 @@ status parser::run(const llparse::token& tok) {
         }
         stack = stack_.data();
       }
-      std::uint32_t depth = 0;
+      std::size_t depth = 0;
       if constexpr (with_events) {
         depth = depth_[size - 1];
         ev_->rule(x, r, depth);

@@ -31,6 +31,7 @@ load_error runtime_fault(int code) {
 /// Terminals as bits, one set per nonterminal.
 using bits = std::vector<std::uint64_t>;
 
+/// True when terminal t is in the set.
 bool has(const bits& b, symbol t) { return (b[static_cast<std::size_t>(t) >> 6] >> (t & 63)) & 1; }
 
 /// Nullable nonterminals and First sets of the grammar, by the usual rounds

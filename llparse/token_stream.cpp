@@ -21,6 +21,7 @@ long place_number(std::string_view s) {
 
 }  // namespace
 
+/// The reader's state: the terminals by name, its input and its last fault.
 struct token_reader::impl {
   impl(const table& t, reader r) : in(std::move(r)) {
     for (symbol a = 1; a <= t.terminals; ++a) {
@@ -35,11 +36,13 @@ struct token_reader::impl {
   std::string text;
   lex_error fault;
 
+  /// Records a fault of the stream at line and column; false.
   bool fail(long line, long column, std::string message) {
     fault = {line, column, std::move(message), 0};
     return false;
   }
 
+  /// The next token of the stream, or false at a fault.
   bool next(token& t) {
     while (true) {
       in.keep = in.pos;
