@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <utility>
 
 #include "platform/runtime.h"
+#include "platform/screen.h"
 
 #ifndef TOOLCHAIN_VERSION
 #define TOOLCHAIN_VERSION "0.0.0"
@@ -20,7 +22,34 @@ const std::vector<option> common_options = {
     {'h', "help", nullptr, "show this help and exit"},
     {0, "version", nullptr, "show the program's name and version and exit"},
     {'q', "quiet", nullptr, "draw no progress on the terminal"},
+    // For tests only, and so kept out of the help: the panel is drawn after
+    // DELAY milliseconds instead of half a second, the last one is shown
+    // HOLD milliseconds before the program ends, and redraws come at most
+    // every INTERVAL milliseconds instead of every 100.
+    {0, "screen-test", "DELAY[,HOLD[,INTERVAL]]", nullptr},
 };
+
+/// Reads "DELAY[,HOLD[,INTERVAL]]" into `t`; false when it is not one to
+/// three numbers of milliseconds (at most ten minutes each).
+bool read_screen_test(std::string_view v, platform::screen_timing& t) {
+  int numbers[3] = {0, 0, t.interval_ms};
+  int count = 0;
+  const char* p = v.data();
+  const char* end = v.data() + v.size();
+  while (count < 3) {
+    auto r = std::from_chars(p, end, numbers[count]);
+    if (r.ec != std::errc() || numbers[count] < 0 || numbers[count] > 600000) return false;
+    ++count;
+    p = r.ptr;
+    if (p == end) break;
+    if (*p++ != ',') return false;
+  }
+  if (p != end) return false;
+  t.delay_ms = numbers[0];
+  t.hold_ms = numbers[1];
+  t.interval_ms = numbers[2];
+  return true;
+}
 
 /// The command line that read_command_line kept.
 command_line kept;
@@ -38,6 +67,9 @@ const option* find(const program_info& info, std::string_view long_name, char sh
 /// Records that option `o` was given with `value`.
 void take(command_line& c, const option& o, std::string value) {
   std::string_view name = o.long_name;
+  platform::screen_timing t;
+  if (name == "screen-test" && !read_screen_test(value, t) && c.fault.empty())
+    c.fault = "volba \"--screen-test\" chce DELAY[,HOLD[,INTERVAL]] v milisekundach";
   if (name == "help")
     c.help = true;
   else if (name == "version")
@@ -59,8 +91,10 @@ bool write_all(int fd, std::string_view text) {
   return true;
 }
 
-/// One option's line of the help text: its names, then its help at column 27.
+/// One option's line of the help text: its names, then its help at column
+/// 27; nothing for an option kept out of the help.
 std::string help_line(const option& o) {
+  if (o.help == nullptr) return {};
   std::string line = "  ";
   line += o.short_name != 0 ? std::string{'-', o.short_name, ','} + " " : "    ";
   line += "--";
@@ -181,6 +215,8 @@ void read_command_line(int argc, char** argv, const program_info& info) {
     if (!write_all(1, text)) platform::io_error(errno, true);
     platform::halt(0);
   }
+  platform::screen_timing t;
+  if (given("screen-test") && read_screen_test(value("screen-test"), t)) platform::set_screen_timing(t);
   platform::set_params(kept.positional);
 }
 

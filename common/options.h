@@ -18,7 +18,7 @@ struct option {
   char short_name;         ///< the letter after "-", or 0 for none
   const char* long_name;   ///< the word after "--"
   const char* value_name;  ///< the value's name in the help text; nullptr for a flag
-  const char* help;        ///< one line for the help text
+  const char* help;        ///< one line for the help text; nullptr keeps the option out of it
 };
 
 /// What a program says of itself in its help text.

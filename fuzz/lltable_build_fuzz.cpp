@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "lltable/fuzz_support.h"
+#include "fuzz/lltable_fuzz.h"
 
 using namespace glob_var;
 

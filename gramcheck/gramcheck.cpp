@@ -26,10 +26,11 @@ const options::program_info info = {
     "table instead; any other extension is read as SNT text. Without NAME it\n"
     "works on PASCAL.SNT in the current directory. Reports go to standard\n"
     "output; progress is drawn on standard error when it is a terminal.\n",
-    {},
+    {{0, "strict", nullptr, "fail on nonterminals that derive no terminal string"}},
     "  0    the grammar is sound: NAME.PSN and NAME.SYM written\n"
-    "  1    the grammar is faulty (NAME.PSN and NAME.$$$ written), or the input\n"
-    "       is malformed (nothing written)\n",
+    "  1    the grammar is faulty (NAME.PSN and NAME.$$$ written; with --strict\n"
+    "       also when a nonterminal derives no terminal string), or the input is\n"
+    "       malformed (nothing written)\n",
 };
 
 }  // namespace
@@ -53,8 +54,10 @@ int main(int argc, char** argv) {
   // 4. The grammar as loaded.
   symfile::pis_statistiku("");
 
-  // 5. Ordering and checks.
+  // 5. Ordering and checks; a nonterminal that derives no string of
+  // terminals is a warning, and with --strict a fault.
   bool ok = grammar::proveruj_syntaxi();
+  if (!grammar::vse_produktivni() && options::given("strict")) ok = false;
 
   // 6. The ordered grammar as text.
   grammar::pis_syntaxi(jmeno + filearg::vlastni_pripona(pripona, ".PSN"));

@@ -9,8 +9,11 @@
 #include "common/glob_var.h"
 #include "common/options.h"
 #include "common/symfile.h"
+#include "lltable/explain.h"
 #include "lltable/llfile.h"
 #include "lltable/popis.h"
+#include "lltable/sets.h"
+#include "lltable/stale.h"
 #include "lltable/stores.h"
 #include "lltable/table.h"
 #include "platform/runtime.h"
@@ -41,9 +44,13 @@ const options::program_info info = {
     "other extension is read as a symbol table. Without NAME it works on\n"
     "PASCAL.SYM in the current directory. Reports go to standard output;\n"
     "progress is drawn on standard error when it is a terminal.\n",
-    {},
-    "  0    the table is written, also when it has conflicts\n"
-    "  1    the input is malformed, or the grammar is left-recursive (no table)\n",
+    {{0, "explain", nullptr, "explain each conflict: its rules, kind and witnesses"},
+     {0, "sets", nullptr, "list the nullable nonterminals, First and Follow"},
+     {0, "strict", nullptr, "fail on conflicts and on a stale NAME.SYM"}},
+    "  0    the table is written, also when it has conflicts (not with --strict)\n"
+    "  1    the input is malformed, or the grammar is left-recursive (no table);\n"
+    "       with --strict also a table with conflicts (written all the same), or\n"
+    "       a NAME.SYM that is not newer than NAME.$$$ (nothing written)\n",
 };
 
 }  // namespace
@@ -65,6 +72,10 @@ int main(int argc, char** argv) {
   std::string jmeno, pripona;
   filearg::jmeno_souboru(1, "PASCAL.SYM", ".SYM", jmeno, pripona);
   bool hotova = filearg::je_pripona(pripona, ".LL1");
+  bool prisne = options::given("strict");
+
+  // 5a. A symbol table that a failed check of its grammar has left behind.
+  over_aktualnost(jmeno, pripona, prisne);
 
   // 6. Loading: a finished table or a symbol table.
   if (hotova)
@@ -86,8 +97,14 @@ int main(int argc, char** argv) {
     pis_rozkladovou_tabulku(jmeno + filearg::vlastni_pripona(pripona, ".LL1"));
   }
 
-  // 9. Conflicts.
-  testuj_tabulku();
+  // 9. Conflicts, each explained with --explain.
+  long konfliktu = 0;
+  if (options::given("explain")) {
+    vysvetleni v = priprav_vysvetleni();
+    konfliktu = testuj_tabulku([&](const pek& a, const pek& b) { vysvetli_konflikt(v, a, b); });
+  } else {
+    konfliktu = testuj_tabulku();
+  }
 
   // 10.-12. The description.
   std::string popis = jmeno + filearg::vlastni_pripona(pripona, ".TXT");
@@ -98,8 +115,9 @@ int main(int argc, char** argv) {
   platform::scr_write("Popis : ");
   pis_popis(popis);
 
-  // 13. The end.
+  // 13. The end; the sets with --sets; conflicts fail with --strict.
   platform::scr_writeln();
   stdout_.writeln();
-  platform::halt(0);
+  if (options::given("sets")) pis_mnoziny(spocitej_mnoziny());
+  platform::halt(prisne && konfliktu > 0 ? 1 : 0);
 }

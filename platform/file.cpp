@@ -13,20 +13,23 @@
 
 namespace platform {
 
-namespace {
-
-constexpr std::size_t buffer_size = 1 << 16;
-
-/// The run-time error of a failed open: a missing file is 2, a missing
-/// directory on the way to it is 3.
-[[noreturn]] void open_error(const std::string& name, int err, bool writing) {
+int open_error_code(const std::string& name, int err, bool writing) {
   if (err == ENOENT) {
     std::string::size_type slash = name.rfind('/');
     std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
     struct stat st;
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) runtime_error(path_not_found);
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return path_not_found;
   }
-  io_error(err, writing);
+  return io_error_code(err, writing);
+}
+
+namespace {
+
+constexpr std::size_t buffer_size = 1 << 16;
+
+/// Ends the program with the run-time error of a failed open.
+[[noreturn]] void open_error(const std::string& name, int err, bool writing) {
+  runtime_error(open_error_code(name, err, writing));
 }
 
 /// Opens `name`; a directory counts as access denied. With `no_follow`

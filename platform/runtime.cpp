@@ -97,7 +97,8 @@ void runtime_error(int code) {
     first_code = 0;
     on_halt(code_out);
   }
-  if (::isatty(2) && wherex() != 1) line = "\n" + line;
+  // Standard output on the same terminal may have left a line open.
+  if (screen_line_open()) line = "\n" + line;
   write_stderr(line);
   std::_Exit(code_out);
 }

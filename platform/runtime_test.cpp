@@ -9,6 +9,18 @@
 
 namespace {
 
+// GCC marks an AddressSanitizer build with a macro, clang with a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ASAN 1
+#endif
+#endif
+#ifndef UNDER_ASAN
+#define UNDER_ASAN 0
+#endif
+
 TEST(Checked, IndexesAndAssignmentsOutsideTheirRangeAreError201) {
   platform::checked_array<int, 3> a;
   a[3] = 5;
@@ -39,8 +51,8 @@ TEST(Halt, RunsTheExitProcedureOnceThenEnds) {
       testing::ExitedWithCode(7), "^first second$");
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
 TEST(Heap, AFailedAllocationIsError203) {
+  if (UNDER_ASAN) GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation";
   EXPECT_EXIT(
       {
         char* argv0 = nullptr;
@@ -51,6 +63,5 @@ TEST(Heap, AFailedAllocationIsError203) {
       },
       testing::ExitedWithCode(203), "Runtime error 203 at glob_var\\.");
 }
-#endif
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "rulexpand/cmdline.h"
+#include "rulexpand/syn_check.h"
 #include "rulexpand/syn_reader.h"
 #include "rulexpand/temp_lock.h"
 
@@ -46,6 +47,8 @@ bool je_slovo(std::string_view w, char c) { return w.size() == 1 && w[0] == c; }
 struct neuzavrena {
   const druh* d;
   std::int32_t n;
+  bool v_syn;     ///< opened in the SYN text itself (the first pass)
+  pozice kde;     ///< then the place of its opening bracket there
 };
 
 /// The unclosed groups of this run, reported at its end.
@@ -109,13 +112,15 @@ void vyjmi_skupinu(const druh& d) {
   std::string jmeno = std::string(d.predpona) + cislo;
   pis_slovo(jmeno);
   pis_x(jmeno + std::string(d.hlava));
+  pozice kde;
+  bool v_syn = misto_slova(kde);
   level = 1;
   s = cti_slovo();
   for (;;) {
     // The input may end inside the group: the rule is closed all the same
     // and the missing bracket reported when the run ends.
     if (je_konec(s)) {
-      neuzavrene.push_back({&d, *d.pocet});
+      neuzavrene.push_back({&d, *d.pocet, v_syn, kde});
       break;
     }
     if (je_slovo(s, d.zaviraci) && --level == 0) break;
@@ -220,11 +225,13 @@ void zacni_pruchody(const std::string& zdroj) {
   _h = 0;
   _s = 0;
   neuzavrene.clear();
+  zacni_kontrolu(zdroj);
 }
 
 bool proved_pruchod() {
   platform::place here("proved_pruchod");
   input_char = ' ';
+  pozice_znaku = {};
   s.clear();
   y = platform::wherey();
   zobrazeno_h = zobrazeno_s = zobrazeno_k = -1;
@@ -250,13 +257,16 @@ int dokonci_beh(const std::string& snt) {
   platform::place here("dokonci_beh");
   ff.close();
   stdout_.writeln(pocitadla());
-  for (const neuzavrena& n : neuzavrene) {
-    stdout_.write(n.d->predpona);
-    stdout_.write_int(n.n);
-    stdout_.write(": chybi \"");
-    stdout_.write(n.d->zaviraci);
-    stdout_.writeln("\"");
-  }
+  // The faults of the SYN text, an unclosed bracket of it among them, at
+  // their places; then the brackets that later passes found unclosed.
+  auto text = [](const neuzavrena& n) {
+    return std::string(n.d->predpona) + std::to_string(n.n) + ": chybi \"" + n.d->zaviraci + "\"";
+  };
+  for (const neuzavrena& n : neuzavrene)
+    if (n.v_syn) hlas_neuzavrenou(n.kde, text(n));
+  bool chyby = pis_nalezy();
+  for (const neuzavrena& n : neuzavrene)
+    if (!n.v_syn) stdout_.writeln(text(n));
   glob_var::hlas_soubor("Pisi syntaxi (SNT) do souboru ", snt);
   CopyFile(docasny(ffn), snt);
   stdout_.writeln();
@@ -265,7 +275,7 @@ int dokonci_beh(const std::string& snt) {
   platform::erase_file(docasny(ffn));
   platform::erase_file(docasny(fxn));
   odemkni_docasne();
-  return neuzavrene.empty() ? 0 : 1;
+  return neuzavrene.empty() && !chyby ? 0 : 1;
 }
 
 }  // namespace rulexpand

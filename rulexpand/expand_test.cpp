@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "common/glob_var.h"
@@ -37,24 +38,24 @@ result expand(const std::string& syn, const std::string& dir, const std::string&
   ramdrive = temp.empty() ? dir : temp;
   result r;
   {
-    stdout_to out(dir + "stdout");
+    caught_reports out;
     zacni_pruchody(s1 + s2 + s3);
     while (proved_pruchod()) {
     }
     r.code = dokonci_beh(jmeno_snt());
+    r.out = out.take();
   }
   platform::set_screen(nullptr);
-  r.out = contents(dir + "stdout");
   r.snt = contents(jmeno_snt());
   return r;
 }
 
-/// The files left in `dir` besides the SYN file, the SNT file and stdout.
+/// The files left in `dir` besides the SYN file and the SNT file.
 std::string leftovers(const std::string& dir) {
   std::string names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
     std::string n = e.path().filename();
-    if (n != "g.syn" && n != "g.snt" && n != "stdout" && n != "PRIKLAD.SYN" && n != "PRIKLAD.SNT")
+    if (n != "g.syn" && n != "g.snt" && n != "PRIKLAD.SYN" && n != "PRIKLAD.SNT")
       names += n + " ";
   }
   return names;
@@ -97,13 +98,13 @@ TEST(Expand, TheExtractedRulesOfEachPass) {
   put(dir + "g.syn", syn);
   rozloz_jmeno(dir + "g.syn");
   ramdrive = dir;
-  glob_var::stdout_.assign(dir + "stdout");
-  glob_var::stdout_.rewrite();
-  zacni_pruchody(s1 + s2 + s3);
   std::vector<std::string> groups;
-  while (proved_pruchod()) groups.push_back(contents(dir + fn));
-  dokonci_beh(jmeno_snt());
-  glob_var::stdout_.close();
+  {
+    caught_reports out;
+    zacni_pruchody(s1 + s2 + s3);
+    while (proved_pruchod()) groups.push_back(contents(dir + fn));
+    dokonci_beh(jmeno_snt());
+  }
   ASSERT_EQ(groups.size(), 3u);
   EXPECT_EQ(groups[0], "_h1 = / '-' . \r\n_s1 = /( ( '+' / '-' ) clen ) _s1 . ");
   EXPECT_EQ(groups[0].size(), 52u);
@@ -119,6 +120,7 @@ TEST(Expand, TranslatesWordsAndBracketsOfEveryKind) {
     std::string syn;
     std::string snt;
     std::string totals;
+    int code = 0;  ///< 1 for a text with faults of its structure
   };
   const row rows[] = {
       {"empty file", "", "", "[] 0 {} 0 () 0"},
@@ -126,7 +128,7 @@ TEST(Expand, TranslatesWordsAndBracketsOfEveryKind) {
        "a => b | 'c' [,] d [n] e [~] f [<] g [>] h # \r\nb => c # \r\n", "[] 0 {} 0 () 0"},
       {"quoted brackets and quoted signs", "a = '(' '[' '{' ')' '=' '.' '/' .",
        "a => '(' '[' '{' ')' '=' '.' '/' # \r\n", "[] 0 {} 0 () 0"},
-      {"closing brackets outside a group", "a = ) ] } .", "a => ) ] } # \r\n", "[] 0 {} 0 () 0"},
+      {"closing brackets outside a group", "a = ) ] } .", "a => ) ] } # \r\n", "[] 0 {} 0 () 0", 1},
       {"empty groups of each kind", "a = ( ) [ ] { } .",
        "a => _k1 _h1 _s1 # \r\n_k1 => # \r\n_h1 => | # \r\n_s1 => | _k2 _s1 # \r\n_k2 => # \r\n",
        "[] 1 {} 1 () 2"},
@@ -140,11 +142,11 @@ TEST(Expand, TranslatesWordsAndBracketsOfEveryKind) {
       {"other kinds inside a group wait for the next pass", "a = ( b [ c ] ) .",
        "a => _k1 # \r\n_k1 => b _h1 # \r\n_h1 => | c # \r\n", "[] 1 {} 0 () 1"},
       {"signs inside a group are translated by the next pass", "a = ( b = c . d / e ) .",
-       "a => _k1 # \r\n_k1 => b => c # \r\nd | e # \r\n", "[] 0 {} 0 () 1"},
+       "a => _k1 # \r\n_k1 => b => c # \r\nd | e # \r\n", "[] 0 {} 0 () 1", 1},
       {"alternatives of a group", "s = x ( 'a' / 'b' / ) y .",
        "s => x _k1 y # \r\n_k1 => 'a' | 'b' | # \r\n", "[] 0 {} 0 () 1"},
       {"a last rule without its dot continues the line", "a = b ( c )",
-       "a => b _k1 _k1 => c # \r\n", "[] 0 {} 0 () 1"},
+       "a => b _k1 _k1 => c # \r\n", "[] 0 {} 0 () 1", 1},
       {"a grammar word that reads _k1", "_k1 = ( x ) .", "_k1 => _k1 # \r\n_k1 => x # \r\n",
        "[] 0 {} 0 () 1"},
       {"byte 26 ends the grammar", "a = b .\r\n\x1a" "c = ( d ) .", "a => b # \r\n", "[] 0 {} 0 () 0"},
@@ -156,10 +158,10 @@ TEST(Expand, TranslatesWordsAndBracketsOfEveryKind) {
     std::string dir = fresh_dir("table");
     result res = expand(r.syn, dir);
     EXPECT_EQ(res.snt, r.snt) << r.what;
-    EXPECT_EQ(res.code, 0) << r.what;
-    EXPECT_NE(res.out.find("\n" + r.totals + "\nPisi syntaxi (SNT) do souboru " + dir + "g.snt \n"),
-              std::string::npos)
-        << r.what << "\n" << res.out;
+    EXPECT_EQ(res.code, r.code) << r.what;
+    // The lines of the faults come between the totals and "Pisi".
+    std::string after = r.code == 0 ? "\nPisi syntaxi (SNT) do souboru " + dir + "g.snt \n" : "\n";
+    EXPECT_NE(res.out.find("\n" + r.totals + after), std::string::npos) << r.what << "\n" << res.out;
     EXPECT_EQ(leftovers(dir), "") << r.what;
   }
 }
@@ -178,20 +180,24 @@ TEST(Expand, ReportsEveryGroupLeftUnclosedAndEndsWithCode1) {
     const char* what;
     std::string syn;
     std::string snt;
-    std::string report;  ///< the lines between the totals and "Pisi"
+    std::string report;  ///< the lines between the totals and "Pisi", @ standing for the SYN file
   };
+  // A bracket that the first pass finds unclosed is told at its place in the
+  // SYN text, among the other faults; those of later passes come after them.
   const row rows[] = {
-      {"a group", "a = ( b .", "a => _k1 _k1 => b # \r\n# \r\n", "[] 0 {} 0 () 1\n_k1: chybi \")\"\n"},
-      {"an option", "a = [ b", "a => _h1 _h1 => | b # \r\n", "[] 1 {} 0 () 0\n_h1: chybi \"]\"\n"},
+      {"a group", "a = ( b .", "a => _k1 _k1 => b # \r\n# \r\n",
+       "[] 0 {} 0 () 1\n@:1:5: _k1: chybi \")\"\n@:1:9: \".\" uvnitr zavorek\n"},
+      {"an option", "a = [ b", "a => _h1 _h1 => | b # \r\n",
+       "[] 1 {} 0 () 0\n@:1:5: _h1: chybi \"]\"\n@:1:8: chybi \".\"\n"},
       {"a repetition", "a = { b", "a => _s1 _s1 => | _k1 _s1 # \r\n_k1 => b # \r\n",
-       "[] 0 {} 1 () 1\n_s1: chybi \"}\"\n"},
+       "[] 0 {} 1 () 1\n@:1:5: _s1: chybi \"}\"\n@:1:8: chybi \".\"\n"},
       {"nested, one per pass", "a = ( ( (",
        "a => _k1 _k1 => _k2 _k2 => _k3 _k3 => # \r\n# \r\n# \r\n",
-       "[] 0 {} 0 () 3\n_k1: chybi \")\"\n_k2: chybi \")\"\n_k3: chybi \")\"\n"},
+       "[] 0 {} 0 () 3\n@:1:5: _k1: chybi \")\"\n@:1:10: chybi \".\"\n_k2: chybi \")\"\n_k3: chybi \")\"\n"},
       {"crossed kinds", "a = ( [ ) ] .", "a => _k1 ] # \r\n_k1 => _h1 _h1 => | # \r\n# \r\n",
-       "[] 1 {} 0 () 1\n_h1: chybi \"]\"\n"},
+       "[] 1 {} 0 () 1\n@:1:9: \")\" misto \"]\"\n@:1:11: \"]\" bez \"[\"\n_h1: chybi \"]\"\n"},
       {"an open quote hides the closing bracket", "a = ( 'x ) .", "a => _k1 _k1 => 'x ) . . \r\n ",
-       "[] 0 {} 0 () 1\n_k1: chybi \")\"\n"},
+       "[] 0 {} 0 () 1\n@:1:5: _k1: chybi \")\"\n@:1:7: neuzavreny apostrof\n"},
   };
   for (const row& r : rows) {
     std::string dir = fresh_dir("unclosed");
@@ -200,7 +206,9 @@ TEST(Expand, ReportsEveryGroupLeftUnclosedAndEndsWithCode1) {
     EXPECT_EQ(res.code, 1) << r.what;
     std::string::size_type at = res.out.find("\n[] ");
     ASSERT_NE(at, std::string::npos) << r.what;
-    EXPECT_EQ(res.out.substr(at + 1), r.report + "Pisi syntaxi (SNT) do souboru " + dir + "g.snt \nDelka " +
+    std::string report = r.report;
+    for (std::size_t i; (i = report.find('@')) != std::string::npos;) report.replace(i, 1, dir + "g.syn");
+    EXPECT_EQ(res.out.substr(at + 1), report + "Pisi syntaxi (SNT) do souboru " + dir + "g.snt \nDelka " +
                                           std::to_string(r.snt.size()) + " byte\n\n")
         << r.what;
     EXPECT_EQ(leftovers(dir), "") << r.what;
@@ -214,7 +222,7 @@ TEST(Expand, KeepsTheTemporaryFilesInTheirOwnFolder) {
   ramdrive = temp;
   std::string during_temp, during_home;
   {
-    stdout_to out(dir + "stdout");
+    caught_reports out;
     zacni_pruchody(s1 + s2 + s3);
     while (proved_pruchod()) {
       for (const auto& e : std::filesystem::directory_iterator(temp)) during_temp += e.path().filename().string() + " ";
@@ -244,12 +252,10 @@ TEST(CopyFile, CopiesInBlocksAndReportsTheLength) {
   put(dir + "a", data);
   ramdrive = dir;
   put(dir + "b", "old contents, longer than nothing");
-  {
-    stdout_to out(dir + "stdout");
-    CopyFile(dir + "a", dir + "b");
-  }
+  caught_reports out;
+  CopyFile(dir + "a", dir + "b");
   EXPECT_EQ(contents(dir + "b"), data);
-  EXPECT_EQ(contents(dir + "stdout"), "Delka 5000 byte\n");
+  EXPECT_EQ(out.take(), "Delka 5000 byte\n");
 }
 
 /// Copies `a` to `b` where files can grow to 3000 bytes only, so that the
@@ -304,6 +310,28 @@ TEST(ChainCase, HoldsTheBundledPascalGrammarAsItIs) {
   ASSERT_FALSE(bundled.empty());
   EXPECT_TRUE(contents(root / "tests" / "cases" / "chain_pascal" / "PASCAL.SYN") == bundled)
       << "copy examples/PASCAL.SYN to tests/cases/chain_pascal and update its expected results";
+}
+
+TEST(ChainCase, HoldsEveryBundledExampleProgramAsItIs) {
+  // The chain case ends by parsing copies of the example programs; each one
+  // must be there unchanged and named in its commands, and no other.
+  std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path();
+  std::filesystem::path chain = root / "tests" / "cases" / "chain_pascal";
+  std::string cmd = contents(chain / "cmd");
+  auto programs = [](const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      if (entry.path().extension() == ".pas") names.insert(entry.path().filename());
+    return names;
+  };
+  std::set<std::string> bundled = programs(root / "examples");
+  ASSERT_FALSE(bundled.empty());
+  EXPECT_EQ(programs(chain), bundled) << "copy examples/*.pas to tests/cases/chain_pascal";
+  for (const std::string& name : bundled) {
+    EXPECT_TRUE(contents(chain / name) == contents(root / "examples" / name))
+        << "copy examples/" << name << " to tests/cases/chain_pascal";
+    EXPECT_NE(cmd.find(" " + name), std::string::npos) << "name " << name << " in the llparse line of its cmd";
+  }
 }
 
 }  // namespace

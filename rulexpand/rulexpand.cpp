@@ -1,5 +1,5 @@
 // rulexpand: turns a grammar in general notation, NAME.SYN, into plain
-// rules, NAME.SNT; exit code 0, or 1 when a bracket was left unclosed.
+// rules, NAME.SNT; exit code 0, or 1 when a fault of the SYN text was found.
 
 #include "common/glob_var.h"
 #include "common/options.h"
@@ -22,7 +22,8 @@ const options::program_info info = {
     "is a terminal.\n",
     {},
     "  0    the SNT file is written\n"
-    "  1    a bracket was left open (the SNT file is written all the same)\n",
+    "  1    a fault of the SYN text was reported as FILE:LINE:COL (the SNT file\n"
+    "       is written all the same)\n",
 };
 
 }  // namespace

@@ -8,6 +8,8 @@ namespace rulexpand {
 
 char input_char = ' ';
 platform::text_file f;
+pozice pozice_znaku;
+sledovani_slov po_slovu = nullptr;
 
 namespace {
 
@@ -32,6 +34,12 @@ char next_char() {
   } else {
     input_char = f.read_char();  // a byte 26 reads as the end itself
   }
+  if (result == '\n' || (result == '\r' && input_char != '\n')) {
+    ++pozice_znaku.radek;
+    pozice_znaku.sloupec = 1;
+  } else {
+    ++pozice_znaku.sloupec;
+  }
   return result;
 }
 
@@ -42,7 +50,12 @@ void zermez() {
 std::string cti_slovo() {
   platform::place here("cti_slovo");
   zermez();
-  if (input_char == glob_var::eof_char) return std::string(konec_souboru);
+  pozice od = pozice_znaku;
+  if (input_char == glob_var::eof_char) {
+    std::string konec(konec_souboru);
+    if (po_slovu) po_slovu(konec, od, od);
+    return konec;
+  }
   char w[max_slovo];
   std::size_t n = 0;
   if (je_pismeno(input_char)) {
@@ -57,7 +70,9 @@ std::string cti_slovo() {
   } else {
     w[n++] = next_char();
   }
-  return tools::lowstr(std::string_view(w, n));
+  std::string slovo = tools::lowstr(std::string_view(w, n));
+  if (po_slovu) po_slovu(slovo, od, pozice_znaku);
+  return slovo;
 }
 
 }  // namespace rulexpand

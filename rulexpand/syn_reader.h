@@ -15,6 +15,22 @@ extern char input_char;
 /// The input of the current pass.
 extern platform::text_file f;
 
+/// A place in the input: its line and its column in bytes, both from 1.
+struct pozice {
+  long radek = 1;
+  long sloupec = 0;  ///< 0 before the first character of the line
+};
+
+/// The place of input_char. A line ends with LF, CR LF or a lone CR.
+extern pozice pozice_znaku;
+
+/// What hears of every word that cti_slovo returns, the end-of-file word
+/// included: the word, the place of its first character and the place of
+/// the character after it.
+using sledovani_slov = void (*)(const std::string& w, pozice od, pozice po);
+/// Called by cti_slovo when set.
+extern sledovani_slov po_slovu;
+
 /// The word returned at the end of the input, and at every call after it.
 inline constexpr std::string_view konec_souboru = "\x1a";
 

@@ -13,7 +13,7 @@ Kinds (each writes one file, SNT unless the name ends in .syn):
                     Follow sets depend on each other in cycles
 
 usage: grammar_gen.py KIND ARGS... OUT [--seed S] [--fault F]
-  --fault undefined|unreachable|leftrec|malformed  spoils the grammar
+  --fault undefined|unreachable|unproductive|leftrec|malformed  spoils the grammar
 """
 import argparse
 import sys
@@ -234,10 +234,12 @@ def shaped(n, rng):
 
     An alternative of X_i begins with a terminal or with some X_j, j > i,
     and no named nonterminal derives the empty string, so there is no left
-    recursion; X_j is used by an X_i a little above it, so every one is
-    reachable, and uses stay near their definitions, so that First and
-    Follow sets do not grow with the grammar. Expanded, it has about 1.4 n
-    rules and 1.25 n words.
+    recursion. Outside options and repetitions X_i uses only X_j with j > i,
+    so every nonterminal derives a string of terminals; inside them it may
+    use any one near it, so the grammar is recursive. X_j is used by an X_i
+    a little above it, so every one is reachable, and uses stay near their
+    definitions, so that First and Follow sets do not grow with the grammar.
+    Expanded, it has about 1.9 n rules and 1.7 n words.
     """
     kw = 40 + n // 6
     terms = names(kw, rng, "", quote=True)
@@ -252,29 +254,31 @@ def shaped(n, rng):
     def near(i):
         return nts[min(n - 1, max(0, i - 20 + rng.below(41)))]
 
-    def item(i, depth):
+    def below(i):
+        return nts[i + 1 + rng.below(min(n - i - 1, 20))] if i + 1 < n else term()
+
+    def item(i, depth, optional):
         c = rng.below(100)
         if c < 3:
             return ",;~<>"[rng.below(5)]  # a semantic marker
         if c < 55 or depth > 1:
             return term()
         if c < 85:
-            return near(i)
-        alts = [[term()] + [item(i, depth + 1) for _ in range(rng.below(3))]
+            return near(i) if optional else below(i)
+        kind = rng.below(3)
+        inner = optional or kind > 0
+        alts = [[term()] + [item(i, depth + 1, inner) for _ in range(rng.below(3))]
                 for _ in range(1 + (rng.below(5) == 0))]
         body = " / ".join(" ".join(a) for a in alts)
-        return {0: "( %s )", 1: "[ %s ]", 2: "{ %s }"}[rng.below(3)] % body
+        return ("( %s )", "[ %s ]", "{ %s }")[kind] % body
 
     out = []
     for i in range(n):
         c = rng.below(20)
         alts = []
         for a in range(1 if c < 16 else 2 if c < 19 else 3):
-            if i + 1 < n and rng.chance(0.2):
-                first = nts[i + 1 + rng.below(min(n - i - 1, 10))]
-            else:
-                first = term()
-            alts.append([first] + [item(i, 0) for _ in range(rng.below(4))])
+            first = below(i) if rng.chance(0.2) else term()
+            alts.append([first] + [item(i, 0, False) for _ in range(rng.below(4))])
         for alt in alts:
             if rng.chance(0.6):
                 alt.append(term())
@@ -329,6 +333,9 @@ def spoil(g, fault, rng):
         g.rules = [(l, r) for l, r in g.rules if l != gone]
     elif fault == "unreachable":
         g.rules.append(("zz_lost", ["'zz_only'", lhs[0]]))
+    elif fault == "unproductive":
+        g.rules.append((lhs[0], ["'zz_in'", "zz_loop"]))
+        g.rules.append(("zz_loop", ["'zz'", "zz_loop"]))
     elif fault == "leftrec":
         victim = lhs[rng.below(len(lhs))]
         g.rules.append((victim, [victim, "'zz_again'"]))

@@ -55,6 +55,7 @@ def grammars(store):
         "undefined": (g("fill", [300, 400, 800], 12, "undefined"), "g.snt", CHECK_FAULTY, True),
         "unreachable": (g("cycles", [400], 13, "unreachable"), "g.snt", CHECK_FAULTY, True),
         "leftrec": (g("cycles", [400], 14, "leftrec"), "g.snt", CHECK, True),
+        "unproductive": (g("fill", [300, 400, 800], 29, "unproductive"), "g.snt", CHECK_FAULTY, True),
         "malformed": (g("fill", [300, 400, 800], 15, "malformed"), "g.snt", CHECK, True),
         # One past the default store: run-time errors there, sound in the large store.
         "words_701": (g("fill", [701, 999, 1999], 16), "g.snt", CHECK, False),

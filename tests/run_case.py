@@ -3,7 +3,8 @@
 
 A case folder holds its input files, `cmd` (one command per line: a program
 of the build folder and its arguments; a token `>FILE` sends that command's
-standard output to FILE) and `expected/`: `stdout` (all commands' standard
+standard output to FILE, a token `<FILE` gives it FILE as standard input,
+which is empty otherwise) and `expected/`: `stdout` (all commands' standard
 output, the work folder written as $DIR), `exit` (one code per command),
 optionally `stderr`, and every file the work folder must hold afterwards
 besides the unchanged inputs, the work folder written as $DIR in them too.
@@ -61,8 +62,7 @@ def diff(name, want, got):
     return "".join(lines) or "(differs in bytes only)\n"
 
 
-def run(bindir, case, update):
-    store = build_store(bindir)
+def run(bindir, case, update, store):
     stores_file = os.path.join(case, "stores")
     if os.path.exists(stores_file):
         with open(stores_file) as f:
@@ -90,17 +90,23 @@ def run(bindir, case, update):
         for line in commands:
             args = shlex.split(line)
             redirect = [a for a in args if a.startswith(">")]
-            args = [a for a in args if not a.startswith(">")]
+            source = [a for a in args if a.startswith("<")]
+            args = [a for a in args if not a.startswith(">") and not a.startswith("<")]
             prog = os.path.join(bindir, args[0])
-            if redirect:
-                with open(os.path.join(work, redirect[0][1:]), "wb") as sink:
-                    p = subprocess.run([prog] + args[1:], cwd=work, stdout=sink,
-                                       stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
-                                       env=env, timeout=120)
-                    p.stdout = b""
-            else:
-                p = subprocess.run([prog] + args[1:], cwd=work, capture_output=True,
-                                   stdin=subprocess.DEVNULL, env=env, timeout=120)
+            stdin = open(os.path.join(work, source[0][1:]), "rb") if source else subprocess.DEVNULL
+            try:
+                if redirect:
+                    with open(os.path.join(work, redirect[0][1:]), "wb") as sink:
+                        p = subprocess.run([prog] + args[1:], cwd=work, stdout=sink,
+                                           stderr=subprocess.PIPE, stdin=stdin,
+                                           env=env, timeout=120)
+                        p.stdout = b""
+                else:
+                    p = subprocess.run([prog] + args[1:], cwd=work, capture_output=True,
+                                       stdin=stdin, env=env, timeout=120)
+            finally:
+                if source:
+                    stdin.close()
             out += p.stdout
             err += p.stderr
             codes.append(p.returncode)
@@ -162,10 +168,13 @@ def main():
     ap.add_argument("--update", action="store_true",
                     help="write the actual results as expected (as expected-STORE/ in a build of "
                          "another store than the default)")
+    ap.add_argument("--store", help="the store the programs have (default: as the file `store` "
+                                     "in the folder of the programs says, else default)")
     ap.add_argument("cases", nargs="+")
     args = ap.parse_args()
     bindir = os.path.abspath(args.bin)
-    results = [run(bindir, os.path.abspath(c), args.update) for c in args.cases]
+    store = args.store or build_store(bindir)
+    results = [run(bindir, os.path.abspath(c), args.update, store) for c in args.cases]
     failed = [r for r in results if r not in (0, SKIPPED)]
     sys.exit(max(failed) if failed else SKIPPED if all(r == SKIPPED for r in results) else 0)
 
