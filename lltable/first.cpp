@@ -76,10 +76,14 @@ void urci_first(atom N) {
   if (hotovo[N] || najdi_fsdf(N) > 0) return;
 
   if (prvni_pravidlo.empty()) {
-    prvni_pravidlo.assign(std::size_t(max_atom) + 1, 0);
-    for (long q = pravidel; q >= 1; --q) prvni_pravidlo[std::size_t(leve[q])] = std::int32_t(q);
+    prvni_pravidlo.assign(std::size_t(atoms) + 1, 0);
+    for (long q = pravidel; q >= 1; --q) {
+      std::size_t l = std::size_t(leve[q]);
+      if (l >= prvni_pravidlo.size()) prvni_pravidlo.resize(l + 1, 0);
+      prvni_pravidlo[l] = std::int32_t(q);
+    }
   }
-  long r = prvni_pravidlo[std::size_t(N)];
+  long r = std::size_t(N) < prvni_pravidlo.size() ? prvni_pravidlo[std::size_t(N)] : 0;
   if (r == 0) r = long(pravidel) + 1;
   // N's pending items: at most max_cekajici of them at a time.
   const std::size_t zaklad = cekajici.size();
@@ -102,13 +106,17 @@ void urci_first(atom N) {
     pekm m = cekajici.back();
     cekajici.pop_back();
     atom x = atom_na_pozici(m);
+    // Every First entry with a terminal is a table entry, and the table has
+    // no other while the First phase runs: an entry new to FsDf is new to
+    // the table, one FsDf holds already the table holds too.
     if (x <= terms) {
       pek e{N, x, m.prav};
-      vloz_fsdf(e);
-      if (x > 0)
-        vloz_tab(e);
-      else
+      bool nove = vloz_fsdf(e);
+      if (x > 0) {
+        if (nove) pridej_tab(e);
+      } else {
         vloz_ne(N);
+      }
       continue;
     }
     urci_first(x);
@@ -134,8 +142,7 @@ void urci_first(atom N) {
     }
     while (Buff_pocet > 0) {
       pek e = odeber_buff();
-      vloz_fsdf(e);
-      vloz_tab(e);
+      if (vloz_fsdf(e)) pridej_tab(e);
     }
   }
   otevreno[N] = false;
