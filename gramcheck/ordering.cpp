@@ -108,6 +108,8 @@ void setrid_slova() {
     std::sort(poradi.begin(), poradi.end(), pred);
   std::vector<popis_atomu> stara(slovo.begin(), slovo.begin() + long(atoms) + 1);
   for (long i = 0; i <= atoms; ++i) {
+    // The words come from all over the copy: one some places ahead is asked for early.
+    if (i + 16 <= atoms) __builtin_prefetch(&stara[poradi[std::size_t(i) + 16].cislo]);
     long puvodni = poradi[std::size_t(i)].cislo;
     slovo[i] = stara[std::size_t(puvodni)];
     nove_cislo[puvodni] = i;

@@ -7,7 +7,6 @@
 
 #include "common/glob_var.h"
 #include "common/progress.h"
-#include "common/tools.h"
 #include "gramcheck/grammar.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
@@ -78,7 +77,7 @@ std::string cti_slovo_snt() {
   } else {
     vezmi(w);
   }
-  return tools::lowstr(w);
+  return w;  // cti_znak has lowered A-Z already
 }
 
 /// The word numbers by their texts: open addressing over twice as many

@@ -25,6 +25,8 @@ void pis_syntaxi(const std::string& soubor) {
     // One alternative a line, written at once.
     radek = "   ";
     for (long x = prave[r]; x < prave[r + 1]; ++x) {
+      // The words lie all over the word table: one some symbols ahead is asked for early.
+      if (x + 16 < prave[pravidel + 1]) __builtin_prefetch(&slovo[vektor[x + 16]]);
       radek += slovo[vektor[x]].view();
       radek += ' ';
     }

@@ -138,8 +138,8 @@ void setrid_podle(pek* od, pek* do_, long nejvyssi, Pole pole, std::vector<pek>&
 
 /// Element i of a list kept for every atom, the list grown to hold it.
 template <class T>
-T& prvek(std::vector<T>& v, std::size_t i) {
-  if (i >= v.size()) v.resize(i + 1);
+T& prvek(std::vector<T>& v, std::size_t i, T nove = T{}) {
+  if (i >= v.size()) v.resize(i + 1, nove);
   return v[i];
 }
 
@@ -169,8 +169,15 @@ void zarad_fwdf() {
 
 /// FsDf's entries, kept once (keys of net, ter and prav).
 mnozina_klicu klice_fsdf;
-/// Each atom's entries not yet placed in FsDf, in the order they came.
-std::vector<std::vector<pek>> fsdf_sber;
+/// The entries gathered and not yet placed in FsDf, those of each atom
+/// chained in the order they came: dalsi_sberu holds the next of the same
+/// atom (-1: none), prvni_sberu and posledni_sberu the ends of each chain.
+std::vector<pek> sber;
+std::vector<std::int32_t> dalsi_sberu;
+std::vector<std::int32_t> prvni_sberu;
+std::vector<std::int32_t> posledni_sberu;
+/// Gathered entries not yet placed; the lists empty when none is left.
+long v_sberu = 0;
 /// Where each atom's group begins in FsDf (0: none) and how long it is.
 std::vector<pozice> fsdf_od;
 std::vector<pozice> fsdf_delka;
@@ -183,7 +190,11 @@ long v_fsdf = -1;
 
 /// Describes FsDf's entries anew, from its groups of equal `net`.
 void zarad_fsdf() {
-  fsdf_sber.assign(std::size_t(atoms) + 1, {});
+  sber.clear();
+  dalsi_sberu.clear();
+  prvni_sberu.assign(std::size_t(atoms) + 1, -1);
+  posledni_sberu.assign(std::size_t(atoms) + 1, -1);
+  v_sberu = 0;
   fsdf_od.assign(std::size_t(atoms) + 1, 0);
   fsdf_delka.assign(std::size_t(atoms) + 1, 0);
   klice_fsdf.vyprazdni();
@@ -202,8 +213,7 @@ void zarad_fsdf() {
 /// ter in the order they came, goes behind the other groups.
 void umisti_fsdf(atom a) {
   std::size_t n = std::size_t(a);
-  if (n >= fsdf_sber.size() || fsdf_sber[n].empty()) return;
-  std::vector<pek>& sber = fsdf_sber[n];
+  if (n >= prvni_sberu.size() || prvni_sberu[n] < 0) return;
   prvek(fsdf_od, n);
   prvek(fsdf_delka, n);
   fsdf_typ& fs = *FsDf;
@@ -218,20 +228,31 @@ void umisti_fsdf(atom a) {
     fsdf_od[n] = pozice(fsdf_umisteno - delka + 1);
   }
   if (fsdf_od[n] == 0) fsdf_od[n] = pozice(fsdf_umisteno + 1);
+  // The gathered entries go behind the group, then into its order by ter.
+  pek* novych = fs.begin() + fsdf_umisteno + 1;
+  pek* konec = novych;
+  for (std::int32_t i = prvni_sberu[n]; i >= 0; i = dalsi_sberu[std::size_t(i)]) *konec++ = sber[std::size_t(i)];
+  prvni_sberu[n] = posledni_sberu[n] = -1;
   auto podle_ter = [](const pek& x, const pek& y) { return long(x.ter) < long(y.ter); };
-  if (sber.size() > 64) {
+  if (konec - novych > 64) {
     long ter = 0;
-    for (const pek& e : sber) ter = std::max(ter, long(e.ter));
+    for (pek* e = novych; e != konec; ++e) ter = std::max(ter, long(e->ter));
     std::vector<pek> pomoc;
-    setrid_podle(sber.data(), sber.data() + sber.size(), ter, [](const pek& e) { return long(e.ter); }, pomoc);
+    setrid_podle(novych, konec, ter, [](const pek& e) { return long(e.ter); }, pomoc);
   } else {
-    std::stable_sort(sber.begin(), sber.end(), podle_ter);
+    // A few: sorted by inserting, which keeps the order of equal ones.
+    for (pek* e = novych + 1; e < konec; ++e)
+      for (pek* f = e; f > novych && podle_ter(*f, f[-1]); --f) std::swap(*f, f[-1]);
   }
-  pek* konec = std::copy(sber.begin(), sber.end(), fs.begin() + fsdf_umisteno + 1);
-  std::inplace_merge(fs.begin() + fsdf_od[n], fs.begin() + fsdf_umisteno + 1, konec, podle_ter);
-  fsdf_delka[n] += pozice(sber.size());
-  fsdf_umisteno += long(sber.size());
-  sber.clear();
+  if (novych > fs.begin() + fsdf_od[n]) std::inplace_merge(fs.begin() + fsdf_od[n], novych, konec, podle_ter);
+  long pocet = konec - novych;
+  fsdf_delka[n] += pozice(pocet);
+  fsdf_umisteno += pocet;
+  v_sberu -= pocet;
+  if (v_sberu == 0) {
+    sber.clear();
+    dalsi_sberu.clear();
+  }
   // Behind the placed entries, a walk that looks for a nonterminal stops.
   if (fsdf_umisteno < FsDf_pocet) fs[fsdf_umisteno + 1] = pek{};
 }
@@ -343,7 +364,16 @@ bool vloz_fsdf(pek p) {
   if (!klice_fsdf.pridej(std::uint64_t(klic_tri(p)))) return false;
   long n = FsDf_pocet;
   if (n >= max_fsdf) platform::runtime_error(platform::range_error);
-  prvek(fsdf_sber, std::size_t(p.net)).push_back(p);
+  std::size_t net = std::size_t(p.net);
+  std::int32_t i = std::int32_t(sber.size());
+  sber.push_back(p);
+  dalsi_sberu.push_back(-1);
+  if (prvek(prvni_sberu, net, -1) < 0)
+    prvni_sberu[net] = i;
+  else
+    dalsi_sberu[std::size_t(posledni_sberu[net])] = i;
+  prvek(posledni_sberu, net, -1) = i;
+  ++v_sberu;
   FsDf_pocet = n + 1;
   v_fsdf = FsDf_pocet;
   if (fsdf_umisteno < FsDf_pocet) (*FsDf)[fsdf_umisteno + 1] = pek{};
@@ -370,7 +400,7 @@ bool je_v_fsdf(pek p) {
 
 void uzavri_fsdf() {
   if (v_fsdf != long(FsDf_pocet)) zarad_fsdf();
-  for (std::size_t a = 0; a < fsdf_sber.size(); ++a) umisti_fsdf(atom(long(a)));
+  for (std::size_t a = 0; a < prvni_sberu.size(); ++a) umisti_fsdf(atom(long(a)));
 }
 
 void vloz_fwdf(atom net, atom ter) {
