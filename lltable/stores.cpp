@@ -147,6 +147,11 @@ T& prvek(std::vector<T>& v, std::size_t i, T nove = T{}) {
 mnozina_klicu klice_tabulky;
 long v_tabulce = -1;
 
+/// One flag per atom in NE (kept for NE[1] .. NE[v_ne]; another count than
+/// n_ means NE was filled otherwise, and the flags are made anew).
+std::vector<char> v_nullovych;
+long v_ne = -1;
+
 /// Where each atom's entries begin in FwDf (0: none) and how many there are.
 std::vector<pozice> fwdf_od;
 std::vector<pozice> fwdf_delka;
@@ -295,7 +300,7 @@ void priprav_sklady() {
   priprav(navstiveno);
   FsDf_pocet = 0;
   FwDf_pocet = 0;
-  v_tabulce = v_fsdf = v_fwdf = -1;
+  v_tabulce = v_fsdf = v_fwdf = v_ne = -1;
   FwWk_max = 0;
   FwWk_pocet = 0;
   FwSt_max = 0;
@@ -439,12 +444,22 @@ void vloz_fwwk(atom net, atom ter) {
 
 void vloz_ne(atom a) {
   platform::place here("vloz_ne");
-  auto klic = [](const atom& x) { return std::int64_t(x); };
-  long lo = misto(NE, n_, a, klic);
-  if (lo > 1 && long(NE[lo - 1]) == long(a)) return;
-  vsun(NE, n_, lo, a);
+  if (v_ne != long(n_)) {
+    v_nullovych.assign(std::size_t(atoms) + 1, 0);
+    for (long i = 1; i <= n_; ++i) prvek(v_nullovych, std::size_t(NE[i])) = 1;
+  }
+  char& uz = prvek(v_nullovych, std::size_t(a));
+  if (uz) return;
+  long n = n_;
+  if (n >= maxne) platform::runtime_error(platform::range_error);
+  uz = 1;
+  NE[n + 1] = a;
+  n_ = n + 1;
+  v_ne = n_;
   zvedni_znacku(Ne_max, n_, 5, "|Ne  |=");
 }
+
+void setrid_ne() { std::sort(NE.begin() + 1, NE.begin() + long(n_) + 1); }
 
 pozice najdi_fsdf(atom a) {
   if (v_fsdf != long(FsDf_pocet)) zarad_fsdf();

@@ -87,8 +87,11 @@ void uzavri_fsdf();
 void vloz_fwdf(atom net, atom ter);
 /// Inserts a Follow entry under construction; a pair already present changes nothing.
 void vloz_fwwk(atom net, atom ter);
-/// Inserts a nullable nonterminal into NE; one already present changes nothing.
+/// Adds a nullable nonterminal to NE, behind the others; one already
+/// present changes nothing.
 void vloz_ne(atom a);
+/// Puts NE in ascending order.
+void setrid_ne();
 
 /// A position in a work store.
 using pozice = std::int32_t;

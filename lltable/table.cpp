@@ -76,6 +76,7 @@ void obe_faze() {
     progress::procenta_krok();
   }
   uzavri_fsdf();
+  setrid_ne();
 
   platform::scr_write("    Follow : ");
   progress::procenta_start(n_);
