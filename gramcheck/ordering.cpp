@@ -126,6 +126,7 @@ void setrid_pravidla() {
   platform::scr_write("Radim pravidla ... ");
   progress::vrtule_start(20);
   const pravidla_leve podle = pravidla_podle_leve();
+  const std::vector<char> neterminal = neterminaly();
   leve_strany nove_leve;
   prave_strany nove_prave;
   vektor_pravych_stran novy_vektor;
@@ -137,7 +138,9 @@ void setrid_pravidla() {
   long q = 1;
   for (long p = 0; p < q; ++p) {
     atom a = novy_vektor[p];
-    if (trida_slova(slovo[a].view()) != trida::neterminal) continue;
+    if (std::size_t(a) < neterminal.size() ? !neterminal[std::size_t(a)]
+                                           : trida_slova(slovo[a].view()) != trida::neterminal)
+      continue;
     progress::vrtule_krok();
     if (umisteno[std::size_t(a)]) continue;
     for (std::int32_t i = podle.zacatek[std::size_t(a)]; i < podle.zacatek[std::size_t(a) + 1]; ++i) {
@@ -162,6 +165,12 @@ void setrid_pravidla() {
 }
 
 }  // namespace
+
+std::vector<char> neterminaly() {
+  std::vector<char> n(std::size_t(atoms) + 1);
+  for (long a = 0; a <= atoms; ++a) n[std::size_t(a)] = trida_slova(slovo[a].view()) == trida::neterminal;
+  return n;
+}
 
 pravidla_leve pravidla_podle_leve() {
   pravidla_leve p;

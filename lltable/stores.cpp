@@ -174,6 +174,8 @@ void zarad_fwdf() {
 
 /// FsDf's entries, kept once (keys of net, ter and prav).
 mnozina_klicu klice_fsdf;
+/// FsDf_pocet as klice_fsdf knows it (pridej_fsdf passes it by).
+long v_klicu_fsdf = -1;
 /// The entries gathered and not yet placed in FsDf, those of each atom
 /// chained in the order they came: dalsi_sberu holds the next of the same
 /// atom (-1: none), prvni_sberu and posledni_sberu the ends of each chain.
@@ -212,6 +214,7 @@ void zarad_fsdf() {
   }
   fsdf_umisteno = FsDf_pocet;
   v_fsdf = FsDf_pocet;
+  v_klicu_fsdf = FsDf_pocet;
 }
 
 /// Places the gathered entries of `a` in FsDf: its group, by ter, equal
@@ -366,7 +369,21 @@ void setrid_tab() {
 bool vloz_fsdf(pek p) {
   platform::place here("vloz_fsdf");
   if (v_fsdf != long(FsDf_pocet)) zarad_fsdf();
+  if (v_klicu_fsdf != long(FsDf_pocet)) {
+    // Entries added by pridej_fsdf: the key set learns every entry anew.
+    klice_fsdf.vyprazdni();
+    for (long i = 1; i <= fsdf_umisteno; ++i) klice_fsdf.pridej(std::uint64_t(klic_tri((*FsDf)[i])));
+    for (const pek& e : sber) klice_fsdf.pridej(std::uint64_t(klic_tri(e)));
+  }
   if (!klice_fsdf.pridej(std::uint64_t(klic_tri(p)))) return false;
+  pridej_fsdf(p);
+  v_klicu_fsdf = FsDf_pocet;
+  return true;
+}
+
+void pridej_fsdf(pek p) {
+  platform::place here("vloz_fsdf");
+  if (v_fsdf != long(FsDf_pocet)) zarad_fsdf();
   long n = FsDf_pocet;
   if (n >= max_fsdf) platform::runtime_error(platform::range_error);
   std::size_t net = std::size_t(p.net);
@@ -383,7 +400,6 @@ bool vloz_fsdf(pek p) {
   v_fsdf = FsDf_pocet;
   if (fsdf_umisteno < FsDf_pocet) (*FsDf)[fsdf_umisteno + 1] = pek{};
   ukaz_stav(3, "|FsDf|=", FsDf_pocet);
-  return true;
 }
 
 bool je_v_fsdf(pek p) {

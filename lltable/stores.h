@@ -77,6 +77,9 @@ void setrid_tab();
 /// najdi_fsdf (or uzavri_fsdf runs): its group then goes behind the others.
 /// True when the entry was new.
 bool vloz_fsdf(pek p);
+/// Adds a First entry that its caller knows not to be in FsDf yet, without
+/// looking for it (the First computation's own entries).
+void pridej_fsdf(pek p);
 /// True when FsDf holds an entry equal to p in all three fields.
 bool je_v_fsdf(pek p);
 /// Puts every entry of FsDf in its place.
