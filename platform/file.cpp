@@ -32,9 +32,9 @@ std::string folder_of(const std::string& name) {
 [[noreturn]] void open_error(const std::string& name, int err, bool writing) {
   if (err == ENOENT) {
     std::string dir = folder_of(name);
-    if (dir.empty()) dir = ".";
     struct stat st;
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) runtime_error(path_not_found);
+    if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      runtime_error(path_not_found);
   }
   io_error(err, writing);
 }
@@ -123,13 +123,20 @@ bool resolve(const std::string& name, std::string& target, struct stat& st, bool
   return true;
 }
 
-/// A name beside `target` for the file that takes its bytes.
+/// A name beside `target` for the file that takes its bytes: hidden, and
+/// told apart by the process and the attempt.
 std::string temp_beside(const std::string& target, int attempt) {
   std::string::size_type slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string name = dir + "." + base + ".tmp" + std::to_string(::getpid());
-  if (attempt > 0) name += "-" + std::to_string(attempt);
+  std::string::size_type base = slash == std::string::npos ? 0 : slash + 1;
+  std::string name = target.substr(0, base);
+  name += '.';
+  name.append(target, base);
+  name += ".tmp";
+  name += std::to_string(::getpid());
+  if (attempt > 0) {
+    name += '-';
+    name += std::to_string(attempt);
+  }
   return name;
 }
 

@@ -73,10 +73,29 @@ class file_base {
   void append_slow(const char* data, std::size_t n);
   void append(const char* data, std::size_t n) {
     if (n <= cap_ - len_) {
-      std::memcpy(buf_.get() + len_, data, n);
+      copy_short(buf_.get() + len_, data, n);
       len_ += n;
     } else {
       append_slow(data, n);
+    }
+  }
+  /// Copies n bytes; the short texts that make most of what is written
+  /// (words) take a few moves instead of a call.
+  static void copy_short(char* d, const char* s, std::size_t n) {
+    if (n >= 8) {
+      if (n > 16) {
+        std::memcpy(d, s, n);
+        return;
+      }
+      std::memcpy(d, s, 8);
+      std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(d, s, 4);
+      std::memcpy(d + n - 4, s + n - 4, 4);
+    } else if (n > 0) {
+      d[0] = s[0];
+      d[n / 2] = s[n / 2];
+      d[n - 1] = s[n - 1];
     }
   }
 
@@ -116,6 +135,8 @@ class text_file : public file_base {
     if (pos_ == end_ && !fill()) return {};
     return std::string_view(buf_.get() + pos_, end_ - pos_);
   }
+  /// The bytes read ahead that nothing has taken yet, without reading more.
+  std::string_view ahead_now() const { return std::string_view(buf_.get() + pos_, end_ - pos_); }
   /// Takes the first n bytes of ahead().
   void take(std::size_t n) { pos_ += n; }
 

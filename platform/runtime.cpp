@@ -18,12 +18,12 @@ namespace platform {
 
 exit_procedure exit_proc = nullptr;
 halt_hook on_halt = nullptr;
+const char* place_now = "";
 
 namespace {
 
 int g_argc = 0;
 char** g_argv = nullptr;
-const char* g_place = "";
 
 /// Runs the exit procedures in force until none is left.
 void run_exit_procedures() {
@@ -156,10 +156,6 @@ std::string param_str(int n) {
   if (n < 1 || n > param_count()) return "";
   return g_argv[n];
 }
-
-place::place(const char* name) : saved_(g_place) { g_place = name; }
-place::~place() { g_place = saved_; }
-const char* current_place() { return g_place; }
 
 void halt(int code) {
   run_exit_procedures();

@@ -47,12 +47,15 @@ extern halt_hook on_halt;
 /// `writing` picks 101 over 100 for device errors.
 int io_error_code(int err, bool writing);
 
+/// The name of the operation now running, kept by `place`.
+extern const char* place_now;
+
 /// Names the operation now running, as the PLACE of a run-time error;
 /// the name in force before is restored when the guard ends.
 class place {
  public:
-  explicit place(const char* name);
-  ~place();
+  explicit place(const char* name) : saved_(place_now) { place_now = name; }
+  ~place() { place_now = saved_; }
   place(const place&) = delete;
   place& operator=(const place&) = delete;
 
@@ -61,7 +64,7 @@ class place {
 };
 
 /// The name of the operation now running ("" before any).
-const char* current_place();
+inline const char* current_place() { return place_now; }
 
 /// Enters a file that the program removes should it end before the file is
 /// finished: at a run-time error, a halt, the end of main, or the signals

@@ -528,6 +528,8 @@ void screen_finish() {
 
 screen_device& screen() { return current(); }
 
+bool screen_shown() { return dynamic_cast<null_screen*>(&current()) == nullptr; }
+
 void set_screen(screen_device* d) { test_device = d; }
 
 void clrscr() { current().clear(); }

@@ -63,6 +63,9 @@ void screen_start();
 void screen_finish();
 /// The device in use.
 screen_device& screen();
+/// False when the device in use shows nothing (no terminal): what only the
+/// screen would show need not be made.
+bool screen_shown();
 /// Puts `d` in use (tests); nullptr goes back to the device of screen_start.
 void set_screen(screen_device* d);
 

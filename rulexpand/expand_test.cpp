@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -208,26 +209,44 @@ TEST(Expand, ReportsEveryGroupLeftUnclosedAndEndsWithCode1) {
 }
 
 TEST(Expand, KeepsTheTemporaryFilesInTheirOwnFolder) {
-  std::string dir = fresh_dir("home"), temp = fresh_dir("ram");
-  put(dir + "g.syn", "a = [ b ] .");
-  rozloz_jmeno(dir + "g.syn");
-  ramdrive = temp;
-  std::string during_temp, during_home;
-  {
-    stdout_to out(dir + "stdout");
-    zacni_pruchody(s1 + s2 + s3);
-    while (proved_pruchod()) {
-      for (const auto& e : std::filesystem::directory_iterator(temp)) during_temp += e.path().filename().string() + " ";
-      during_home = leftovers(dir);
+  // The folder of the temporary files on the SYN file's file system, where
+  // the output rules are moved into the SNT file, and on another (memory),
+  // where they are copied.
+  std::string shm = "/dev/shm/" + std::filesystem::path(temp_name("ram")).filename().string() + "/";
+  std::filesystem::create_directories(shm);
+  for (const std::string& temp : {fresh_dir("ram"), shm}) {
+    std::string dir = fresh_dir("home");
+    put(dir + "g.syn", "a = [ b ] .");
+    put(dir + "g.snt", "old");
+    ::chmod((dir + "g.snt").c_str(), 0600);
+    rozloz_jmeno(dir + "g.syn");
+    ramdrive = temp;
+    std::vector<std::string> during_temp;
+    std::string during_home;
+    {
+      stdout_to out(dir + "stdout");
+      zacni_pruchody(s1 + s2 + s3);
+      while (proved_pruchod()) {
+        std::string names;
+        for (const auto& e : std::filesystem::directory_iterator(temp)) names += e.path().filename().string() + " ";
+        during_temp.push_back(names);
+        during_home += leftovers(dir);
+      }
+      dokonci_beh(jmeno_snt());
     }
-    dokonci_beh(jmeno_snt());
+    // Between passes: the input of the next pass and the output rules.
+    ASSERT_EQ(during_temp.size(), 1u) << temp;
+    EXPECT_TRUE(during_temp[0] == "temp_in.$$$ temp_out.$$$ " || during_temp[0] == "temp_out.$$$ temp_in.$$$ ")
+        << during_temp[0];
+    EXPECT_EQ(during_home, "") << temp;
+    EXPECT_EQ(contents(dir + "g.snt"), "a => _h1 # \r\n_h1 => | b # \r\n") << temp;
+    struct stat st;
+    ASSERT_EQ(::stat((dir + "g.snt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << temp;
+    EXPECT_TRUE(std::filesystem::is_empty(temp)) << temp;
+    EXPECT_EQ(leftovers(dir), "") << temp;
   }
-  EXPECT_NE(during_temp.find(fn), std::string::npos) << during_temp;
-  EXPECT_NE(during_temp.find(ffn), std::string::npos) << during_temp;
-  EXPECT_NE(during_temp.find(fxn), std::string::npos) << during_temp;
-  EXPECT_EQ(during_home, "");
-  EXPECT_EQ(contents(dir + "g.snt"), "a => _h1 # \r\n_h1 => | b # \r\n");
-  EXPECT_TRUE(std::filesystem::is_empty(temp));
+  std::filesystem::remove_all(shm);
 }
 
 TEST(Expand, AnExtensionOtherThanSynStaysAndTheResultIsSnt) {

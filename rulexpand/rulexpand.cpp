@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   // 2. The SYN file and the directory of the temporary files.
   rulexpand::zpracuj_parametry();
 
-  // 3. The first pass reads a copy of the SYN file.
+  // 3. The first pass reads the SYN file.
   rulexpand::zacni_pruchody(rulexpand::s1 + rulexpand::s2 + rulexpand::s3);
 
   // 4. Passes until one extracts nothing.
