@@ -13,6 +13,7 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "rulexpand/cmdline.h"
+#include "rulexpand/nesting.h"
 #include "rulexpand/syn_reader.h"
 #include "rulexpand/temp_lock.h"
 
@@ -64,6 +65,10 @@ constexpr std::size_t blok = 2048;
 /// should the run end early (-1 until each is made).
 constexpr const char* docasne[3] = {fn, ffn, fxn};
 int zaznamy[3] = {-1, -1, -1};
+
+/// True while the first pass reads: it follows the brackets through the
+/// passes to come.
+bool sleduje = false;
 
 /// The full name of a temporary file.
 std::string docasny(const char* jmeno) { return ramdrive + jmeno; }
@@ -157,8 +162,26 @@ void pis_x(std::string_view w) {
   if (je_slovo(w, '.')) fx.writeln();
 }
 
-/// The next word of the pass's input.
-std::string_view dalsi_slovo() { return cti_slovo(); }
+/// Ends the run on a text nested deeper than any grammar: it is reported,
+/// nothing is written, and the temporary files go with the exit code 1.
+[[noreturn]] void prilis_hluboko() {
+  stdout_.write("Zavorky vnoreny prilis hluboko: vic nez ");
+  stdout_.write_int(max_vnoreni);
+  stdout_.writeln(" urovni");
+  platform::halt(1);
+}
+
+/// The next word of the pass's input; the first pass follows its brackets
+/// through the passes to come.
+std::string_view dalsi_slovo() {
+  std::string_view w = cti_slovo();
+  if (sleduje && w.size() == 1) {
+    char c = w[0];
+    bool zavorka = c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}';
+    if (zavorka && !sleduj_zavorku(c)) prilis_hluboko();
+  }
+  return w;
+}
 
 /// Replaces the bracketed part just opened by a new nonterminal and copies
 /// its words, up to the matching closing word, into a rule of the group
@@ -295,6 +318,7 @@ void zacni_pruchody(const std::string& zdroj) {
   _h = 0;
   _s = 0;
   neuzavrene.clear();
+  zacni_vnoreni();
 }
 
 bool proved_pruchod() {
@@ -303,9 +327,11 @@ bool proved_pruchod() {
   y = platform::wherey();
   zobrazeno_h = zobrazeno_s = zobrazeno_k = -1;
   slov = 0;
+  sleduje = Pruchod == 1;
   vytvor_docasny(fx, 2);
   while (!zpracuj_slovo(dalsi_slovo())) pis_pocitadla(false);
   pis_pocitadla(true);
+  sleduje = false;
   platform::scr_writeln();
   fx.close();
   f.close();

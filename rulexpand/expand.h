@@ -18,7 +18,9 @@ void CopyFile(const std::string& a, const std::string& b);
 /// output rules are created empty, the counters are zero.
 void zacni_pruchody(const std::string& zdroj);
 
-/// Makes one pass; true when the rules it extracted need another one.
+/// Makes one pass; true when the rules it extracted need another one. A
+/// text nested deeper than any grammar is refused in the first pass
+/// (reported, exit code 1).
 bool proved_pruchod();
 
 /// Ends the run: the totals, the unclosed groups, the SNT file `snt`, the

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "common/glob_var.h"
 #include "platform/screen.h"
 #include "rulexpand/cmdline.h"
+#include "rulexpand/nesting.h"
 #include "rulexpand/test_support.h"
 
 using namespace rulexpand;
@@ -205,6 +207,72 @@ TEST(Expand, ReportsEveryGroupLeftUnclosedAndEndsWithCode1) {
                                           std::to_string(r.snt.size()) + " byte\n\n")
         << r.what;
     EXPECT_EQ(leftovers(dir), "") << r.what;
+  }
+}
+
+TEST(Nesting, TheFirstPassKnowsHowManyPassesWillExtract) {
+  // Random texts of brackets of every kind, crossed and unclosed ones
+  // included, quotes (open ones too), words, dots and separators.
+  const char* pieces[] = {"(", ")", "[", "]", "{", "}", "a", "'x'", "'(", ".", "=", "/", " ", "\r\n"};
+  std::mt19937 rng(11);
+  for (int round = 0; round < 300; ++round) {
+    std::string syn;
+    int n = 1 + int(rng() % 40);
+    for (int i = 0; i < n; ++i) syn += std::string(pieces[rng() % std::size(pieces)]) + " ";
+    std::string dir = fresh_dir("nest");
+    put(dir + "g.syn", syn);
+    rozloz_jmeno(dir + "g.syn");
+    ramdrive = dir;
+    platform::memory_screen quiet;
+    platform::set_screen(&quiet);
+    stdout_to out(dir + "stdout");
+    zacni_pruchody(s1 + s2 + s3);
+    int extracting = 0;
+    bool more = proved_pruchod();
+    int foreseen = vnoreni();
+    for (; more; more = proved_pruchod()) ++extracting;
+    // Every pass but the last one made extracted a group.
+    EXPECT_EQ(foreseen, extracting) << syn;
+    dokonci_beh(jmeno_snt());
+    platform::set_screen(nullptr);
+  }
+}
+
+TEST(Nesting, ATextNestedDeeperThanAnyGrammarIsRefusedInTheFirstPass) {
+  struct row {
+    std::string open, close;
+    bool refused;
+  };
+  const row rows[] = {
+      {std::string(max_vnoreni, '('), std::string(max_vnoreni, ')'), false},
+      {std::string(max_vnoreni + 1, '('), std::string(max_vnoreni + 1, ')'), true},
+      {std::string(max_vnoreni / 2, '{'), std::string(max_vnoreni / 2, '}'), false},  // two levels each
+      {std::string(max_vnoreni / 2, '{') + "[", "]" + std::string(max_vnoreni / 2, '}'), true},
+      {std::string(max_vnoreni + 1, '['), "", true},  // unclosed
+  };
+  for (const row& r : rows) {
+    std::string dir = fresh_dir("deep");
+    std::string syn = "a = ";
+    for (char c : r.open) syn += std::string(1, c) + " ";
+    syn += "b ";
+    for (char c : r.close) syn += std::string(1, c) + " ";
+    syn += ". c = d .";
+    if (!r.refused) {
+      EXPECT_EQ(expand(syn, dir).code, 0) << r.open;
+      continue;
+    }
+    put(dir + "g.snt", "old");
+    EXPECT_EXIT(
+        {
+          platform::exit_proc = glob_var::glob_exit;  // the reports written out, as at any end
+          expand(syn, dir);
+        },
+        testing::ExitedWithCode(1), "")
+        << r.open;
+    EXPECT_EQ(contents(dir + "stdout"), "Pruchod   1 \nDelka " + std::to_string(syn.size()) +
+                                            " byte\nZavorky vnoreny prilis hluboko: vic nez 100 urovni\n");
+    EXPECT_EQ(contents(dir + "g.snt"), "old");
+    EXPECT_EQ(leftovers(dir), "") << r.open;
   }
 }
 

@@ -119,11 +119,11 @@ TEST(CtiSlovo, ReadsLongTextsAsThePlainModelDoes) {
       unsigned k = rng() % 40;
       if (k < 20) text += pieces[k];
       else if (k < 24) text += std::string(rng() % 300, "aZ_"[k % 3]);
-      else if (k < 26) text += "'" + std::string(rng() % 260, "qQ "[k % 3]) + "'";
+      else if (k < 26) text.append(1, '\'').append(rng() % 260, "qQ "[k % 3]).append(1, '\'');
       else text += " ";
     }
     if (round == 4) text += "'open to the end";
-    if (round == 5) text.insert(150000, "\x1a");
+    if (round == 5) text.insert(150000, 1, '\x1a');
     EXPECT_EQ(words_of(text), model_words(text)) << "round " << round;
   }
 }
