@@ -10,6 +10,7 @@
 
 #include "common/glob_var.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "rulexpand/cmdline.h"
@@ -291,6 +292,31 @@ void CopyFile(const std::string& a, const std::string& b) {
   }
   FromF.close();
   ToF.close();
+}
+
+void over_vstup(const std::string& zdroj, const std::string& snt) {
+  platform::place here("over_vstup");
+  struct stat vstup;
+  bool je = ::stat(zdroj.c_str(), &vstup) == 0;
+  // The same name, or the same file under another name: a link to it
+  // (followed for the SNT file, which is written through links; not for a
+  // temporary file, which never is).
+  auto stejny = [&](const std::string& jmeno, bool pres_odkaz) {
+    if (platform::full_path(jmeno) == platform::full_path(zdroj)) return true;
+    struct stat st;
+    int r = pres_odkaz ? ::stat(jmeno.c_str(), &st) : ::lstat(jmeno.c_str(), &st);
+    return je && r == 0 && st.st_dev == vstup.st_dev && st.st_ino == vstup.st_ino;
+  };
+  if (stejny(snt, true)) {
+    glob_var::hlas_soubor("Vstup je vystupni soubor ", snt);
+    platform::halt(1);
+  }
+  for (const char* d : docasne) {
+    if (stejny(docasny(d), false)) {
+      glob_var::hlas_soubor("Vstup je docasny soubor ", platform::full_path(docasny(d)));
+      platform::halt(1);
+    }
+  }
 }
 
 void zacni_pruchody(const std::string& zdroj) {

@@ -14,6 +14,11 @@ inline constexpr const char* fxn = "temp_x.$$$";    ///< the rules extracted in 
 /// Copies the file `a` to `b` (replacing it) and reports the length of `a`.
 void CopyFile(const std::string& a, const std::string& b);
 
+/// Refuses the SYN file `zdroj` when the run would write over it: when it
+/// is the SNT file `snt` or one of the temporary files, by name or as the
+/// same file under another name. The refusal is reported, exit code 1.
+void over_vstup(const std::string& zdroj, const std::string& snt);
+
 /// Starts the run on the SYN file `zdroj`, which the first pass reads: the
 /// output rules are created empty, the counters are zero.
 void zacni_pruchody(const std::string& zdroj);

@@ -276,6 +276,31 @@ TEST(Nesting, ATextNestedDeeperThanAnyGrammarIsRefusedInTheFirstPass) {
   }
 }
 
+TEST(OverVstup, RefusesTheOutputUnderAnotherNameAndLetsOthersBe) {
+  std::string dir = fresh_dir("self");
+  put(dir + "g.snt", "s => x #\r\n");
+  std::filesystem::create_hard_link(dir + "g.snt", dir + "g.syn");
+  rozloz_jmeno(dir + "g.syn");
+  ramdrive = dir;
+  EXPECT_EXIT(
+      {
+        platform::exit_proc = glob_var::glob_exit;
+        stdout_to out(dir + "stdout");
+        over_vstup(s1 + s2 + s3, jmeno_snt());
+      },
+      testing::ExitedWithCode(1), "");
+  EXPECT_EQ(contents(dir + "stdout"), "Vstup je vystupni soubor " + dir + "g.snt \n");
+  EXPECT_EQ(contents(dir + "g.snt"), "s => x #\r\n");
+  // Another file of the same contents is not the same file.
+  std::filesystem::remove(dir + "g.syn");
+  put(dir + "g.syn", "s => x #\r\n");
+  {
+    stdout_to out(dir + "stdout");
+    over_vstup(s1 + s2 + s3, jmeno_snt());
+  }
+  EXPECT_EQ(contents(dir + "stdout"), "");
+}
+
 TEST(Expand, KeepsTheTemporaryFilesInTheirOwnFolder) {
   // The folder of the temporary files on the SYN file's file system, where
   // the output rules are moved into the SNT file, and on another (memory),

@@ -16,13 +16,16 @@ int main(int argc, char** argv) {
   // 2. The SYN file and the directory of the temporary files.
   rulexpand::zpracuj_parametry();
 
-  // 3. The first pass reads the SYN file.
+  // 3. A SYN file that the run would write over is refused.
+  rulexpand::over_vstup(rulexpand::s1 + rulexpand::s2 + rulexpand::s3, rulexpand::jmeno_snt());
+
+  // 4. The first pass reads the SYN file.
   rulexpand::zacni_pruchody(rulexpand::s1 + rulexpand::s2 + rulexpand::s3);
 
-  // 4. Passes until one extracts nothing.
+  // 5. Passes until one extracts nothing.
   while (rulexpand::proved_pruchod()) {
   }
 
-  // 5. The totals, the SNT file, the temporary files deleted.
+  // 6. The totals, the SNT file, the temporary files deleted.
   platform::halt(rulexpand::dokonci_beh(rulexpand::jmeno_snt()));
 }
