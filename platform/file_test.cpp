@@ -18,6 +18,7 @@
 namespace {
 
 using test_files::contents;
+using test_files::names_in;
 using test_files::temp_name;
 
 TEST(TextFile, WritesCrLfLinesAndAlignedNumbers) {
@@ -161,16 +162,6 @@ std::string fresh_folder(const std::string& tag) {
   return dir + "/";
 }
 
-/// The names in `dir`, sorted, joined by blanks.
-std::string names_in(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;
-  return out;
-}
-
 /// Writes `text` to `name` through a text file (`bin` false) or an untyped one.
 void write_whole(const std::string& name, const std::string& text, bool bin) {
   if (bin) {
@@ -222,47 +213,18 @@ TEST(Rewrite, ALinkIsFollowedAndStaysALink) {
   EXPECT_EQ(names_in(dir + "real"), "g.out");
 }
 
-/// Counts the writes to files other than the standard streams; the n-th fails
-/// with the errno `fault_errno`, or raises `fault_signal`.
-int fault_at = 0, fault_errno = 0, fault_signal = 0;
-int counting_writes(int fd) {
-  if (fd <= 2 || --fault_at != 0) return 0;
-  if (fault_signal != 0) ::raise(fault_signal);
-  return fault_errno;
-}
-
 TEST(Rewrite, AFullDiskOrASignalLeavesTheOldFileAndNothingElse) {
-  struct row {
-    const char* what;
-    int write_no, err, sig;
-    bool bin;
-  };
-  const row rows[] = {
-      {"text, first write fails", 1, ENOSPC, 0, false},
-      {"text, third write fails", 3, ENOSPC, 0, false},
-      {"untyped, second write fails", 2, EDQUOT, 0, true},
-      {"text, SIGTERM at the second write", 2, 0, SIGTERM, false},
-      {"untyped, SIGINT at the first write", 1, 0, SIGINT, true},
-      {"text, SIGHUP at the third write", 3, 0, SIGHUP, false},
-  };
-  for (const row& r : rows) {
-    std::string dir = fresh_folder("fault");
-    test_files::put_file(dir + "g.out", "old");
-    auto run = [&] {
-      char* argv0 = nullptr;
-      platform::set_command_line(0, &argv0);
-      fault_at = r.write_no;
-      fault_errno = r.err;
-      fault_signal = r.sig;
-      platform::on_write = counting_writes;
-      write_whole(dir + "g.out", std::string(300000, 'x'), r.bin);
-    };
-    if (r.sig != 0)
-      EXPECT_EXIT(run(), testing::KilledBySignal(r.sig), "") << r.what;
-    else
-      EXPECT_EXIT(run(), testing::ExitedWithCode(101), "Runtime error 101 at") << r.what;
-    EXPECT_EQ(contents(dir + "g.out"), "old") << r.what;
-    EXPECT_EQ(names_in(dir), "g.out") << r.what;
+  std::vector<test_files::write_fault> faults(std::begin(test_files::faults), std::end(test_files::faults));
+  faults.push_back({3, ENOSPC, 0});  // in the middle: two blocks are on disk
+  faults.push_back({2, 0, SIGTERM});
+  for (bool bin : {false, true}) {
+    for (const test_files::write_fault& w : faults) {
+      std::string dir = fresh_folder("fault");
+      test_files::put_file(dir + "g.out", "old");
+      test_files::expect_ended_by(w, [&] { write_whole(dir + "g.out", std::string(300000, 'x'), bin); }, "");  // no place named
+      EXPECT_EQ(contents(dir + "g.out"), "old") << bin;
+      EXPECT_EQ(names_in(dir), "g.out") << bin;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -274,6 +275,91 @@ TEST(Nesting, ATextNestedDeeperThanAnyGrammarIsRefusedInTheFirstPass) {
     EXPECT_EQ(contents(dir + "g.snt"), "old");
     EXPECT_EQ(leftovers(dir), "") << r.open;
   }
+}
+
+/// A grammar of about `bytes` bytes whose brackets nest a few levels deep.
+std::string big_grammar(std::size_t bytes) {
+  std::string syn;
+  for (int i = 0; syn.size() < bytes; ++i)
+    syn += "r" + std::to_string(i) + " = a ( 'b' / [ c { d ( e / 'f' ) } ] g ) / 'h' .\r\n";
+  return syn;
+}
+
+TEST(Faults, AFullDiskOrASignalAnywhereLeavesTheOldSntAndNoTemporaryFile) {
+  // The temporary files beside the grammar, where the output rules are
+  // moved into the SNT file, and on another file system, where they are
+  // copied into it; the writes of the run counted first.
+  std::string shm = "/dev/shm/" + std::filesystem::path(temp_name("faults")).filename().string() + "/";
+  for (bool copied : {false, true}) {
+    std::string dir = fresh_dir("faults");
+    std::string temp = copied ? shm : dir;
+    std::filesystem::remove_all(shm);
+    std::filesystem::create_directories(shm);
+    std::string syn = big_grammar(400000);
+    static int writes;
+    writes = 0;
+    platform::on_write = [](int fd) { return fd > 2 ? (++writes, 0) : 0; };
+    std::string want = expand(syn, dir, "g.syn", temp).snt;
+    platform::on_write = nullptr;
+    ASSERT_GT(writes, 10);
+    std::vector<test_files::write_fault> faults;
+    for (int n : {1, writes / 3, 2 * writes / 3, writes}) faults.push_back({n, ENOSPC, 0});
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) faults.push_back({writes / 2, 0, sig});
+    for (const test_files::write_fault& w : faults) {
+      put(dir + "g.snt", "old");
+      test_files::expect_ended_by(
+          w,
+          [&] {
+            platform::exit_proc = glob_var::glob_exit;
+            expand(syn, dir, "g.syn", temp);
+          },
+          "");
+      EXPECT_EQ(contents(dir + "g.snt"), "old") << w.n << " " << w.sig << " " << copied;
+      EXPECT_EQ(test_files::names_in(dir), "g.snt g.syn stdout") << w.n << " " << w.sig;
+      EXPECT_TRUE(std::filesystem::is_empty(temp) || temp == dir) << w.n << " " << w.sig;
+    }
+    // Without a fault the same run writes the new file.
+    EXPECT_EQ(expand(syn, dir, "g.syn", temp).snt, want);
+  }
+  std::filesystem::remove_all(shm);
+}
+
+/// The program rulexpand of this build, beside this test.
+std::string program() { return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "rulexpand"; }
+
+TEST(Faults, ASignalFromOutsideEndsARunCleanAndTheShellSeesIt) {
+  std::string dir = fresh_dir("killed");
+  put(dir + "g.syn", big_grammar(10000000));
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    put(dir + "g.snt", "old");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      // As a shell starts it: the three signals at their defaults.
+      for (int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+      if (::chdir(dir.c_str()) != 0) ::_exit(99);
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      std::string prog = program();
+      ::execl(prog.c_str(), prog.c_str(), "g.syn", nullptr);
+      ::_exit(98);
+    }
+    // Once the second pass has begun, the run is well under way.
+    std::error_code e;
+    int status = 0;
+    pid_t ended = 0;
+    while (ended == 0 && (std::filesystem::file_size(dir + "temp_in.$$$", e) == 0 || e)) {
+      ::usleep(1000);
+      ended = ::waitpid(pid, &status, WNOHANG);
+    }
+    ASSERT_EQ(ended, 0) << "the run ended before the signal: " << status;
+    ::kill(pid, sig);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(contents(dir + "g.snt"), "old") << sig;
+    EXPECT_EQ(test_files::names_in(dir), "g.snt g.syn") << sig;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(OverVstup, RefusesTheOutputUnderAnotherNameAndLetsOthersBe) {
