@@ -41,8 +41,10 @@ std::string folder_of(const std::string& name) {
 
 /// Opens `name`; a directory counts as access denied. With `no_follow`
 /// only a regular file is taken: a link, a FIFO or a device planted under
-/// the name is access denied too (and a FIFO cannot block the open).
-int open_file(const std::string& name, int flags, bool no_follow, bool writing) {
+/// the name is access denied too (and a FIFO cannot block the open; on the
+/// regular file that remains, non-blocking means nothing). `regular` tells
+/// what was opened.
+int open_file(const std::string& name, int flags, bool no_follow, bool writing, bool* regular = nullptr) {
   if (no_follow) flags |= O_NOFOLLOW | O_NONBLOCK;
   int fd;
   do {
@@ -50,11 +52,12 @@ int open_file(const std::string& name, int flags, bool no_follow, bool writing) 
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) open_error(name, errno, writing);
   struct stat st;
-  if (::fstat(fd, &st) == 0 && (S_ISDIR(st.st_mode) || (no_follow && !S_ISREG(st.st_mode)))) {
+  bool known = ::fstat(fd, &st) == 0;
+  if (known && (S_ISDIR(st.st_mode) || (no_follow && !S_ISREG(st.st_mode)))) {
     ::close(fd);
     runtime_error(access_denied);
   }
-  if (no_follow) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (regular != nullptr) *regular = known && S_ISREG(st.st_mode);
   return fd;
 }
 
@@ -169,32 +172,33 @@ void file_base::open(bool writing) {
   target_.clear();
   temp_.clear();
   entry_ = -1;
-  if (!buf_) {
-    buf_ = std::make_unique_for_overwrite<char[]>(buffer_size);
-    cap_ = buffer_size;
-  }
   owns_fd_ = !name_.empty();
+  // Only what is written can pass through the screen: standard output, or
+  // a file written in place that may be a terminal.
+  bool regular = false;
   if (name_.empty())
     fd_ = writing ? 1 : 0;
   else if (!writing)
     fd_ = open_file(name_, O_RDONLY, no_follow_, false);
+  else if (no_follow_)
+    fd_ = open_file(name_, O_WRONLY | O_CREAT | O_TRUNC, true, true, &regular);
   else
-    fd_ = no_follow_ ? open_file(name_, O_WRONLY | O_CREAT | O_TRUNC, true, true) : open_output();
-  console_ = writing && ::isatty(fd_);
+    fd_ = open_output(regular);
+  console_ = writing && !regular && ::isatty(fd_);
 }
 
-int file_base::open_output() {
+int file_base::open_output(bool& regular) {
   const int in_place = O_WRONLY | O_CREAT | O_TRUNC;
   struct stat st;
   bool exists;
   // A link that leads nowhere, a device, a FIFO or a folder (which the open
   // refuses) is opened as it stands.
   if (!resolve(name_, target_, st, exists) || (exists && !S_ISREG(st.st_mode)))
-    return open_file(name_, in_place, false, true);
+    return open_file(name_, in_place, false, true, &regular);
   // A file the program may not write stays as it is, as it would in place.
   if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
     open_error(target_, errno, true);
-  if (exists && sticky_refuses(folder_of(target_), st)) return open_file(name_, in_place, false, true);
+  if (exists && sticky_refuses(folder_of(target_), st)) return open_file(name_, in_place, false, true, &regular);
   mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~current_umask());
   for (int attempt = 0;; ++attempt) {
     std::string temp = temp_beside(target_, attempt);
@@ -208,13 +212,14 @@ int file_base::open_output() {
       if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
       }
       ::fchmod(fd, mode);
+      regular = true;
       return fd;
     }
     int err = errno;
     if (err == EINTR || (err == EEXIST && attempt < 100)) continue;
     // The folder takes no new name: the file is written in place.
     if (err == EACCES || err == EPERM || err == EROFS || err == ENAMETOOLONG || err == EEXIST)
-      return open_file(name_, in_place, false, true);
+      return open_file(name_, in_place, false, true, &regular);
     open_error(temp, err, true);
   }
 }

@@ -63,8 +63,9 @@ class file_base {
   ~file_base();
 
   void open(bool writing);
-  /// Opens the named file for writing: the file beside it, or in place.
-  int open_output();
+  /// Opens the named file for writing: the file beside it, or in place;
+  /// `regular` tells whether a regular file was opened.
+  int open_output(bool& regular);
   /// Writes out what is buffered.
   void flush();
   /// Reads the next block; false when none is left.
