@@ -39,10 +39,15 @@ TEST_F(ProgressTest, CounterGoesPastHundredAndIgnoresAZeroTotal) {
 
 TEST_F(ProgressTest, CounterRedrawsOnlyWhenThePercentageGrows) {
   progress::procenta_start(200);
-  progress::procenta_krok();
-  EXPECT_EQ(scr.row(1), "   0");
-  progress::procenta_krok();
-  EXPECT_EQ(scr.row(1), "   1");
+  // Before each step the counter's cells are marked: a step that redraws
+  // replaces the mark, one that does not leaves it.
+  const char* after_step[] = {"....", "   1", "....", "   2", "....", "   3"};
+  for (const char* want : after_step) {
+    platform::gotoxy(1, 1);
+    platform::scr_write("....");
+    progress::procenta_krok();
+    EXPECT_EQ(scr.row(1), want);
+  }
 }
 
 TEST_F(ProgressTest, CounterStaysAtItsRowWhenTheScreenScrolls) {

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "lltable/fuzz_support.h"
+#include "fuzz/lltable_fuzz.h"
 
 using namespace glob_var;
 

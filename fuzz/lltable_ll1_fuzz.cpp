@@ -1,6 +1,6 @@
 // Fuzzes lltable on LL1 files: reading, the test and the description.
 
-#include "lltable/fuzz_support.h"
+#include "fuzz/lltable_fuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   lltable_fuzz::start();

@@ -1,6 +1,6 @@
 // Fuzzes lltable on symbol tables: reading, the build, the test, both writers.
 
-#include "lltable/fuzz_support.h"
+#include "fuzz/lltable_fuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   lltable_fuzz::start();

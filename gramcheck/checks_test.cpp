@@ -11,9 +11,6 @@ namespace {
 std::string verdict(const std::string& text) {
   read_snt(text);
   reports();
-  glob_var::stdout_.assign(temp_name("stdout"));
-  glob_var::stdout_.set_lf_lines(true);
-  glob_var::stdout_.rewrite();
   bool ok = grammar::proveruj_syntaxi();
   return (ok ? "ok\n" : "bad\n") + reports();
 }

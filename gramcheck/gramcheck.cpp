@@ -5,6 +5,7 @@
 
 #include "common/filearg.h"
 #include "common/glob_var.h"
+#include "common/options.h"
 #include "common/symfile.h"
 #include "gramcheck/grammar.h"
 #include "platform/runtime.h"
@@ -12,11 +13,33 @@
 
 using glob_var::stdout_;
 
+namespace {
+
+/// What --help says.
+const options::program_info info = {
+    "gramcheck",
+    "[NAME[.SNT|.SYM]]",
+    "Orders and checks the plain rules of a grammar, NAME.SNT, and writes the\n"
+    "ordered grammar as text, NAME.PSN, and as a symbol table: NAME.SYM for a\n"
+    "sound grammar, NAME.$$$ for a faulty one (an older NAME.SYM stays). A name\n"
+    "without an extension, or with .SYN, reads NAME.SNT; NAME.SYM reads a symbol\n"
+    "table instead; any other extension is read as SNT text. Without NAME it\n"
+    "works on PASCAL.SNT in the current directory. Reports go to standard\n"
+    "output; progress is drawn on standard error when it is a terminal.\n",
+    {{0, "strict", nullptr, "fail on nonterminals that derive no terminal string"}},
+    "  0    the grammar is sound: NAME.PSN and NAME.SYM written\n"
+    "  1    the grammar is faulty (NAME.PSN and NAME.$$$ written; with --strict\n"
+    "       also when a nonterminal derives no terminal string), or the input is\n"
+    "       malformed (nothing written)\n",
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  // 1. The runtime, the store, the screen.
-  platform::set_command_line(argc, argv);
+  // 1. The runtime and the command line, the store, the screen.
+  options::read_command_line(argc, argv, info);
   glob_var::start();
-  platform::screen_start();
+  platform::screen_start(!options::quiet());
 
   // 2. The grammar file.
   std::string jmeno, pripona;
@@ -31,8 +54,10 @@ int main(int argc, char** argv) {
   // 4. The grammar as loaded.
   symfile::pis_statistiku("");
 
-  // 5. Ordering and checks.
+  // 5. Ordering and checks; a nonterminal that derives no string of
+  // terminals is a warning, and with --strict a fault.
   bool ok = grammar::proveruj_syntaxi();
+  if (!grammar::vse_produktivni() && options::given("strict")) ok = false;
 
   // 6. The ordered grammar as text.
   grammar::pis_syntaxi(jmeno + filearg::vlastni_pripona(pripona, ".PSN"));

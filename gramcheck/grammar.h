@@ -24,6 +24,10 @@ void rad_atomy();
 /// stdout_, and returns true for a sound grammar.
 bool proveruj_syntaxi();
 
+/// Reports every nonterminal with rules from which no string of terminals
+/// can be derived, one line each on stdout_; true when there is none.
+bool vse_produktivni();
+
 /// Writes the store's grammar to `soubor` as SNT text, one line per left
 /// side and one per alternative.
 void pis_syntaxi(const std::string& soubor);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/glob_var.h"
+#include "common/test_reports.h"
 #include "gramcheck/grammar.h"
 #include "platform/test_files.h"
 
@@ -14,13 +15,20 @@ namespace grammar_test {
 using test_files::contents;
 using test_files::temp_name;
 
-/// Reads `text` as SNT with cti_syntaxi; reports go to a scratch file.
+/// The reports of this test process, caught from its first use on.
+inline test_files::caught_reports& caught() {
+  static test_files::caught_reports reports;
+  return reports;
+}
+
+/// What stdout_ received since the last call (or since read_snt).
+inline std::string reports() { return caught().take(); }
+
+/// Reads `text` as SNT with cti_syntaxi; earlier reports are dropped.
 inline void read_snt(const std::string& text) {
   std::string name = temp_name("in.snt");
   test_files::put_file(name, text);
-  glob_var::stdout_.assign(temp_name("stdout"));
-  glob_var::stdout_.set_lf_lines(true);
-  glob_var::stdout_.rewrite();
+  reports();
   grammar::cti_syntaxi(name);
   unlink(name.c_str());
 }
@@ -42,12 +50,6 @@ inline std::string rules() {
     s += ";";
   }
   return s;
-}
-
-/// What stdout_ received since read_snt.
-inline std::string reports() {
-  glob_var::stdout_.close();
-  return contents(temp_name("stdout"));
 }
 
 }  // namespace grammar_test

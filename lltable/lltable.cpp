@@ -7,9 +7,13 @@
 
 #include "common/filearg.h"
 #include "common/glob_var.h"
+#include "common/options.h"
 #include "common/symfile.h"
+#include "lltable/explain.h"
 #include "lltable/llfile.h"
 #include "lltable/popis.h"
+#include "lltable/sets.h"
+#include "lltable/stale.h"
 #include "lltable/stores.h"
 #include "lltable/table.h"
 #include "platform/runtime.h"
@@ -29,13 +33,33 @@ void radek_velikosti(std::initializer_list<std::pair<const char*, long>> dvojice
   stdout_.writeln();
 }
 
+/// What --help says.
+const options::program_info info = {
+    "lltable",
+    "[NAME[.SYM|.LL1]]",
+    "Builds the LL(1) parse table of a symbol table, NAME.SYM, reports its\n"
+    "conflicts, and writes the table, NAME.LL1, and its description, NAME.TXT,\n"
+    "beside it. A name without an extension, or with .SYN, reads NAME.SYM;\n"
+    "NAME.LL1 loads a finished table, which is tested and described only; any\n"
+    "other extension is read as a symbol table. Without NAME it works on\n"
+    "PASCAL.SYM in the current directory. Reports go to standard output;\n"
+    "progress is drawn on standard error when it is a terminal.\n",
+    {{0, "explain", nullptr, "explain each conflict: its rules, kind and witnesses"},
+     {0, "sets", nullptr, "list the nullable nonterminals, First and Follow"},
+     {0, "strict", nullptr, "fail on conflicts and on a stale NAME.SYM"}},
+    "  0    the table is written, also when it has conflicts (not with --strict)\n"
+    "  1    the input is malformed, or the grammar is left-recursive (no table);\n"
+    "       with --strict also a table with conflicts (written all the same), or\n"
+    "       a NAME.SYM that is not newer than NAME.$$$ (nothing written)\n",
+};
+
 }  // namespace
 
 /// The driver: load, build, report, write the table, test it, describe it.
 int main(int argc, char** argv) {
-  // 1. The runtime, the screen, the store.
-  platform::set_command_line(argc, argv);
-  platform::screen_start();
+  // 1. The runtime and the command line, the screen, the store.
+  options::read_command_line(argc, argv, info);
+  platform::screen_start(!options::quiet());
   glob_var::start();
 
   // 2.-3. The store cleared, the work blocks allocated.
@@ -48,6 +72,10 @@ int main(int argc, char** argv) {
   std::string jmeno, pripona;
   filearg::jmeno_souboru(1, "PASCAL.SYM", ".SYM", jmeno, pripona);
   bool hotova = filearg::je_pripona(pripona, ".LL1");
+  bool prisne = options::given("strict");
+
+  // 5a. A symbol table that a failed check of its grammar has left behind.
+  over_aktualnost(jmeno, pripona, prisne);
 
   // 6. Loading: a finished table or a symbol table.
   if (hotova)
@@ -69,8 +97,14 @@ int main(int argc, char** argv) {
     pis_rozkladovou_tabulku(jmeno + filearg::vlastni_pripona(pripona, ".LL1"));
   }
 
-  // 9. Conflicts.
-  testuj_tabulku();
+  // 9. Conflicts, each explained with --explain.
+  long konfliktu = 0;
+  if (options::given("explain")) {
+    vysvetleni v = priprav_vysvetleni();
+    konfliktu = testuj_tabulku([&](const pek& a, const pek& b) { vysvetli_konflikt(v, a, b); });
+  } else {
+    konfliktu = testuj_tabulku();
+  }
 
   // 10.-12. The description.
   std::string popis = jmeno + filearg::vlastni_pripona(pripona, ".TXT");
@@ -81,8 +115,9 @@ int main(int argc, char** argv) {
   platform::scr_write("Popis : ");
   pis_popis(popis);
 
-  // 13. The end.
+  // 13. The end; the sets with --sets; conflicts fail with --strict.
   platform::scr_writeln();
   stdout_.writeln();
-  platform::halt(0);
+  if (options::given("sets")) pis_mnoziny(spocitej_mnoziny());
+  platform::halt(prisne && konfliktu > 0 ? 1 : 0);
 }

@@ -12,6 +12,20 @@ using namespace glob_var;
 
 namespace lltable {
 
+std::string radek_popisu(const pek& e) {
+  std::string radek = "   ";
+  radek += slovo[e.ter].view();
+  radek += "->";
+  radek += std::to_string(long(e.prav));
+  radek += " (";
+  for (long k = prave[e.prav]; k < long(prave[long(e.prav) + 1]); ++k) {
+    radek += slovo[vektor[k]].view();
+    radek += ' ';
+  }
+  radek += ')';
+  return radek;
+}
+
 void pis_popis(const std::string& soubor) {
   platform::place here("pis_popis");
   platform::text_file f;
@@ -31,17 +45,7 @@ void pis_popis(const std::string& soubor) {
       f.write(slovo[e.net].view());
       f.writeln(" : ");
     }
-    std::string radek = "   ";
-    radek += slovo[e.ter].view();
-    radek += "->";
-    radek += std::to_string(long(e.prav));
-    radek += " (";
-    for (long k = prave[e.prav]; k < long(prave[long(e.prav) + 1]); ++k) {
-      radek += slovo[vektor[k]].view();
-      radek += ' ';
-    }
-    radek += ')';
-    f.writeln(radek);
+    f.writeln(radek_popisu(e));
     progress::procenta_krok();
   }
   f.close();

@@ -4,7 +4,13 @@
 
 #include <string>
 
+#include "common/glob_var.h"
+
 namespace lltable {
+
+/// The line of table entry `e` in the description: three blanks, the
+/// terminal, "->", the rule number and its right side in parentheses.
+std::string radek_popisu(const glob_var::pek& e);
 
 /// Writes the description of NE and tabulka to the text file `soubor`.
 void pis_popis(const std::string& soubor);

@@ -129,6 +129,8 @@ void priprav_sklady() {
 }
 
 void ukaz_stav(std::uint8_t radek, std::string_view popis, std::int32_t hodnota) {
+  // Called on every insert: with no screen to be seen it costs one test.
+  if (!platform::screen_active()) return;
   int x = platform::wherex(), y = platform::wherey();
   platform::gotoxy(50, radek);
   std::string text(popis);

@@ -77,7 +77,7 @@ void vytvor_tabulku() {
   }
 }
 
-void testuj_tabulku() {
+long testuj_tabulku(const po_konfliktu& dale) {
   platform::place here("testuj_tabulku");
   stdout_.write(" Testuji tabulku ");
   stdout_.writeln();
@@ -85,15 +85,19 @@ void testuj_tabulku() {
   progress::procenta_start(long(t_) - 1);
   platform::scr_writeln("%");
   const tabulka_typ& tab = *tabulka;
+  long konfliktu = 0;
   for (long i = 1; i <= long(t_) - 1; ++i) {
     if (tab[i].net == tab[i + 1].net && tab[i].ter == tab[i + 1].ter) {
       stdout_.write(slovo[tab[i].net].view());
       stdout_.write(" -> ");
       stdout_.write(slovo[tab[i].ter].view());
       stdout_.writeln();
+      ++konfliktu;
+      if (dale) dale(tab[i], tab[i + 1]);
     }
     progress::procenta_krok();
   }
+  return konfliktu;
 }
 
 }  // namespace lltable

@@ -142,6 +142,19 @@ class text_file : public file_base {
   void take(std::size_t n) { pos_ += n; }
 
   void write(std::string_view s) { append(s.data(), s.size()); }
+  /// Writes s and then the character c: a word and its separator, in one step.
+  void write_then(std::string_view s, char c) {
+    std::size_t n = s.size(), len = len_;
+    if (n < cap_ - len) {
+      char* d = buf_.get() + len;
+      copy_short(d, s.data(), n);
+      d[n] = c;
+      len_ = len + n + 1;
+    } else {
+      write(s);
+      write(c);
+    }
+  }
   void write(char c) {
     if (len_ < cap_)
       buf_[len_++] = c;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -22,8 +24,7 @@ const char* place_now = "";
 
 namespace {
 
-int g_argc = 0;
-char** g_argv = nullptr;
+std::vector<std::string> g_params;  // the parameters, 1 onwards
 
 /// Runs the exit procedures in force until none is left.
 void run_exit_procedures() {
@@ -134,8 +135,7 @@ void remove_unfinished_files() {
 }
 
 void set_command_line(int argc, char** argv) {
-  g_argc = argc;
-  g_argv = argv;
+  g_params.assign(argv + (argc > 0 ? 1 : argc), argv + (argc > 0 ? argc : 0));
   std::set_new_handler([] { runtime_error(heap_overflow); });
   // A reader that closes its end of a pipe makes writing fail (error 101)
   // instead of killing the process before its exit procedure runs; so does
@@ -150,11 +150,13 @@ void set_command_line(int argc, char** argv) {
   });
 }
 
-int param_count() { return g_argc > 0 ? g_argc - 1 : 0; }
+void set_params(std::vector<std::string> params) { g_params = std::move(params); }
+
+int param_count() { return static_cast<int>(g_params.size()); }
 
 std::string param_str(int n) {
   if (n < 1 || n > param_count()) return "";
-  return g_argv[n];
+  return g_params[static_cast<std::size_t>(n) - 1];
 }
 
 void halt(int code) {
@@ -182,7 +184,7 @@ void runtime_error(int code) {
     // The exit procedures may need memory themselves: the report goes
     // out first, and an error they raise adds its line after it.
     first_code = code;
-    if (::isatty(2) && wherex() != 1) out.add("\n");
+    if (screen_line_open()) out.add("\n");
     out.add(std::string_view(line.s, line.n));
     write_stderr(out.s, out.n);
     out.n = 0;
@@ -204,7 +206,8 @@ void runtime_error(int code) {
     on_halt(code_out);
   }
   remove_unfinished_files();
-  if (out.n > 0 && ::isatty(2) && wherex() != 1) write_stderr("\n", 1);
+  // Standard output on the same terminal may have left a line open.
+  if (out.n > 0 && screen_line_open()) write_stderr("\n", 1);
   write_stderr(out.s, out.n);
   std::_Exit(code_out);
 }

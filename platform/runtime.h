@@ -3,6 +3,7 @@
 // run-time errors.
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -82,6 +83,9 @@ void remove_unfinished_files();
 /// makes a failed allocation run-time error 203, and makes SIGINT, SIGTERM
 /// and SIGHUP remove the unfinished files before the process dies of them.
 void set_command_line(int argc, char** argv);
+/// Replaces the parameters that param_count and param_str give (the
+/// positional ones, once the options are taken out).
+void set_params(std::vector<std::string> params);
 /// Number of command-line parameters.
 int param_count();
 /// Command-line parameter n (counted from 1), as typed; "" beyond the count.

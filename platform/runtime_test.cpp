@@ -12,16 +12,20 @@
 
 #include "platform/checked.h"
 
-// The heap tests take over the allocator, which a sanitizer owns.
+// GCC marks an AddressSanitizer build with a macro, clang with a feature.
 #if defined(__SANITIZE_ADDRESS__)
-#define HEAP_OWNED_BY_SANITIZER 1
+#define UNDER_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define HEAP_OWNED_BY_SANITIZER 1
+#define UNDER_ASAN 1
 #endif
+#endif
+#ifndef UNDER_ASAN
+#define UNDER_ASAN 0
 #endif
 
-#if !defined(HEAP_OWNED_BY_SANITIZER)
+// A heap test takes over the allocator, which AddressSanitizer owns.
+#if !UNDER_ASAN
 /// Set by a test: from then on no allocation gets memory.
 bool refuse_memory = false;
 
@@ -107,8 +111,8 @@ TEST(UnfinishedFiles, GoAtAnErrorAHaltOrASignalButNotWhenFinished) {
   std::filesystem::remove(kept);
 }
 
-#if !defined(HEAP_OWNED_BY_SANITIZER)
 TEST(Heap, AFailedAllocationIsError203) {
+  if (UNDER_ASAN) GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation";
   EXPECT_EXIT(
       {
         char* argv0 = nullptr;
@@ -123,6 +127,9 @@ TEST(Heap, AFailedAllocationIsError203) {
 TEST(Heap, Error203IsReportedWithNoMemoryAtAll) {
   // From the failed allocation on, every allocation fails: one that the
   // report needed would end in a second error line, or never end.
+#if UNDER_ASAN
+  GTEST_SKIP() << "AddressSanitizer owns the allocator";
+#else
   EXPECT_EXIT(
       {
         char* argv0 = nullptr;
@@ -132,7 +139,7 @@ TEST(Heap, Error203IsReportedWithNoMemoryAtAll) {
         static_cast<void>(::operator new(16));
       },
       testing::ExitedWithCode(203), "^Runtime error 203 at glob_var\\.\n$");
-}
 #endif
+}
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "platform/screen.h"
 
-#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -9,15 +9,33 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/runtime.h"
 
 namespace platform {
 
+namespace detail {
+bool screen_shown = false;
+}
+
 namespace {
+
+// The VT100 sequences of the panel. (Split literals: a hex escape would
+// swallow the letter or digit after ESC.)
+constexpr std::string_view save_cursor = "\x1b" "7";
+constexpr std::string_view restore_cursor = "\x1b" "8";
+constexpr std::string_view line_down = "\x1b" "D";  // index: down a line, the column kept, scrolling at the bottom
+constexpr std::string_view erase_line_rest = "\x1b[K";
+constexpr std::string_view erase_down = "\x1b[J";
+/// Takes away the panel below the cursor's line, the cursor kept. The index
+/// cannot erase the cursor's own line even should no panel be below it.
+constexpr char erase_panel[] = "\x1b" "7" "\x1b" "D" "\r" "\x1b[J" "\x1b" "8";
 
 /// Moves the cursor (x, y) of a w × h screen over byte c the way writing
 /// does: CR to column 1, LF and the right edge to column 1 of the next row.
@@ -48,7 +66,7 @@ std::int64_t now_ns() {
 }
 
 /// Writes all of s to fd, waiting while a non-blocking descriptor is full;
-/// returns 0 or the errno of the failure.
+/// returns 0 or the errno of the failure. Async-signal-safe.
 int write_out(int fd, std::string_view s) {
   while (!s.empty()) {
     ssize_t n = ::write(fd, s.data(), s.size());
@@ -75,25 +93,74 @@ bool same_file(int a, int b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-/// Reads "ESC [ row ; col R" anywhere in s.
-bool parse_cursor_report(const std::string& s, int& x, int& y) {
-  for (std::size_t i = s.find("\x1b["); i != std::string::npos; i = s.find("\x1b[", i + 1)) {
-    const char* p = s.data() + i + 2;
-    const char* end = s.data() + s.size();
-    int row = 0, col = 0;
-    auto r = std::from_chars(p, end, row);
-    if (r.ec != std::errc() || r.ptr == end || *r.ptr != ';') continue;
-    auto c = std::from_chars(r.ptr + 1, end, col);
-    if (c.ec != std::errc() || c.ptr == end || *c.ptr != 'R') continue;
-    x = col;
-    y = row;
-    return true;
+/// True when the locale of the environment writes UTF-8.
+bool utf8_locale() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (v == nullptr || *v == '\0') continue;
+    std::string s(v);
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
   }
   return false;
 }
 
-/// A screen with no display: only the cursor is kept, so that callers that
-/// read it behave as on a terminal.
+/// Where standard output's text has left the cursor of the terminal on
+/// standard error, when standard output is that terminal. The run is taken
+/// to begin at the start of a line, where the shell leaves the cursor.
+struct console_line {
+  bool tracked = false;  // standard output is the terminal of standard error
+  int width = 80;        // the terminal's width, as last asked
+  int col = 1;           // where the next character goes
+  bool pending = false;  // the last column is filled: the next character wraps first
+} out_line;
+
+/// Follows text written to the terminal as it moves the cursor (the
+/// terminal turns LF into CR LF; UTF-8 continuation bytes take no cell).
+void follow(std::string_view s) {
+  console_line& o = out_line;
+  for (char ch : s) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c == '\n' || c == '\r') {
+      o.col = 1;
+      o.pending = false;
+    } else if (c == '\b') {
+      if (o.pending)
+        o.pending = false;
+      else if (o.col > 1)
+        --o.col;
+    } else if (c == '\t') {
+      if (!o.pending) o.col = std::min(o.width, (o.col - 1) / 8 * 8 + 9);
+    } else if (c < 0x20 || c == 0x7F || (c & 0xC0) == 0x80) {
+      // controls and continuation bytes leave the cursor
+    } else {
+      if (o.pending) {
+        o.col = 1;
+        o.pending = false;
+      }
+      if (o.col < o.width)
+        ++o.col;
+      else
+        o.pending = true;
+    }
+  }
+}
+
+/// Writes text of a console file, and follows it when it is standard output
+/// on the terminal of standard error.
+void write_console(int fd, std::string_view s) {
+  if (fd == 1 && out_line.tracked) follow(s);
+  while (!s.empty()) {
+    ssize_t n = ::write(fd, s.data(), s.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) io_error(errno, true);
+    if (n == 0) runtime_error(disk_write_error);
+    s.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+/// The screen of a run with no display: only the cursor is kept, so that
+/// callers that read it behave as on a terminal.
 class null_screen final : public screen_device {
  public:
   void clear() override { x_ = y_ = 1; }
@@ -112,278 +179,257 @@ class null_screen final : public screen_device {
   int x_ = 1, y_ = 1;
 };
 
-/// What one cell of the terminal holds: a code page 437 byte, or one of
-/// the two marks below.
-using cell = std::uint16_t;
-/// Never written since start: the terminal shows whatever was there before.
-constexpr cell untouched = 0x100;
-/// Written by standard output: a glyph this model does not know.
-constexpr cell foreign = 0x101;
-
-/// A grid of cells whose rows scroll by turning a ring, not by copying.
-class cell_grid {
+/// Signals held back while the panel is drawn or taken away, so that a
+/// handler that takes it away finds the terminal's cursor where output goes
+/// on, never inside a half-sent panel.
+class signals_held {
  public:
-  cell_grid(int w, int h) : w_(w), h_(h), cells_(std::size_t(w) * h, untouched) {}
-  /// Row y (from 1), `w` cells.
-  cell* row(int y) { return &cells_[std::size_t((top_ + y - 1) % h_) * w_]; }
-  /// Moves every row up one; the new bottom row is blank.
-  void scroll() {
-    std::fill_n(row(1), w_, cell(' '));
-    top_ = (top_ + 1) % h_;
+  signals_held() {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &saved_);
   }
-  void fill(cell c) {
-    std::fill(cells_.begin(), cells_.end(), c);
-    top_ = 0;
-  }
+  ~signals_held() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  signals_held(const signals_held&) = delete;
+  signals_held& operator=(const signals_held&) = delete;
 
  private:
-  int w_, h_;
-  int top_ = 0;  // index of the row shown as row 1
-  std::vector<cell> cells_;
+  sigset_t saved_;
 };
 
-/// The screen drawn on a terminal with ANSI sequences. Operations change a
-/// model of the screen; what differs from what was last drawn goes out at
-/// most once per interval and when flushed, so a stream of millions of tiny
-/// updates costs the terminal only a few dozen redraws per second.
+/// The screen shown on a terminal as a panel below the line where output
+/// goes on (the anchor). Operations change an 80 x 25 screen in memory; the
+/// panel is laid out from it at most once per interval, and only the lines
+/// that changed are sent. Every drawing begins and ends at the anchor and
+/// moves only relative to it, so the terminal may scroll freely between.
 class terminal_screen final : public screen_device {
  public:
-  terminal_screen(int fd, int width, int height, int x, int y, int interval_ms)
+  terminal_screen(int fd, const screen_timing& t, int width, int height)
       : fd_(fd),
-        w_(std::max(width, 1)),
-        h_(std::max(height, 1)),
-        x_(std::clamp(x, 1, w_)),
-        y_(std::clamp(y, 1, h_)),
-        cells_(w_, h_),
-        drawn_(w_, h_),
-        rx_(x_),
-        ry_(y_),
-        interval_(std::int64_t(std::max(interval_ms, 0)) * 1000000),
-        last_draw_(now_ns()) {}
+        fixed_w_(width),
+        fixed_h_(height),
+        interval_(std::int64_t(std::max(t.interval_ms, 0)) * 1000000),
+        due_(now_ns() + std::int64_t(std::max(t.delay_ms, 0)) * 1000000),
+        utf8_(utf8_locale()) {
+    // The run begins at the start of a line.
+    out_line.col = 1;
+    out_line.pending = false;
+    if (width > 0) out_line.width = width;
+  }
 
   void clear() override {
-    settle();
-    cells_.fill(' ');
-    x_ = y_ = 1;
-    clear_pending_ = true;
-    scrolls_ = 0;
-    countdown_ = 1;
+    model_.clear();
     tick();
   }
-  int wherex() override { return x_; }
-  int wherey() override { return y_; }
+  int wherex() override { return model_.wherex(); }
+  int wherey() override { return model_.wherey(); }
   void gotoxy(int x, int y) override {
-    settle();
-    x_ = std::clamp(x, 1, w_);
-    y_ = std::clamp(y, 1, h_);
+    model_.gotoxy(x, y);
     tick();
   }
   void write(std::string_view s) override {
-    settle();
-    for (char ch : s) {
-      auto c = static_cast<unsigned char>(ch);
-      if (c == '\n') {
-        countdown_ = 1;
-      } else if (c != '\r') {
-        cell& k = cells_.row(y_)[x_ - 1];
-        if (k != c) {
-          k = c;
-          dirty_ = true;
-        }
-      }
-      if (advance(x_, y_, w_, h_, c)) scroll_model();
-    }
+    model_.write(s);
+    // A line end begins a new phase of the run, perhaps a slow one: the
+    // clock is read at once.
+    if (s.find('\n') != std::string_view::npos) countdown_ = 1;
     tick();
   }
-  void flush() override {
-    draw();
-    last_draw_ = now_ns();
+  void flush() override { draw(); }
+  void finish() override {
+    finished_ = 1;
+    take_away();
+  }
+  void pause() override {
+    if (take_away()) stale_ = 1;
   }
   void console_write(int fd, std::string_view s) override;
 
  private:
-  /// A screen operation ends the terminal's pending wrap behind a full
-  /// line of standard output; the next draw positions the cursor anew.
-  void settle() {
-    if (wrap_pending_) {
-      wrap_pending_ = false;
-      rx_ = 0;
-    }
-  }
-  /// The model scrolls one line; the terminal follows at the next draw.
-  void scroll_model() {
-    cells_.scroll();
-    if (!clear_pending_ && scrolls_ < h_) ++scrolls_;
-  }
-  /// Draws when the interval since the last draw has passed. The clock is
-  /// read on every call while calls come slowly, and on every 64th at most
-  /// while they come in a rush; a line end reads it at once, since a new
-  /// phase of the run (perhaps a slow one) begins there.
+  /// Draws when the interval has passed. The clock is read on every call
+  /// while calls come slowly, and on every 64th at most while they come in
+  /// a rush.
   void tick() {
     if (--countdown_ > 0) return;
     std::int64_t t = now_ns();
     stride_ = t - last_check_ < 1000000 ? std::min(stride_ * 2, 64) : 1;
     countdown_ = stride_;
     last_check_ = t;
-    if (t - last_draw_ < interval_) return;
-    draw();
-    last_draw_ = t;
+    if (t >= due_) draw();
   }
-  /// Sends the terminal what changed since the last draw, cursor included.
+  /// Lays the panel out and sends what changed.
   void draw();
-  /// Adds the move of the terminal's cursor to (x, y).
-  void move_to(int x, int y);
-  /// Adds a cell as the terminal shows it: code page 437 made UTF-8.
-  void put_glyph(cell c);
+  /// Takes the panel away before other text goes to the terminal.
+  void erase();
+  /// Sends the erasing sequence when a panel stands; true when one did.
+  /// Async-signal-safe.
+  bool take_away() {
+    if (on_ == 0) return false;
+    on_ = 0;
+    write_out(fd_, erase_panel);
+    return true;
+  }
+  /// Adds a line of the panel as the terminal shows it: code page 437 made
+  /// UTF-8 (or ASCII when the locale is not UTF-8).
+  void put_line(const std::string& line);
 
+  memory_screen model_{80, 25};
   int fd_;
-  int w_, h_;
-  int x_, y_;                   // the model's cursor
-  cell_grid cells_;             // the screen as the program wants it
-  cell_grid drawn_;             // the screen as last drawn
-  bool dirty_ = false;          // cells_ may differ from drawn_
-  bool clear_pending_ = false;  // clear the terminal before drawing
-  int scrolls_ = 0;             // lines the terminal must scroll before drawing
-  int rx_, ry_;                 // the terminal's cursor; rx_ 0 when unknown
-  bool wrap_pending_ = false;   // standard output filled the last column
-  bool broken_ = false;         // drawing failed once: draw no more
-  std::int64_t interval_, last_draw_;
+  int fixed_w_, fixed_h_;        // the size given; 0 asks the terminal
+  int w_ = 0, h_ = 0;            // the size the panel was last laid out for
+  std::int64_t interval_, due_;  // nanoseconds; the next drawing is due at due_
   std::int64_t last_check_ = 0;  // when tick last read the clock
   int stride_ = 1;               // calls from one clock reading to the next
   int countdown_ = 1;            // calls left until the next reading
-  std::string out_;  // the sequences of one draw
+  unsigned long drawn_version_ = ~0ul;  // the model's version the panel shows
+  std::vector<std::string> shown_;      // the panel's lines on the terminal
+  bool utf8_;
+  bool broken_ = false;                // drawing failed once: draw no more
+  volatile sig_atomic_t on_ = 0;       // a panel stands below the anchor
+  volatile sig_atomic_t stale_ = 0;    // pause took the panel away
+  volatile sig_atomic_t finished_ = 0;
+  std::string out_;  // the sequences of one drawing
 };
 
-void terminal_screen::move_to(int x, int y) {
-  auto number = [this](int n) {
-    char digits[12];
-    auto r = std::to_chars(digits, digits + sizeof digits, n);
-    out_.append(digits, r.ptr);
-  };
-  out_ += "\x1b[";
-  number(y);
-  out_ += ';';
-  number(x);
-  out_ += 'H';
-  rx_ = x;
-  ry_ = y;
-}
-
-void terminal_screen::put_glyph(cell c) {
-  if (c == 0xC4)
-    out_ += "\u2500";  // box drawing, horizontal
-  else if (c == 0xB3)
-    out_ += "\u2502";  // box drawing, vertical
-  else if (c < 0x20 || c >= 0x7F)
-    out_ += '?';
-  else
-    out_ += static_cast<char>(c);
+void terminal_screen::put_line(const std::string& line) {
+  for (char ch : line) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c == 0xC4)
+      out_ += utf8_ ? "\u2500" : "-";  // box drawing, horizontal
+    else if (c == 0xB3)
+      out_ += utf8_ ? "\u2502" : "|";  // box drawing, vertical
+    else if (c < 0x20 || c >= 0x7F)
+      out_ += '?';
+    else
+      out_ += static_cast<char>(c);
+  }
 }
 
 void terminal_screen::draw() {
-  if (broken_) return;
-  if (!dirty_ && !clear_pending_ && scrolls_ == 0 && rx_ == x_ && ry_ == y_) return;
-  out_.clear();
-  if (clear_pending_) {
-    out_ += "\x1b[2J\x1b[H";
-    drawn_.fill(' ');
-    rx_ = ry_ = 1;
-  } else if (scrolls_ > 0) {
-    // Line feeds on the bottom row scroll the terminal as the model did,
-    // keeping the lines that leave the top in its history.
-    move_to(1, h_);
-    out_.append(std::size_t(scrolls_), '\n');
-    for (int i = 0; i < scrolls_; ++i) drawn_.scroll();
-  }
-  clear_pending_ = false;
-  scrolls_ = 0;
-  if (dirty_) {
-    constexpr int max_gap = 6;  // unchanged cells rewritten rather than skipped
-    for (int y = 1; y <= h_; ++y) {
-      cell* c = cells_.row(y);
-      cell* d = drawn_.row(y);
-      int i = 0;
-      while (i < w_) {
-        if (c[i] == d[i] || c[i] >= untouched) {
-          ++i;
-          continue;
-        }
-        int end = i + 1;
-        for (int j = end; j < w_ && j - end < max_gap && c[j] < untouched; ++j)
-          if (c[j] != d[j]) end = j + 1;
-        if (rx_ != i + 1 || ry_ != y) move_to(i + 1, y);
-        for (int k = i; k < end; ++k) {
-          put_glyph(c[k]);
-          d[k] = c[k];
-        }
-        // Behind the last column the terminal's cursor waits to wrap; only
-        // an explicit move says where it is.
-        rx_ = end < w_ ? end + 1 : 0;
-        i = end;
+  if (finished_ != 0 || broken_) return;
+  due_ = now_ns() + interval_;
+  int err = 0;
+  {
+    signals_held held;
+    if (stale_ != 0) {
+      stale_ = 0;
+      shown_.clear();
+      drawn_version_ = ~0ul;
+    }
+    // A job in the background leaves the terminal to the shell: nothing is
+    // drawn, and a panel drawn before is forgotten, not erased below the
+    // shell's lines later.
+    pid_t fg = ::tcgetpgrp(fd_);
+    if (fg != -1 && fg != ::getpgrp()) {
+      on_ = 0;
+      shown_.clear();
+      drawn_version_ = ~0ul;
+      return;
+    }
+    int w = fixed_w_, h = fixed_h_;
+    if (w <= 0 || h <= 0) {
+      winsize ws{};
+      if (::ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        w = ws.ws_col;
+        h = ws.ws_row;
+      } else {
+        w = 80;
+        h = 24;
       }
     }
-    dirty_ = false;
+    bool resized = w != w_ || h != h_;
+    if (!resized && model_.version() == drawn_version_) return;
+    w_ = w;
+    h_ = h;
+    out_line.width = w;
+    drawn_version_ = model_.version();
+    // Behind a full last column the terminal waits to wrap, and no cursor
+    // move can say so again: no panel until output has gone on.
+    std::vector<std::string> lines;
+    if (!out_line.pending) lines = panel_lines(model_, w, panel_height(h));
+    if (!resized && lines == shown_) return;
+    out_.clear();
+    if (resized && !shown_.empty()) {
+      out_ += erase_panel;  // the terminal may have rewrapped the old panel
+      shown_.clear();
+    }
+    std::size_t n = lines.size(), old = shown_.size();
+    if (n == 0) {
+      if (old > 0) out_ += erase_panel;
+    } else {
+      // Room below the anchor, scrolling the terminal as needed; then back.
+      for (std::size_t i = 0; i < n; ++i) out_ += line_down;
+      char digits[12];
+      auto r = std::to_chars(digits, digits + sizeof digits, n);
+      out_ += "\x1b[";
+      out_.append(digits, r.ptr);
+      out_ += 'A';
+      out_ += save_cursor;
+      for (std::size_t i = 0; i < n; ++i) {
+        out_ += line_down;
+        out_ += '\r';
+        if (i < old && shown_[i] == lines[i]) continue;
+        put_line(lines[i]);
+        out_ += erase_line_rest;
+      }
+      if (old > n) {
+        out_ += line_down;
+        out_ += '\r';
+        out_ += erase_down;
+      }
+      out_ += restore_cursor;
+    }
+    if (!out_.empty()) err = write_out(fd_, out_);
+    shown_ = std::move(lines);
+    on_ = shown_.empty() ? 0 : 1;
+    if (err != 0) {
+      broken_ = true;
+      on_ = 0;
+    }
   }
-  if (rx_ != x_ || ry_ != y_) move_to(x_, y_);
-  if (int err = write_out(fd_, out_)) {
+  if (err != 0) io_error(err, true);
+}
+
+void terminal_screen::erase() {
+  if (on_ == 0) {
+    shown_.clear();
+    return;
+  }
+  int err;
+  {
+    signals_held held;
+    on_ = 0;
+    err = write_out(fd_, erase_panel);
+    shown_.clear();
+    drawn_version_ = ~0ul;
+  }
+  if (err != 0) {
     broken_ = true;
     io_error(err, true);
   }
 }
 
-/// Text of standard output: on this terminal it follows what the screen drew
-/// and moves the model's cursor as it moves the terminal's.
+/// Text of standard output: on this terminal the panel makes way for it and
+/// comes back below it at the next drawing.
 void terminal_screen::console_write(int fd, std::string_view s) {
-  if (!same_file(fd, fd_)) {
-    screen_device::console_write(fd, s);
+  bool here = fd == 1 ? out_line.tracked : same_file(fd, fd_);
+  if (!here) {
+    write_console(fd, s);
     return;
   }
-  draw();  // what the screen wrote before goes out before this text
-  last_draw_ = now_ns();
-  screen_device::console_write(fd, s);
-  // Follow the text as the terminal shows it: it wraps only when the next
-  // character comes, and the two grids scroll together since the terminal
-  // itself scrolled.
-  auto new_line = [this] {
-    x_ = 1;
-    wrap_pending_ = false;
-    if (y_ < h_) {
-      ++y_;
-    } else {
-      cells_.scroll();
-      drawn_.scroll();
-    }
-  };
-  for (char ch : s) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c == '\n') {
-      new_line();
-    } else if (c == '\r') {
-      x_ = 1;
-      wrap_pending_ = false;
-    } else if (c == '\t') {
-      if (!wrap_pending_) x_ = std::min(w_, (x_ - 1) / 8 * 8 + 9);
-    } else if (c == '\b') {
-      if (x_ > 1 && !wrap_pending_) --x_;
-      wrap_pending_ = false;
-    } else if (c < 0x20 || c == 0x7F || (c & 0xC0) == 0x80) {
-      // controls and UTF-8 continuation bytes take no cell
-    } else {
-      if (wrap_pending_) new_line();
-      cell glyph = c < 0x80 ? cell(c) : foreign;
-      cells_.row(y_)[x_ - 1] = glyph;
-      drawn_.row(y_)[x_ - 1] = glyph;
-      if (x_ < w_)
-        ++x_;
-      else
-        wrap_pending_ = true;
-    }
-  }
-  rx_ = x_;
-  ry_ = y_;
+  erase();
+  write_console(fd, s);
+  if (fd != 1) follow(s);
+  drawn_version_ = ~0ul;
+  // A line end of the output ends the screen's line too, as when both
+  // shared one screen: a phase label that the output's line end closed
+  // stays on a line of its own.
+  if (model_.wherex() != 1 && s.find('\n') != std::string_view::npos) model_.write("\n");
+  countdown_ = 1;
 }
 
+screen_timing timing;                  // the timing of the panel screen_start makes
 screen_device* started = nullptr;      // the device of screen_start; never freed
+bool started_on_terminal = false;      // started is a terminal's panel
 screen_device* test_device = nullptr;  // put in use by set_screen
 
 /// The device in use: a test's, the started one, or else the null device.
@@ -394,19 +440,58 @@ screen_device& current() {
   return *none;
 }
 
+/// Says whether screen output can now be seen.
+void update_shown() { detail::screen_shown = test_device != nullptr || started_on_terminal; }
+
+/// The layout of the panel for rows[first..], without regard to its height.
+std::vector<std::string> lay_out(const std::vector<std::string>& rows, std::size_t first,
+                                 std::size_t limit) {
+  bool fit = std::all_of(rows.begin() + long(first), rows.end(),
+                         [&](const std::string& r) { return r.size() <= limit; });
+  if (fit) return {rows.begin() + long(first), rows.end()};
+  std::vector<std::string> out;
+  bool open = false;  // the last line is of rows that fit and takes more
+  for (std::size_t k = first; k < rows.size(); ++k) {
+    // Leading blanks go, runs of three or more become two.
+    std::string t;
+    int run = 0;
+    for (std::size_t i = rows[k].find_first_not_of(' '); i < rows[k].size(); ++i) {
+      if (rows[k][i] != ' ')
+        run = 0;
+      else if (++run > 2)
+        continue;
+      t += rows[k][i];
+    }
+    if (t.size() <= limit) {
+      if (open && out.back().size() + 2 + t.size() <= limit) {
+        out.back() += "  ";
+        out.back() += t;
+      } else {
+        out.push_back(std::move(t));
+        open = true;
+      }
+      continue;
+    }
+    // Broken at the last blank that fits; a longer word is cut.
+    while (t.size() > limit) {
+      std::size_t cut = t.rfind(' ', limit);
+      if (cut == std::string::npos || cut == 0) cut = limit;
+      std::size_t end = t.find_last_not_of(' ', cut - 1);
+      out.push_back(t.substr(0, end == std::string::npos ? cut : end + 1));
+      std::size_t next = t.find_first_not_of(' ', cut);
+      t = next == std::string::npos ? std::string() : t.substr(next);
+    }
+    if (!t.empty()) out.push_back(std::move(t));
+    open = false;
+  }
+  return out;
+}
+
 }  // namespace
 
 // ---- screen_device ----
 
-void screen_device::console_write(int fd, std::string_view s) {
-  while (!s.empty()) {
-    ssize_t n = ::write(fd, s.data(), s.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) io_error(errno, true);
-    if (n == 0) runtime_error(disk_write_error);
-    s.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
+void screen_device::console_write(int fd, std::string_view s) { write_console(fd, s); }
 
 // ---- memory_screen ----
 
@@ -418,6 +503,7 @@ memory_screen::memory_screen(int width, int height)
 void memory_screen::clear() {
   for (std::string& r : cells_) r.assign(std::size_t(width_), ' ');
   x_ = y_ = 1;
+  ++version_;
 }
 
 void memory_screen::gotoxy(int x, int y) {
@@ -430,10 +516,17 @@ void memory_screen::write(std::string_view s) {
 }
 
 void memory_screen::put(char c) {
-  if (c != '\r' && c != '\n') cells_[std::size_t(y_ - 1)][std::size_t(x_ - 1)] = c;
+  if (c != '\r' && c != '\n') {
+    char& cell = cells_[std::size_t(y_ - 1)][std::size_t(x_ - 1)];
+    if (cell != c) {
+      cell = c;
+      ++version_;
+    }
+  }
   if (advance(x_, y_, width_, height_, static_cast<unsigned char>(c))) {
     cells_.erase(cells_.begin());
     cells_.emplace_back(std::size_t(width_), ' ');
+    ++version_;
   }
 }
 
@@ -443,94 +536,80 @@ std::string memory_screen::row(int y) const {
   return r.substr(0, r.find_last_not_of(' ') + 1);
 }
 
+// ---- the panel ----
+
+int panel_height(int height) { return height < 3 ? 0 : std::max(1, std::min(height - 2, height / 2)); }
+
+std::vector<std::string> panel_lines(const memory_screen& m, int width, int max_lines) {
+  if (width < 2 || max_lines < 1) return {};
+  std::vector<std::string> rows;
+  for (int y = 1; y <= m.height(); ++y) {
+    std::string r = m.row(y);
+    if (!r.empty()) rows.push_back(std::move(r));
+  }
+  auto limit = std::size_t(width - 1);
+  auto most = std::size_t(max_lines);
+  std::size_t first = 0;
+  std::vector<std::string> lines = lay_out(rows, first, limit);
+  while (lines.size() > most && first + 1 < rows.size()) lines = lay_out(rows, ++first, limit);
+  if (lines.size() > most) lines.erase(lines.begin(), lines.end() - long(most));
+  return lines;
+}
+
 // ---- the terminal ----
 
-std::unique_ptr<screen_device> make_terminal_screen(int fd, int width, int height, int x, int y,
-                                                    int interval_ms) {
-  return std::make_unique<terminal_screen>(fd, width, height, x, y, interval_ms);
+std::unique_ptr<screen_device> make_terminal_screen(int fd, const screen_timing& t, int width,
+                                                    int height) {
+  return std::make_unique<terminal_screen>(fd, t, width, height);
 }
 
-bool query_cursor(int fd, int& x, int& y) {
-  termios saved;
-  if (::tcgetattr(fd, &saved) != 0) return false;
-  // A job in the background would be stopped for touching the terminal.
-  pid_t fg = ::tcgetpgrp(fd);
-  if (fg != -1 && fg != ::getpgrp()) return false;
-  termios raw = saved;
-  raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(fd, TCSANOW, &raw) != 0) return false;
-  bool found = false;
-  if (write_out(fd, "\x1b[6n") == 0) {
-    std::string reply;
-    const std::int64_t deadline = now_ns() + 200 * 1000000LL;
-    for (;;) {
-      std::int64_t left = deadline - now_ns();
-      if (left <= 0 || reply.size() > 256) break;
-      pollfd p{fd, POLLIN, 0};
-      int r = ::poll(&p, 1, static_cast<int>(left / 1000000) + 1);
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      char buf[64];
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (n <= 0) break;
-      reply.append(buf, std::size_t(n));
-      if (reply.back() == 'R' && parse_cursor_report(reply, x, y)) {
-        found = true;
-        break;
-      }
-    }
-  }
-  ::tcsetattr(fd, TCSANOW, &saved);
-  return found;
-}
+void set_screen_timing(const screen_timing& t) { timing = t; }
 
-void screen_start() {
+void screen_start(bool enabled) {
   if (started != nullptr) return;
-  if (!::isatty(2)) {
+  bool tty = ::isatty(2) != 0;
+  if (tty) {
+    out_line.tracked = ::isatty(1) != 0 && same_file(1, 2);
+    winsize ws{};
+    if (::ioctl(2, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) out_line.width = ws.ws_col;
+  }
+  const char* term = std::getenv("TERM");
+  bool capable = term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+  if (enabled && tty && capable) {
+    started = make_terminal_screen(2, timing).release();
+    started_on_terminal = true;
+  } else {
     started = new null_screen;
-    return;
   }
-  int w = 80, h = 25;
-  winsize ws{};
-  if (::ioctl(2, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-    w = std::min<int>(ws.ws_col, 1000);
-    h = std::min<int>(ws.ws_row, 1000);
-  }
-  // Where the shell left the cursor; if the terminal does not say, the
-  // start of the bottom row, where a fresh prompt line usually is.
-  int x = 1, y = h;
-  // The query goes to the device behind standard error, opened anew for
-  // reading since standard error may be open for writing only.
-  const char* name = ::ttyname(2);
-  int tty = name != nullptr ? ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-  if (tty >= 0) {
-    int qx, qy;
-    if (query_cursor(tty, qx, qy)) {
-      x = qx;
-      y = qy;
-    }
-    ::close(tty);
-  }
-  started = make_terminal_screen(2, w, h, x, y).release();
+  update_shown();
 }
 
 void screen_finish() {
   if (test_device != nullptr) test_device->flush();
-  if (started != nullptr) {
-    // The shell's prompt comes back on a line of its own.
-    if (started->wherex() != 1) started->write("\n");
+  if (started == nullptr) return;
+  if (timing.hold_ms > 0) {
+    // For tests: the last panel stays a while, to be looked at.
+    timespec pause{timing.hold_ms / 1000, long(timing.hold_ms % 1000) * 1000000};
+    timing.hold_ms = 0;
     started->flush();
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
   }
+  started->finish();
 }
+
+void screen_pause() {
+  if (started != nullptr) started->pause();
+}
+
+bool screen_line_open() { return out_line.tracked && (out_line.col != 1 || out_line.pending); }
 
 screen_device& screen() { return current(); }
 
-bool screen_shown() { return dynamic_cast<null_screen*>(&current()) == nullptr; }
-
-void set_screen(screen_device* d) { test_device = d; }
+void set_screen(screen_device* d) {
+  test_device = d;
+  update_shown();
+}
 
 void clrscr() { current().clear(); }
 int wherex() { return current().wherex(); }

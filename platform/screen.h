@@ -1,8 +1,16 @@
 #pragma once
-// The text screen: clear it, read and move the cursor, write at the cursor.
-// On a terminal the screen is drawn on standard error with ANSI sequences;
-// when standard error is not a terminal, screen output is dropped. It never
-// reaches standard output. Columns and rows count from 1.
+// The text screen the programs draw on: an 80 x 25 screen of code page 437
+// cells with a cursor, cleared, read, moved and written at the cursor.
+// Columns and rows count from 1. The screen never reaches standard output.
+//
+// On a terminal (standard error one, TERM set and not "dumb") the screen is
+// shown as a panel: its rows that hold text, as lines just below the line
+// where output goes on, fitted into the terminal's width and into at most
+// half its height. Nothing is drawn before a run has lasted half a second;
+// the panel is redrawn at most ten times a second and taken away before
+// standard output writes to the same terminal and when the program ends, so
+// that the terminal is left as if only standard output had written to it.
+// Otherwise the screen is kept in no form and nothing is sent anywhere.
 
 #include <memory>
 #include <string>
@@ -22,14 +30,20 @@ class screen_device {
   /// Writes at the cursor; CR goes to column 1, LF to the next row
   /// (scrolling at the bottom); bytes are code page 437.
   virtual void write(std::string_view s) = 0;
-  /// Draws whatever is still pending.
+  /// Draws whatever is pending at once.
   virtual void flush() {}
-  /// Text that standard output wrote to the same terminal: keeps the cursor
-  /// model in step and the two streams in order.
+  /// Takes away what was drawn and draws no more; async-signal-safe.
+  virtual void finish() {}
+  /// Takes away what was drawn; drawing goes on at a later operation.
+  /// Async-signal-safe.
+  virtual void pause() {}
+  /// Writes text of standard output (or another console file) to `fd`,
+  /// keeping it in order with what the screen drew.
   virtual void console_write(int fd, std::string_view s);
 };
 
-/// A screen held in memory, for tests: `width` × `height` cells of blanks.
+/// A screen held in memory: `width` x `height` cells of blanks. Tests draw
+/// on it, and the terminal's panel shows one.
 class memory_screen : public screen_device {
  public:
   explicit memory_screen(int width = 80, int height = 25);
@@ -40,34 +54,76 @@ class memory_screen : public screen_device {
   void write(std::string_view s) override;
   /// Row y as text, trailing blanks removed.
   std::string row(int y) const;
+  /// Columns.
+  int width() const { return width_; }
+  /// Rows.
+  int height() const { return height_; }
+  /// Grows whenever a cell changes or the screen scrolls.
+  unsigned long version() const { return version_; }
 
  private:
   void put(char c);
   int width_, height_;
   int x_ = 1, y_ = 1;
+  unsigned long version_ = 0;
   std::vector<std::string> cells_;
 };
 
-/// A screen drawn with ANSI sequences on the terminal `fd`: `width` × `height`
-/// cells, the terminal's cursor at (x, y). Changes are drawn at most every
-/// `interval_ms` milliseconds, and by flush.
-std::unique_ptr<screen_device> make_terminal_screen(int fd, int width, int height, int x, int y,
-                                                    int interval_ms = 40);
-/// Asks the terminal `fd` where its cursor is; false when no answer comes
-/// within 200 ms.
-bool query_cursor(int fd, int& x, int& y);
+/// The most lines a panel takes on a terminal `height` rows high: half of
+/// it, leaving two rows for the output above; 0 below 3 rows.
+int panel_height(int height);
 
-/// Picks the device: a terminal when standard error is one, else nothing.
-void screen_start();
-/// Draws what is pending and restores the terminal; runs when the program ends.
+/// The panel that shows `m` on a terminal `width` columns wide, at most
+/// `max_lines` lines, each shorter than the width (the last column stays
+/// free, so no line ever wraps). Rows of `m` that hold text are taken in
+/// order; when they all fit they are shown as they stand. When one is too
+/// wide, runs of blanks shrink to two, a row still too wide is broken at
+/// blanks, and rows that fit share a line, two blanks apart. When the lines
+/// are too many, the topmost rows are left out.
+std::vector<std::string> panel_lines(const memory_screen& m, int width, int max_lines);
+
+/// When a terminal's panel is drawn.
+struct screen_timing {
+  int delay_ms = 500;     ///< nothing is drawn before the run has lasted this long
+  int interval_ms = 100;  ///< redraws come at most this often
+  int hold_ms = 0;        ///< the last panel is shown this long before it goes (tests)
+};
+
+/// A screen whose panel is drawn on the terminal `fd` with VT100 sequences.
+/// `width` and `height` fix the terminal's size (tests with a pipe); 0 asks
+/// the terminal at every drawing.
+std::unique_ptr<screen_device> make_terminal_screen(int fd, const screen_timing& timing,
+                                                    int width = 0, int height = 0);
+
+/// Sets the timing of the panel that screen_start makes (for tests, through
+/// a hidden option); call it before screen_start.
+void set_screen_timing(const screen_timing& timing);
+
+/// Picks the device: a terminal's panel when `enabled`, standard error is a
+/// terminal and TERM names one that is not "dumb"; else no screen at all.
+void screen_start(bool enabled = true);
+/// Takes the panel away for good, leaving the cursor where output goes on;
+/// runs when the program ends. Async-signal-safe, for a handler that ends
+/// the program.
 void screen_finish();
+/// Takes the panel away until the next screen operation draws it again,
+/// where the cursor then is (for a handler of SIGTSTP). Async-signal-safe.
+void screen_pause();
+/// True when standard output's text left the terminal of standard error
+/// inside a line: a message on standard error then begins with a line end.
+bool screen_line_open();
+
 /// The device in use.
 screen_device& screen();
-/// False when the device in use shows nothing (no terminal): what only the
-/// screen would show need not be made.
-bool screen_shown();
 /// Puts `d` in use (tests); nullptr goes back to the device of screen_start.
 void set_screen(screen_device* d);
+
+namespace detail {
+extern bool screen_shown;  ///< what screen_active answers
+}
+/// True when screen output can be seen: a terminal's panel, or a test's
+/// device. Callers may skip drawing that costs them work when it is false.
+inline bool screen_active() { return detail::screen_shown; }
 
 void clrscr();
 int wherex();

@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace platform {
@@ -65,9 +63,24 @@ TEST(MemoryScreen, GotoxyClampsToTheScreenAndClearBlanksIt) {
   EXPECT_EQ(m.wherey(), 1);
 }
 
+TEST(MemoryScreen, VersionGrowsOnlyWhenTheScreenChanges) {
+  memory_screen m(10, 2);
+  m.write("ab");
+  unsigned long v = m.version();
+  m.gotoxy(1, 1);
+  m.write("ab");  // the same cells again
+  EXPECT_EQ(m.version(), v);
+  m.write("c");
+  EXPECT_GT(m.version(), v);
+  v = m.version();
+  m.write("\n\n");  // a scroll of blank rows still moves the rows
+  EXPECT_GT(m.version(), v);
+}
+
 TEST(Screen, FreeFunctionsUseTheDevicePutInUse) {
   memory_screen m(10, 3);
   set_screen(&m);
+  EXPECT_TRUE(screen_active());
   clrscr();
   scr_write("ab");
   scr_writeln("c");
@@ -79,19 +92,100 @@ TEST(Screen, FreeFunctionsUseTheDevicePutInUse) {
   EXPECT_EQ(wherey(), 3);
   EXPECT_EQ(&screen(), &m);
   set_screen(nullptr);
+  EXPECT_FALSE(screen_active());  // no screen was started in this process
   EXPECT_NE(&screen(), &m);
   m.write("!");
   EXPECT_EQ(m.row(3), "    z!");
 }
 
+// ---- the panel's layout ----
+
+/// The screen lltable shows while it builds: the phase line, the store
+/// indicators at column 50 of rows 2 to 8, and the test's line over them.
+memory_screen lltable_screen() {
+  memory_screen m;
+  m.write("Vytvarim rozkladovou tabulku : First :  100%    Follow :   45%\n");
+  const char* labels[] = {"|Tab |=", "|FsDf|=", "|Buff|=", "|Ne  |=", "|FwDf|=", "|FwWk|=", "|FwSt|="};
+  const char* values[] = {"5998", "10000", "300", "17", "2345", "800", "12"};
+  for (int i = 0; i < 7; ++i) {
+    m.gotoxy(50, i + 2);
+    m.write(std::string(labels[i]) + values[i] + "  ");
+  }
+  m.gotoxy(1, 2);
+  m.write("Test :   45%");
+  return m;
+}
+
+TEST(PanelLines, RowsThatFitAreShownAsTheyStand) {
+  memory_screen m;
+  m.write("Pravidlo :  100\n\nRadim atomy ...   45");
+  std::vector<std::string> want = {"Pravidlo :  100", "Radim atomy ...   45"};  // the blank row left out
+  EXPECT_EQ(panel_lines(m, 80, 12), want);
+  memory_screen l = lltable_screen();
+  std::vector<std::string> rows = panel_lines(l, 80, 12);
+  ASSERT_EQ(rows.size(), 8u);
+  EXPECT_EQ(rows[1], "Test :   45%" + std::string(37, ' ') + "|Tab |=5998");
+  EXPECT_EQ(rows[7], std::string(49, ' ') + "|FwSt|=12");
+  EXPECT_EQ(panel_lines(m, 80, 0), std::vector<std::string>{});
+}
+
+TEST(PanelLines, NarrowTerminalsGetRowsShrunkBrokenAndShared) {
+  memory_screen l = lltable_screen();
+  std::vector<std::string> want40 = {
+      "Vytvarim rozkladovou tabulku : First :",
+      "100%  Follow :  45%",
+      "Test :  45%  |Tab |=5998  |FsDf|=10000",
+      "|Buff|=300  |Ne  |=17  |FwDf|=2345",
+      "|FwWk|=800  |FwSt|=12",
+  };
+  EXPECT_EQ(panel_lines(l, 40, panel_height(10)), want40);
+  // Too many lines: the topmost rows go first.
+  std::vector<std::string> want3 = {"Test :  45%  |Tab |=5998  |FsDf|=10000",
+                                    "|Buff|=300  |Ne  |=17  |FwDf|=2345", "|FwWk|=800  |FwSt|=12"};
+  EXPECT_EQ(panel_lines(l, 40, 3), want3);
+  memory_screen m;
+  m.write("Ramdrive is : /a/very/long/directory/name/that/goes/on/\n[] 1 {} 2 () 3");
+  std::vector<std::string> want20 = {"Ramdrive is :", "/a/very/long/direct", "ory/name/that/goes/",
+                                     "on/", "[] 1 {} 2 () 3"};
+  EXPECT_EQ(panel_lines(m, 20, 9), want20);  // a word longer than the line is cut
+}
+
+TEST(PanelLines, TheBottomRowsStayWhenTheyAreTooMany) {
+  memory_screen m;
+  for (int pass = 1; pass <= 20; ++pass) m.write("[] " + std::to_string(pass) + " {} 0 () 0\n");
+  std::vector<std::string> want = {"[] 18 {} 0 () 0", "[] 19 {} 0 () 0", "[] 20 {} 0 () 0"};
+  EXPECT_EQ(panel_lines(m, 40, 3), want);
+}
+
+TEST(PanelLines, EveryLineFitsEveryWidth) {
+  memory_screen l = lltable_screen();
+  l.gotoxy(1, 3);
+  l.write(std::string(80, 'x'));  // a row full to the last column, and one word
+  for (int width = 2; width <= 200; ++width)
+    for (int lines : {1, 5, 30}) {
+      std::vector<std::string> p = panel_lines(l, width, lines);
+      EXPECT_FALSE(p.empty()) << width;
+      EXPECT_LE(p.size(), std::size_t(lines)) << width;
+      for (const std::string& s : p) EXPECT_LT(s.size(), std::size_t(width)) << width << ": " << s;
+    }
+}
+
+TEST(PanelHeight, HalfTheTerminalAndTwoRowsForTheOutput) {
+  struct {
+    int rows, want;
+  } cases[] = {{0, 0}, {2, 0}, {3, 1}, {4, 2}, {10, 5}, {25, 12}, {60, 30}};
+  for (const auto& c : cases) EXPECT_EQ(panel_height(c.rows), c.want) << c.rows;
+}
+
 // ---- the terminal device ----
 
-/// Shows what a terminal device drew as a VT100 terminal would, one that
-/// turns LF into CR LF; fails the test on any sequence the device should not use.
-class replay_terminal {
+/// What a VT100 terminal shows after the bytes it was sent: its rows, the
+/// lines that scrolled off its top, and the cursor. LF acts as CR LF, as a
+/// terminal's output processing makes it. Fails the test on any sequence
+/// the screen should not send.
+class vt100 {
  public:
-  replay_terminal(int w, int h, int x, int y, char fill)
-      : x(x), y(y), w_(w), h_(h), rows_(std::size_t(h), std::string(std::size_t(w), fill)) {}
+  vt100(int w, int h) : w_(w), h_(h), rows_(std::size_t(h), std::string(std::size_t(w), ' ')) {}
 
   void feed(const std::string& s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -102,9 +196,10 @@ class replay_terminal {
         x = 1;
         wrap_ = false;
       } else if (c == '\n') {
-        new_line();
+        x = 1;
+        down();
       } else if (s.compare(i, 3, "\u2500") == 0 || s.compare(i, 3, "\u2502") == 0) {
-        put(s[i + 2] == '\x80' ? '\xC4' : '\xB3');
+        put(s[i + 2] == '\x80' ? '-' : '|');
         i += 2;
       } else if (c >= 0x20 && c < 0x7F) {
         put(static_cast<char>(c));
@@ -113,47 +208,74 @@ class replay_terminal {
       }
     }
   }
-  std::string row(int r) const {
-    const std::string& t = rows_[std::size_t(r - 1)];
+  /// Row y, trailing blanks removed.
+  std::string row(int y) const {
+    const std::string& t = rows_[std::size_t(y - 1)];
     return t.substr(0, t.find_last_not_of(' ') + 1);
   }
-  int x, y;
+  /// The history and then the rows, without the blank rows at the bottom.
+  std::vector<std::string> lines() const {
+    std::vector<std::string> all = history_;
+    for (int y = 1; y <= h_; ++y) all.push_back(row(y));
+    while (!all.empty() && all.back().empty()) all.pop_back();
+    return all;
+  }
+  int x = 1, y = 1;
 
  private:
   std::size_t sequence(const std::string& s, std::size_t i) {
-    std::size_t end = s.find_first_of("HJ", i);
-    if (end == std::string::npos || s[i + 1] != '[') {
-      ADD_FAILURE() << "unexpected sequence at " << i;
-      return s.size();
+    if (i + 1 >= s.size()) {
+      ADD_FAILURE() << "ESC at the end";
+      return i;
     }
-    std::string params = s.substr(i + 2, end - i - 2);
-    if (s[end] == 'J') {
-      EXPECT_EQ(params, "2");
-      for (std::string& r : rows_) r.assign(std::size_t(w_), ' ');
-    } else {
-      int row = 1, col = 1;
-      if (!params.empty()) {
-        EXPECT_EQ(std::sscanf(params.c_str(), "%d;%d", &row, &col), 2) << params;
-      }
-      EXPECT_TRUE(row >= 1 && row <= h_ && col >= 1 && col <= w_) << params;
-      x = col;
-      y = row;
+    char k = s[i + 1];
+    if (k == '7') {
+      saved_x_ = x;
+      saved_y_ = y;
+    } else if (k == '8') {
+      x = saved_x_;
+      y = saved_y_;
       wrap_ = false;
+    } else if (k == 'D') {
+      down();
+    } else if (k == '[') {
+      std::size_t end = s.find_first_of("AJK", i + 2);
+      if (end == std::string::npos || s.find_first_not_of("0123456789", i + 2) != end) {
+        ADD_FAILURE() << "unexpected sequence at " << i;
+        return s.size();
+      }
+      int n = end > i + 2 ? std::atoi(s.substr(i + 2, end - i - 2).c_str()) : 1;
+      if (s[end] == 'A') {
+        y = std::max(1, y - n);
+        wrap_ = false;
+      } else {
+        EXPECT_EQ(n, 1) << "only erasing from the cursor";
+        rows_[std::size_t(y - 1)].replace(std::size_t(x - 1), std::string::npos,
+                                          std::size_t(w_ - x + 1), ' ');
+        if (s[end] == 'J')
+          for (int r = y + 1; r <= h_; ++r) rows_[std::size_t(r - 1)].assign(std::size_t(w_), ' ');
+      }
+      return end;
+    } else {
+      ADD_FAILURE() << "unexpected ESC " << k;
     }
-    return end;
+    return i + 1;
   }
-  void new_line() {
-    x = 1;
+  void down() {
     wrap_ = false;
     if (y < h_) {
       ++y;
-    } else {
-      rows_.erase(rows_.begin());
-      rows_.emplace_back(std::size_t(w_), ' ');
+      return;
     }
+    history_.push_back(row(1));
+    rows_.erase(rows_.begin());
+    rows_.emplace_back(std::size_t(w_), ' ');
   }
   void put(char c) {
-    if (wrap_) new_line();
+    if (wrap_) {
+      x = 1;
+      down();
+    }
     rows_[std::size_t(y - 1)][std::size_t(x - 1)] = c;
     if (x < w_)
       ++x;
@@ -161,8 +283,10 @@ class replay_terminal {
       wrap_ = true;
   }
   int w_, h_;
+  int saved_x_ = 1, saved_y_ = 1;
   bool wrap_ = false;
   std::vector<std::string> rows_;
+  std::vector<std::string> history_;
 };
 
 /// A pipe standing in for the terminal; its read end never blocks.
@@ -189,137 +313,236 @@ struct pipe_pair {
   }
 };
 
-constexpr int never = 3600 * 1000;  // an interval no test outlasts: only flush draws
+/// Only flush draws: a delay no test outlasts.
+const screen_timing by_flush{3600 * 1000, 0, 0};
 
-TEST(TerminalScreen, CoalescesUpdatesAndDrawsTheModelsFinalState) {
-  const int w = 20, h = 6;
-  pipe_pair p;
-  auto term = make_terminal_screen(p.w, w, h, 1, h, never);
-  memory_screen model(w, h);
-  // A phase label with a counter redrawn thousands of times, lines that
-  // scroll the screen, a spinner, a wrapped line and a clamped move.
-  auto run = [](screen_device& d) {
-    d.clear();
-    d.write("Pravidlo : ");
-    int cx = d.wherex(), cy = d.wherey();
-    d.write("   0");
-    d.write("\n");
-    for (int i = 1; i <= 5000; ++i) {
-      int sx = d.wherex(), sy = d.wherey();
-      d.gotoxy(cx, cy);
-      std::string n = std::to_string(i / 50);
-      d.write(std::string(4 - n.size(), ' ') + n);
-      d.gotoxy(sx, sy);
-    }
-    for (int i = 1; i <= 7; ++i) d.write("line " + std::to_string(i) + "\n");
-    d.write("Radim ... \xC4");
-    d.gotoxy(d.wherex() - 1, d.wherey());
-    d.write("\xB3 abcdefghijklmnopq");
-    d.gotoxy(99, -3);
-    d.write("Z");
-    d.gotoxy(4, 5);
-  };
-  run(*term);
-  EXPECT_EQ(p.drain(), "");  // nothing drawn before the interval has passed
-  run(model);
-  term->flush();
-  std::string drawn = p.drain();
-  EXPECT_LT(drawn.size(), 400u);  // one screenful, not thousands of redraws
-  replay_terminal shown(w, h, 1, h, '~');
-  shown.feed(drawn);
-  for (int y = 1; y <= h; ++y) EXPECT_EQ(shown.row(y), model.row(y)) << "row " << y;
-  EXPECT_EQ(model.row(1), "line 4" + std::string(13, ' ') + "Z");  // the counter's row scrolled away
-  EXPECT_EQ(shown.x, 4);
-  EXPECT_EQ(shown.y, 5);
-  EXPECT_EQ(term->wherex(), 4);
-  EXPECT_EQ(term->wherey(), 5);
-  term->flush();
-  EXPECT_EQ(p.drain(), "");  // nothing left to draw
+/// A terminal of w x h whose history is full of earlier lines and whose
+/// cursor stands at the start of the bottom row, as a shell leaves it; the
+/// same lines in `earlier`.
+vt100 used_terminal(int w, int h, std::vector<std::string>& earlier) {
+  vt100 t(w, h);
+  std::string text;
+  for (int i = 1; i <= 3 * h; ++i) {
+    earlier.push_back("earlier line " + std::to_string(i));
+    text += earlier.back() + "\n";
+  }
+  t.feed(text);
+  return t;
 }
 
-TEST(TerminalScreen, DrawsOnlyWhatItWroteAndScrollsTheTerminal) {
-  const int w = 12, h = 4;
-  pipe_pair p;
-  auto term = make_terminal_screen(p.w, w, h, 3, 2, never);
-  replay_terminal shown(w, h, 3, 2, '~');
-  term->write("   7");
-  term->flush();
-  std::string drawn = p.drain();
-  EXPECT_EQ(drawn, "   7");  // the cursor is already there; blanks are drawn too
-  shown.feed(drawn);
-  EXPECT_EQ(shown.row(2), "~~   7~~~~~~");
-  term->write("\n\n\n\xC4\xB3\x01\xE9");  // two rows down, then one scroll
-  term->flush();
-  drawn = p.drain();
-  EXPECT_EQ(drawn, "\x1b[4;1H\n\u2500\u2502??");  // a line feed on the bottom row, then the new cells
-  shown.feed(drawn);
-  EXPECT_EQ(shown.row(1), "~~   7~~~~~~");
-  EXPECT_EQ(shown.row(3), "~~~~~~~~~~~~");
-  EXPECT_EQ(shown.row(4), "\xC4\xB3??");  // drawn as box lines and '?'
-  EXPECT_EQ(shown.x, 5);
-  EXPECT_EQ(shown.y, 4);
+/// The rows below the cursor's row that hold text: the panel.
+std::vector<std::string> panel_below(const vt100& t, int h) {
+  std::vector<std::string> p;
+  for (int y = t.y + 1; y <= h; ++y)
+    if (!t.row(y).empty()) p.push_back(t.row(y));
+  return p;
 }
 
-TEST(TerminalScreen, DrawsWhenTheIntervalHasPassed) {
+TEST(TerminalScreen, NothingIsSentBeforeTheDelayNorForAQuickRun) {
   pipe_pair p;
-  auto term = make_terminal_screen(p.w, 20, 5, 1, 1, 0);
-  term->write("abc");
-  EXPECT_EQ(p.drain(), "abc");
-}
-
-TEST(TerminalScreen, StandardOutputOnTheSameTerminalStaysInOrderAndInStep) {
-  const int w = 20, h = 6;
-  pipe_pair p, other;
-  auto term = make_terminal_screen(p.w, w, h, 1, 1, never);
-  term->write("Label: 5");
-  term->console_write(other.w, "elsewhere\n");  // another file: passed through alone
-  EXPECT_EQ(other.drain(), "elsewhere\n");
+  auto term = make_terminal_screen(p.w, screen_timing{}, 40, 10);
+  term->clear();
+  term->write("Pravidlo :    0");
+  for (int i = 0; i < 100000; ++i) {
+    term->gotoxy(12, 1);
+    term->write(std::to_string(i % 1000));
+  }
+  term->finish();
   EXPECT_EQ(p.drain(), "");
-  EXPECT_EQ(term->wherex(), 9);
-  term->console_write(p.w, "report\n");
-  term->write("x");
-  // A full line ends in one line feed; the terminal wraps only when the
-  // next character comes.
-  term->console_write(p.w, "\n" + std::string(w, 'r') + "\n");
-  term->console_write(p.w, "end" + std::string(w - 3, '-'));
-  term->console_write(p.w, "s");
-  EXPECT_EQ(term->wherex(), 2);
-  EXPECT_EQ(term->wherey(), 5);
-  term->gotoxy(1, 6);
-  term->write("last");
-  term->flush();
-  replay_terminal shown(w, h, 1, 1, ' ');
-  shown.feed(p.drain());
-  EXPECT_EQ(shown.row(1), "Label: 5report");
-  EXPECT_EQ(shown.row(2), "x");
-  EXPECT_EQ(shown.row(3), std::string(w, 'r'));
-  EXPECT_EQ(shown.row(4), "end" + std::string(w - 3, '-'));
-  EXPECT_EQ(shown.row(5), "s");
-  EXPECT_EQ(shown.row(6), "last");
-  EXPECT_EQ(shown.x, 5);
-  EXPECT_EQ(shown.y, 6);
 }
+
+TEST(TerminalScreen, ThePanelStandsBelowTheCursorAndLeavesNoTrace) {
+  for (auto [w, h] : {std::pair{40, 10}, std::pair{80, 25}, std::pair{200, 60}}) {
+    std::vector<std::string> earlier;
+    vt100 shown = used_terminal(w, h, earlier);
+    pipe_pair p;
+    auto term = make_terminal_screen(p.w, by_flush, w, h);
+    memory_screen want = lltable_screen();
+    for (int y = 1; y <= 25; ++y) {
+      term->gotoxy(1, y);
+      term->write(want.row(y));
+    }
+    term->flush();
+    shown.feed(p.drain());
+    std::vector<std::string> panel = panel_below(shown, h);
+    EXPECT_EQ(panel, panel_lines(want, w, panel_height(h))) << w;
+    for (const char* label : {"|Tab |=", "|FsDf|=", "|Buff|=", "|Ne  |=", "|FwDf|=", "|FwWk|=", "|FwSt|="}) {
+      bool seen = false;
+      for (const std::string& line : panel) seen = seen || line.find(label) != std::string::npos;
+      EXPECT_TRUE(seen) << w << " " << label;
+    }
+    EXPECT_EQ(shown.row(shown.y), "") << w;  // the cursor's line is the output's
+    EXPECT_EQ(shown.x, 1) << w;
+    // Output on the same terminal goes above the panel, which follows it.
+    std::string report;
+    for (int i = 1; i <= h; ++i) {
+      std::string line = "report line " + std::to_string(i) + " " + std::string(std::size_t(i * 3), '=');
+      report += line + "\n";
+      earlier.push_back(line);
+      term->console_write(p.w, line + "\n");
+      term->gotoxy(57, 4);
+      term->write(std::to_string(i));
+      if (i % 3 == 0) term->flush();
+      shown.feed(p.drain());
+    }
+    term->flush();
+    shown.feed(p.drain());
+    EXPECT_EQ(panel_below(shown, h).size(), panel.size()) << w;
+    term->finish();
+    shown.feed(p.drain());
+    // Every line as the output alone would have left it (long report lines
+    // wrap to two), the cursor at the start of the next line.
+    vt100 plain(w, h);
+    std::string all;
+    for (std::size_t i = 0; i < 3 * std::size_t(h); ++i) all += earlier[i] + "\n";
+    plain.feed(all + report);
+    EXPECT_EQ(shown.lines(), plain.lines()) << w;
+    EXPECT_EQ(shown.x, 1) << w;
+    EXPECT_EQ(shown.row(shown.y), "") << w;
+    EXPECT_EQ(panel_below(shown, h), std::vector<std::string>{}) << w;
+    term->flush();
+    EXPECT_EQ(p.drain(), "");  // finished: nothing more is drawn
+  }
+}
+
+TEST(TerminalScreen, OnlyChangedLinesAreSent) {
+  pipe_pair p;
+  auto term = make_terminal_screen(p.w, by_flush, 80, 25);
+  term->write("Radim atomy ...    0\nline two");
+  term->flush();
+  p.drain();
+  term->gotoxy(17, 1);
+  term->write("  45");
+  term->flush();
+  std::string drawn = p.drain();
+  EXPECT_NE(drawn.find("Radim atomy ...   45\x1b[K"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("line two"), std::string::npos) << drawn;
+  term->flush();
+  EXPECT_EQ(p.drain(), "");  // nothing changed
+  term->finish();
+}
+
+TEST(TerminalScreen, OutputThatFillsTheLastColumnStillWraps) {
+  const int w = 20, h = 6;
+  std::vector<std::string> earlier;
+  vt100 shown = used_terminal(w, h, earlier);
+  pipe_pair p;
+  auto term = make_terminal_screen(p.w, by_flush, w, h);
+  term->write("Popis :   12%");
+  term->flush();
+  std::string full(w, '#');
+  term->console_write(p.w, full);  // the terminal now waits to wrap
+  term->write("!");
+  term->flush();
+  shown.feed(p.drain());
+  EXPECT_EQ(panel_below(shown, h), std::vector<std::string>{});  // no panel meanwhile
+  term->console_write(p.w, "next\n");
+  term->flush();
+  term->finish();
+  shown.feed(p.drain());
+  vt100 plain = used_terminal(w, h, earlier);
+  plain.feed(full + "next\n");
+  EXPECT_EQ(shown.lines(), plain.lines());
+}
+
+TEST(TerminalScreen, AnOpenOutputLineGoesOnWhereItStopped) {
+  const int w = 30, h = 8;
+  std::vector<std::string> earlier;
+  vt100 shown = used_terminal(w, h, earlier);
+  pipe_pair p;
+  auto term = make_terminal_screen(p.w, by_flush, w, h);
+  term->console_write(p.w, "Ctu syntaxi ze souboru ");
+  term->write("Pravidlo :   12");
+  term->flush();
+  shown.feed(p.drain());
+  EXPECT_EQ(panel_below(shown, h), std::vector<std::string>{"Pravidlo :   12"});
+  EXPECT_EQ(shown.x, 24);  // behind the open line, not in the panel
+  term->console_write(p.w, "A.SNT\nnext\n");
+  term->flush();
+  term->finish();
+  shown.feed(p.drain());
+  vt100 plain = used_terminal(w, h, earlier);
+  plain.feed("Ctu syntaxi ze souboru A.SNT\nnext\n");
+  EXPECT_EQ(shown.lines(), plain.lines());
+  EXPECT_EQ(shown.x, 1);
+}
+
+TEST(TerminalScreen, AnOutputLineEndEndsTheScreensLine) {
+  pipe_pair p;
+  auto term = make_terminal_screen(p.w, by_flush, 80, 25);
+  term->write("   100%");
+  term->console_write(p.w, "fault line\n");
+  term->console_write(p.w, "another\n");  // the screen's line is already ended
+  term->write("Proveruji redundanci ... /");
+  EXPECT_EQ(term->wherey(), 2);
+  term->finish();
+}
+
+TEST(TerminalScreen, PauseTakesThePanelAwayUntilTheNextDrawing) {
+  const int w = 30, h = 8;
+  std::vector<std::string> earlier;
+  vt100 shown = used_terminal(w, h, earlier);
+  pipe_pair p;
+  auto term = make_terminal_screen(p.w, by_flush, w, h);
+  term->write("Test :   10%");
+  term->flush();
+  term->pause();
+  shown.feed(p.drain());
+  EXPECT_EQ(panel_below(shown, h), std::vector<std::string>{});
+  shown.feed("[1]+  Stopped\n");  // the shell writes meanwhile
+  term->flush();
+  shown.feed(p.drain());
+  EXPECT_EQ(panel_below(shown, h), std::vector<std::string>{"Test :   10%"});
+  term->finish();
+  shown.feed(p.drain());
+  EXPECT_EQ(shown.lines().back(), "[1]+  Stopped");
+}
+
+TEST(TerminalScreen, AsciiStandsInForBoxLinesOutsideUtf8) {
+  ::setenv("LC_ALL", "C", 1);
+  pipe_pair p;
+  auto term = make_terminal_screen(p.w, by_flush, 40, 10);
+  term->write("\xC4\xB3\x01\xE9");
+  term->flush();
+  std::string drawn = p.drain();
+  EXPECT_NE(drawn.find("-|??\x1b[K"), std::string::npos);
+  ::setenv("LC_ALL", "en_US.UTF-8", 1);
+  auto utf = make_terminal_screen(p.w, by_flush, 40, 10);
+  utf->write("\xC4\xB3");
+  utf->flush();
+  drawn = p.drain();
+  EXPECT_NE(drawn.find("\u2500\u2502\x1b[K"), std::string::npos);
+  ::unsetenv("LC_ALL");
+  term->finish();
+  utf->finish();
+}
+
+// ---- screen_start, in child processes ----
 
 /// A pseudo-terminal: the program's side and the side that plays the terminal.
 struct pty_pair {
   int master = -1, slave = -1;
-  pty_pair() {
+  pty_pair(int w, int h) {
     master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) std::abort();
     slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
     if (slave < 0) std::abort();
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(w);
+    ws.ws_row = static_cast<unsigned short>(h);
+    ::ioctl(slave, TIOCSWINSZ, &ws);
   }
   ~pty_pair() {
     ::close(slave);
     ::close(master);
   }
-  /// Reads what the program wrote until `want` appears or a second passes.
-  std::string read_until(const std::string& want) {
+  /// Everything the program wrote so far.
+  std::string drain() {
     std::string got;
-    while (got.find(want) == std::string::npos) {
+    for (;;) {
       pollfd pf{master, POLLIN, 0};
-      if (::poll(&pf, 1, 1000) <= 0) break;
-      char buf[256];
+      if (::poll(&pf, 1, 50) <= 0) break;
+      char buf[4096];
       ssize_t n = ::read(master, buf, sizeof buf);
       if (n <= 0) break;
       got.append(buf, std::size_t(n));
@@ -328,84 +551,84 @@ struct pty_pair {
   }
 };
 
-TEST(QueryCursor, ReadsTheTerminalsAnswerAndRestoresTheModes) {
-  pty_pair t;
-  std::string asked;
-  std::thread terminal([&] {
-    asked = t.read_until("\x1b[6n");
-    ::write(t.master, "ab\x1b[7;12R", 9);  // typed-ahead keys come first
-  });
-  int x = 0, y = 0;
-  EXPECT_TRUE(query_cursor(t.slave, x, y));
-  terminal.join();
-  EXPECT_EQ(asked, "\x1b[6n");
-  EXPECT_EQ(x, 12);
-  EXPECT_EQ(y, 7);
-  termios modes;
-  ASSERT_EQ(::tcgetattr(t.slave, &modes), 0);
-  EXPECT_TRUE(modes.c_lflag & ICANON);
-  EXPECT_TRUE(modes.c_lflag & ECHO);
-}
-
-TEST(QueryCursor, GivesUpWhenTheTerminalDoesNotAnswer) {
-  pty_pair t;
-  int x = 0, y = 0;
-  EXPECT_FALSE(query_cursor(t.slave, x, y));
-  EXPECT_EQ(x, 0);
-  termios modes;
-  ASSERT_EQ(::tcgetattr(t.slave, &modes), 0);
-  EXPECT_TRUE(modes.c_lflag & ICANON);
-}
-
-/// In a child process: stderr a pipe; 0 when the screen drew nothing anywhere.
-int start_without_terminal() {
-  pipe_pair out;
-  pipe_pair err;
-  ::dup2(out.w, 1);
-  ::dup2(err.w, 2);
-  screen_start();
-  clrscr();
-  scr_write("abc");
-  int x = wherex();
-  screen_finish();
-  return x == 4 && out.drain().empty() && err.drain().empty() ? 0 : 1;
-}
-
-/// In a child process: stderr a 30 x 8 terminal whose cursor stands at
-/// (6, 4); 0 when the screen learnt both and drew there, and only there.
-int start_on_terminal() {
-  pty_pair t;
-  winsize ws{};
-  ws.ws_col = 30;
-  ws.ws_row = 8;
-  ::ioctl(t.slave, TIOCSWINSZ, &ws);
-  pipe_pair out;
-  ::dup2(out.w, 1);
+/// In a child: stderr (and stdout) on a terminal under `term` (nullptr:
+/// TERM unset), the screen started, written to and finished; 0 when
+/// screen_active said `active` and the terminal got `want_escape` or no
+/// escape byte at all.
+int run_on_terminal(const char* term, bool enabled, int delay_ms, bool active, bool want_escape) {
+  pty_pair t(40, 10);
+  ::dup2(t.slave, 1);
   ::dup2(t.slave, 2);
-  std::string asked;
-  std::thread terminal([&] {
-    asked = t.read_until("\x1b[6n");
-    ::write(t.master, "\x1b[4;6R", 6);
-  });
+  if (term == nullptr)
+    ::unsetenv("TERM");
+  else
+    ::setenv("TERM", term, 1);
+  set_screen_timing(screen_timing{delay_ms, 100, 0});
+  screen_start(enabled);
+  bool ok = screen_active() == active;
+  scr_write("Pravidlo :   45");
+  screen().console_write(1, "report\n");
+  scr_writeln();
+  screen_finish();
+  std::string sent = t.drain();
+  ok = ok && sent.find("report\r\n") != std::string::npos;
+  ok = ok && (sent.find('\x1b') != std::string::npos) == want_escape;
+  return ok ? 0 : 1;
+}
+
+TEST(ScreenStart, NoEscapeOnADumbTerminalQuietOrWithoutTerm) {
+  EXPECT_EXIT(std::_Exit(run_on_terminal("dumb", true, 0, false, false)), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::_Exit(run_on_terminal(nullptr, true, 0, false, false)), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::_Exit(run_on_terminal("", true, 0, false, false)), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::_Exit(run_on_terminal("xterm", false, 0, false, false)), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ScreenStart, ATerminalGetsThePanelOnlyAfterTheDelay) {
+  EXPECT_EXIT(std::_Exit(run_on_terminal("xterm", true, 500, true, false)), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::_Exit(run_on_terminal("xterm", true, 0, true, true)), ::testing::ExitedWithCode(0), "");
+}
+
+/// In a child: stderr a pipe, stdout a terminal; 0 when nothing was drawn
+/// and the open line of standard output is not taken for the terminal's.
+int run_without_terminal() {
+  pipe_pair err;
+  pty_pair t(40, 10);
+  ::dup2(t.slave, 1);
+  ::dup2(err.w, 2);
+  ::setenv("TERM", "xterm", 1);
+  set_screen_timing(screen_timing{0, 0, 0});
   screen_start();
-  terminal.join();
-  scr_write("hi");
-  gotoxy(40, 9);
-  bool in_step = wherex() == 30 && wherey() == 8;
-  gotoxy(8, 4);
+  bool ok = !screen_active();
+  scr_write("abc");
+  screen().console_write(1, "open");
+  ok = ok && wherex() == 4 && !screen_line_open();
   screen_finish();
-  screen_finish();
-  // "hi" where the cursor stood, and at most cursor moves after it.
-  std::string drawn = t.read_until("hi");
-  return asked == "\x1b[6n" && in_step && drawn.starts_with("hi") && out.drain().empty() ? 0 : 1;
+  return ok && err.drain().empty() && t.drain() == "open" ? 0 : 1;
 }
 
 TEST(ScreenStart, DropsEverythingWhenStandardErrorIsNoTerminal) {
-  EXPECT_EXIT(std::_Exit(start_without_terminal()), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::_Exit(run_without_terminal()), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(ScreenStart, DrawsOnStandardErrorWhenItIsATerminal) {
-  EXPECT_EXIT(std::_Exit(start_on_terminal()), ::testing::ExitedWithCode(0), "");
+/// In a child: stdout and stderr one terminal, -q; 0 when screen_line_open
+/// follows standard output's text.
+int run_line_open() {
+  pty_pair t(10, 5);
+  ::dup2(t.slave, 1);
+  ::dup2(t.slave, 2);
+  screen_start(false);
+  bool ok = !screen_line_open();
+  screen().console_write(1, "Ctu ");
+  ok = ok && screen_line_open();
+  screen().console_write(1, "\n0123456789");  // the last column filled: the line still open
+  ok = ok && screen_line_open();
+  screen().console_write(1, "\n");
+  ok = ok && !screen_line_open();
+  return ok ? 0 : 1;
+}
+
+TEST(ScreenStart, KnowsWhenOutputLeftTheTerminalInsideALine) {
+  EXPECT_EXIT(std::_Exit(run_line_open()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

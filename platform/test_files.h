@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,13 +48,25 @@ inline std::string names_in(const std::string& dir) {
 }
 
 /// A fault of the file system for a test, met at the n-th write to a file
-/// other than the standard streams: the write fails with `err` (ENOSPC: a
-/// full disk), or the signal `sig` arrives just before it.
+/// other than the standard streams (with `within`, only files whose path
+/// holds it count): the write fails with `err` (ENOSPC: a full disk), or the
+/// signal `sig` arrives just before it.
 struct write_fault {
   int n;
   int err;
   int sig;
+  const char* within = nullptr;
 };
+
+/// True when the file open on `fd` has a path that holds `part`.
+inline bool path_holds(int fd, const char* part) {
+  char link[64], path[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = ::readlink(link, path, sizeof path - 1);
+  if (n < 0) return false;
+  path[n] = 0;
+  return std::strstr(path, part) != nullptr;
+}
 
 /// Arms `fault` in this process, with the runtime started as a program's
 /// is, so that a signal ends it as it would end the program.
@@ -62,7 +76,7 @@ inline void arm(write_fault fault) {
   static write_fault armed;
   armed = fault;
   platform::on_write = [](int fd) {
-    if (fd <= 2 || --armed.n != 0) return 0;
+    if (fd <= 2 || (armed.within != nullptr && !path_holds(fd, armed.within)) || --armed.n != 0) return 0;
     if (armed.sig != 0) std::raise(armed.sig);
     return armed.err;
   };

@@ -90,14 +90,11 @@ std::string parameters(std::vector<std::string> args, std::string& screen_row) {
   platform::set_command_line(static_cast<int>(argv.size()), argv.data());
   platform::memory_screen scr;
   platform::set_screen(&scr);
-  std::string name = rulexpand_test::temp_name("params-stdout");
-  {
-    rulexpand_test::stdout_to out(name);
-    zpracuj_parametry();
-  }
+  rulexpand_test::caught_reports out;
+  zpracuj_parametry();
   platform::set_screen(nullptr);
   screen_row = scr.row(1);
-  return rulexpand_test::contents(name);
+  return out.take();
 }
 
 TEST(ZpracujParametry, NamesTheSynFileOnStdoutAndTheTemporaryFolderOnTheScreen) {

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/screen.h"
 #include "rulexpand/cmdline.h"
 #include "rulexpand/nesting.h"
+#include "rulexpand/syn_check.h"
 #include "rulexpand/syn_reader.h"
 #include "rulexpand/temp_lock.h"
 
@@ -29,7 +32,6 @@ std::int32_t level = 0;    ///< nesting of the bracket kind being copied
 std::int32_t _k = 0;       ///< groups "(" replaced so far in this run
 std::int32_t _h = 0;       ///< options "[" replaced so far in this run
 std::int32_t _s = 0;       ///< repetitions "{" replaced so far in this run
-std::string cislo;         ///< decimal text of the number of the nonterminal being made
 int y = 1;                 ///< screen row of the current pass's live counters
 platform::text_file ff;    ///< the output rules, SNT text
 platform::text_file fx;    ///< the group file, SYN text
@@ -54,6 +56,8 @@ bool je_slovo(std::string_view w, char c) { return w.size() == 1 && w[0] == c; }
 struct neuzavrena {
   const druh* d;
   std::int32_t n;
+  bool v_syn;     ///< opened in the SYN text itself (the first pass)
+  pozice kde;     ///< then the place of its opening bracket there
 };
 
 /// The unclosed groups of this run, reported at its end: at most one per pass.
@@ -138,7 +142,7 @@ std::uint32_t slov = 0;
 /// without a screen nothing is shown at all, so nothing is drawn then.
 void pis_pocitadla(bool hned) {
   if (!hned && (++slov & 1023u) != 0) return;
-  if (!platform::screen_shown()) return;
+  if (!platform::screen_active()) return;
   if (zobrazeno_h == _h && zobrazeno_s == _s && zobrazeno_k == _k) return;
   platform::gotoxy(1, y);
   platform::scr_write(pocitadla());
@@ -148,33 +152,37 @@ void pis_pocitadla(bool hned) {
 }
 
 /// Writes a word of the output rules, with its blank; "#" ends the line.
-void pis_slovo(std::string_view w) {
+[[gnu::always_inline]] inline void pis_slovo(std::string_view w) {
   platform::place here("pis_slovo");
-  ff.write(w);
-  ff.write(' ');
+  ff.write_then(w, ' ');
   if (je_slovo(w, '#')) ff.writeln();
 }
 
 /// Writes a piece of an extracted rule, with its blank; "." ends the line.
-void pis_x(std::string_view w) {
+[[gnu::always_inline]] inline void pis_x(std::string_view w) {
   platform::place here("pis_x");
-  fx.write(w);
-  fx.write(' ');
+  fx.write_then(w, ' ');
   if (je_slovo(w, '.')) fx.writeln();
 }
 
-/// Ends the run on a text nested deeper than any grammar: it is reported,
-/// nothing is written, and the temporary files go with the exit code 1.
+/// Ends the run on a text nested deeper than any grammar: it is reported at
+/// the bracket that goes too deep, after the faults found before it; nothing
+/// is written, and the temporary files go with the exit code 1.
 [[noreturn]] void prilis_hluboko() {
-  stdout_.write("Zavorky vnoreny prilis hluboko: vic nez ");
-  stdout_.write_int(max_vnoreni);
-  stdout_.writeln(" urovni");
+  std::string zprava = "zavorky vnoreny hloubeji nez " + std::to_string(max_vnoreni) + " urovni";
+  pozice kde;
+  if (misto_slova(kde)) {
+    hlas_chybu(kde, zprava);
+    pis_nalezy();
+  } else {
+    stdout_.writeln(zprava);
+  }
   platform::halt(1);
 }
 
 /// The next word of the pass's input; the first pass follows its brackets
 /// through the passes to come.
-std::string_view dalsi_slovo() {
+[[gnu::always_inline]] inline std::string_view dalsi_slovo() {
   std::string_view w = cti_slovo();
   if (sleduje && w.size() == 1) {
     char c = w[0];
@@ -189,17 +197,23 @@ std::string_view dalsi_slovo() {
 /// file. True when the input ended inside the group.
 bool vyjmi_skupinu(const druh& d) {
   ++*d.pocet;
-  cislo = std::to_string(*d.pocet);
-  std::string jmeno = std::string(d.predpona) + cislo;
+  // The nonterminal: the kind's prefix and the decimal text of its number.
+  char text[16];
+  std::memcpy(text, d.predpona.data(), d.predpona.size());
+  char* konec_cisla = std::to_chars(text + d.predpona.size(), text + sizeof text, *d.pocet).ptr;
+  std::string_view jmeno(text, std::size_t(konec_cisla - text));
   pis_slovo(jmeno);
-  pis_x(jmeno + std::string(d.hlava));
+  fx.write(jmeno);
+  pis_x(d.hlava);  // the head is one piece of text: the name, the rest, a blank
+  pozice kde;
+  bool v_syn = misto_slova(kde);
   level = 1;
   bool konec = false;
   for (std::string_view s = dalsi_slovo();; s = dalsi_slovo()) {
     // The input may end inside the group: the rule is closed all the same
     // and the missing bracket reported when the run ends.
     if (je_konec(s)) {
-      neuzavrene.push_back({&d, *d.pocet});
+      neuzavrene.push_back({&d, *d.pocet, v_syn, kde});
       konec = true;
       break;
     }
@@ -207,10 +221,13 @@ bool vyjmi_skupinu(const druh& d) {
     if (je_slovo(s, d.oteviraci)) ++level;
     pis_x(s);
   }
-  if (&d == &opakovani)
-    pis_x(") " + jmeno + " .");
-  else
+  if (&d == &opakovani) {
+    fx.write(") ");
+    fx.write(jmeno);
+    pis_x(" .");  // one piece of text with the two before it: no line end
+  } else {
     pis_x(".");
+  }
   return konec;
 }
 
@@ -345,11 +362,13 @@ void zacni_pruchody(const std::string& zdroj) {
   _s = 0;
   neuzavrene.clear();
   zacni_vnoreni();
+  zacni_kontrolu(zdroj);
 }
 
 bool proved_pruchod() {
   platform::place here("proved_pruchod");
   input_char = ' ';
+  pozice_znaku = {};
   y = platform::wherey();
   zobrazeno_h = zobrazeno_s = zobrazeno_k = -1;
   slov = 0;
@@ -373,13 +392,16 @@ int dokonci_beh(const std::string& snt) {
   platform::place here("dokonci_beh");
   ff.close();
   stdout_.writeln(pocitadla());
-  for (const neuzavrena& n : neuzavrene) {
-    stdout_.write(n.d->predpona);
-    stdout_.write_int(n.n);
-    stdout_.write(": chybi \"");
-    stdout_.write(n.d->zaviraci);
-    stdout_.writeln("\"");
-  }
+  // The faults of the SYN text, an unclosed bracket of it among them, at
+  // their places; then the brackets that later passes found unclosed.
+  auto text = [](const neuzavrena& n) {
+    return std::string(n.d->predpona) + std::to_string(n.n) + ": chybi \"" + n.d->zaviraci + "\"";
+  };
+  for (const neuzavrena& n : neuzavrene)
+    if (n.v_syn) hlas_neuzavrenou(n.kde, text(n));
+  bool chyby = pis_nalezy();
+  for (const neuzavrena& n : neuzavrene)
+    if (!n.v_syn) stdout_.writeln(text(n));
   glob_var::hlas_soubor("Pisi syntaxi (SNT) do souboru ", snt);
   bool presunuto = zapis_snt(snt);
   stdout_.writeln();
@@ -390,7 +412,7 @@ int dokonci_beh(const std::string& snt) {
   if (!presunuto) platform::erase_file(docasny(ffn));
   zapomen_docasne();
   odemkni_docasne();
-  return neuzavrene.empty() ? 0 : 1;
+  return neuzavrene.empty() && !chyby ? 0 : 1;
 }
 
 }  // namespace rulexpand

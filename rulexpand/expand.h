@@ -28,9 +28,9 @@ void zacni_pruchody(const std::string& zdroj);
 /// (reported, exit code 1).
 bool proved_pruchod();
 
-/// Ends the run: the totals, the unclosed groups, the SNT file `snt`, the
-/// temporary files deleted. Returns the exit code: 1 when a group was
-/// left unclosed, else 0.
+/// Ends the run: the totals, the faults of the SYN text and the unclosed
+/// groups, the SNT file `snt`, the temporary files deleted. Returns the
+/// exit code: 1 when a fault was reported, else 0.
 int dokonci_beh(const std::string& snt);
 
 }  // namespace rulexpand

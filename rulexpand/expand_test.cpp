@@ -30,6 +30,24 @@ struct result {
   int code;         ///< the exit code
 };
 
+/// Runs the passes on the SYN text `syn`, kept as `dir`/`file`, with the
+/// temporary files in `temp` ("" for the current folder), reporting wherever
+/// stdout_ is open; returns the exit code.
+int run_passes(const std::string& syn, const std::string& dir, const std::string& file = "g.syn",
+               const std::string& temp = "") {
+  platform::memory_screen quiet;
+  platform::set_screen(&quiet);
+  put(dir + file, syn);
+  rozloz_jmeno(dir + file);
+  ramdrive = temp.empty() ? dir : temp;
+  zacni_pruchody(s1 + s2 + s3);
+  while (proved_pruchod()) {
+  }
+  int code = dokonci_beh(jmeno_snt());
+  platform::set_screen(nullptr);
+  return code;
+}
+
 /// Expands the SYN text `syn`, kept as `dir`/`file`, with the temporary files
 /// in `temp` ("" for the current folder); the screen is `scr`.
 result expand(const std::string& syn, const std::string& dir, const std::string& file = "g.syn",
@@ -41,24 +59,24 @@ result expand(const std::string& syn, const std::string& dir, const std::string&
   ramdrive = temp.empty() ? dir : temp;
   result r;
   {
-    stdout_to out(dir + "stdout");
+    caught_reports out;
     zacni_pruchody(s1 + s2 + s3);
     while (proved_pruchod()) {
     }
     r.code = dokonci_beh(jmeno_snt());
+    r.out = out.take();
   }
   platform::set_screen(nullptr);
-  r.out = contents(dir + "stdout");
   r.snt = contents(jmeno_snt());
   return r;
 }
 
-/// The files left in `dir` besides the SYN file, the SNT file and stdout.
+/// The files left in `dir` besides the SYN file and the SNT file.
 std::string leftovers(const std::string& dir) {
   std::string names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
     std::string n = e.path().filename();
-    if (n != "g.syn" && n != "g.snt" && n != "stdout" && n != "PRIKLAD.SYN" && n != "PRIKLAD.SNT")
+    if (n != "g.syn" && n != "g.snt" && n != "PRIKLAD.SYN" && n != "PRIKLAD.SNT")
       names += n + " ";
   }
   return names;
@@ -101,13 +119,13 @@ TEST(Expand, TheExtractedRulesOfEachPass) {
   put(dir + "g.syn", syn);
   rozloz_jmeno(dir + "g.syn");
   ramdrive = dir;
-  glob_var::stdout_.assign(dir + "stdout");
-  glob_var::stdout_.rewrite();
-  zacni_pruchody(s1 + s2 + s3);
   std::vector<std::string> groups;
-  while (proved_pruchod()) groups.push_back(contents(dir + fn));
-  dokonci_beh(jmeno_snt());
-  glob_var::stdout_.close();
+  {
+    caught_reports out;
+    zacni_pruchody(s1 + s2 + s3);
+    while (proved_pruchod()) groups.push_back(contents(dir + fn));
+    dokonci_beh(jmeno_snt());
+  }
   ASSERT_EQ(groups.size(), 3u);
   EXPECT_EQ(groups[0], "_h1 = / '-' . \r\n_s1 = /( ( '+' / '-' ) clen ) _s1 . ");
   EXPECT_EQ(groups[0].size(), 52u);
@@ -123,6 +141,7 @@ TEST(Expand, TranslatesWordsAndBracketsOfEveryKind) {
     std::string syn;
     std::string snt;
     std::string totals;
+    int code = 0;  ///< 1 for a text with faults of its structure
   };
   const row rows[] = {
       {"empty file", "", "", "[] 0 {} 0 () 0"},
@@ -130,7 +149,7 @@ TEST(Expand, TranslatesWordsAndBracketsOfEveryKind) {
        "a => b | 'c' [,] d [n] e [~] f [<] g [>] h # \r\nb => c # \r\n", "[] 0 {} 0 () 0"},
       {"quoted brackets and quoted signs", "a = '(' '[' '{' ')' '=' '.' '/' .",
        "a => '(' '[' '{' ')' '=' '.' '/' # \r\n", "[] 0 {} 0 () 0"},
-      {"closing brackets outside a group", "a = ) ] } .", "a => ) ] } # \r\n", "[] 0 {} 0 () 0"},
+      {"closing brackets outside a group", "a = ) ] } .", "a => ) ] } # \r\n", "[] 0 {} 0 () 0", 1},
       {"empty groups of each kind", "a = ( ) [ ] { } .",
        "a => _k1 _h1 _s1 # \r\n_k1 => # \r\n_h1 => | # \r\n_s1 => | _k2 _s1 # \r\n_k2 => # \r\n",
        "[] 1 {} 1 () 2"},
@@ -144,11 +163,11 @@ TEST(Expand, TranslatesWordsAndBracketsOfEveryKind) {
       {"other kinds inside a group wait for the next pass", "a = ( b [ c ] ) .",
        "a => _k1 # \r\n_k1 => b _h1 # \r\n_h1 => | c # \r\n", "[] 1 {} 0 () 1"},
       {"signs inside a group are translated by the next pass", "a = ( b = c . d / e ) .",
-       "a => _k1 # \r\n_k1 => b => c # \r\nd | e # \r\n", "[] 0 {} 0 () 1"},
+       "a => _k1 # \r\n_k1 => b => c # \r\nd | e # \r\n", "[] 0 {} 0 () 1", 1},
       {"alternatives of a group", "s = x ( 'a' / 'b' / ) y .",
        "s => x _k1 y # \r\n_k1 => 'a' | 'b' | # \r\n", "[] 0 {} 0 () 1"},
       {"a last rule without its dot continues the line", "a = b ( c )",
-       "a => b _k1 _k1 => c # \r\n", "[] 0 {} 0 () 1"},
+       "a => b _k1 _k1 => c # \r\n", "[] 0 {} 0 () 1", 1},
       {"a grammar word that reads _k1", "_k1 = ( x ) .", "_k1 => _k1 # \r\n_k1 => x # \r\n",
        "[] 0 {} 0 () 1"},
       {"byte 26 ends the grammar", "a = b .\r\n\x1a" "c = ( d ) .", "a => b # \r\n", "[] 0 {} 0 () 0"},
@@ -160,10 +179,10 @@ TEST(Expand, TranslatesWordsAndBracketsOfEveryKind) {
     std::string dir = fresh_dir("table");
     result res = expand(r.syn, dir);
     EXPECT_EQ(res.snt, r.snt) << r.what;
-    EXPECT_EQ(res.code, 0) << r.what;
-    EXPECT_NE(res.out.find("\n" + r.totals + "\nPisi syntaxi (SNT) do souboru " + dir + "g.snt \n"),
-              std::string::npos)
-        << r.what << "\n" << res.out;
+    EXPECT_EQ(res.code, r.code) << r.what;
+    // The lines of the faults come between the totals and "Pisi".
+    std::string after = r.code == 0 ? "\nPisi syntaxi (SNT) do souboru " + dir + "g.snt \n" : "\n";
+    EXPECT_NE(res.out.find("\n" + r.totals + after), std::string::npos) << r.what << "\n" << res.out;
     EXPECT_EQ(leftovers(dir), "") << r.what;
   }
 }
@@ -182,20 +201,24 @@ TEST(Expand, ReportsEveryGroupLeftUnclosedAndEndsWithCode1) {
     const char* what;
     std::string syn;
     std::string snt;
-    std::string report;  ///< the lines between the totals and "Pisi"
+    std::string report;  ///< the lines between the totals and "Pisi", @ standing for the SYN file
   };
+  // A bracket that the first pass finds unclosed is told at its place in the
+  // SYN text, among the other faults; those of later passes come after them.
   const row rows[] = {
-      {"a group", "a = ( b .", "a => _k1 _k1 => b # \r\n# \r\n", "[] 0 {} 0 () 1\n_k1: chybi \")\"\n"},
-      {"an option", "a = [ b", "a => _h1 _h1 => | b # \r\n", "[] 1 {} 0 () 0\n_h1: chybi \"]\"\n"},
+      {"a group", "a = ( b .", "a => _k1 _k1 => b # \r\n# \r\n",
+       "[] 0 {} 0 () 1\n@:1:5: _k1: chybi \")\"\n@:1:9: \".\" uvnitr zavorek\n"},
+      {"an option", "a = [ b", "a => _h1 _h1 => | b # \r\n",
+       "[] 1 {} 0 () 0\n@:1:5: _h1: chybi \"]\"\n@:1:8: chybi \".\"\n"},
       {"a repetition", "a = { b", "a => _s1 _s1 => | _k1 _s1 # \r\n_k1 => b # \r\n",
-       "[] 0 {} 1 () 1\n_s1: chybi \"}\"\n"},
+       "[] 0 {} 1 () 1\n@:1:5: _s1: chybi \"}\"\n@:1:8: chybi \".\"\n"},
       {"nested, one per pass", "a = ( ( (",
        "a => _k1 _k1 => _k2 _k2 => _k3 _k3 => # \r\n# \r\n# \r\n",
-       "[] 0 {} 0 () 3\n_k1: chybi \")\"\n_k2: chybi \")\"\n_k3: chybi \")\"\n"},
+       "[] 0 {} 0 () 3\n@:1:5: _k1: chybi \")\"\n@:1:10: chybi \".\"\n_k2: chybi \")\"\n_k3: chybi \")\"\n"},
       {"crossed kinds", "a = ( [ ) ] .", "a => _k1 ] # \r\n_k1 => _h1 _h1 => | # \r\n# \r\n",
-       "[] 1 {} 0 () 1\n_h1: chybi \"]\"\n"},
+       "[] 1 {} 0 () 1\n@:1:9: \")\" misto \"]\"\n@:1:11: \"]\" bez \"[\"\n_h1: chybi \"]\"\n"},
       {"an open quote hides the closing bracket", "a = ( 'x ) .", "a => _k1 _k1 => 'x ) . . \r\n ",
-       "[] 0 {} 0 () 1\n_k1: chybi \")\"\n"},
+       "[] 0 {} 0 () 1\n@:1:5: _k1: chybi \")\"\n@:1:7: neuzavreny apostrof\n"},
   };
   for (const row& r : rows) {
     std::string dir = fresh_dir("unclosed");
@@ -204,7 +227,9 @@ TEST(Expand, ReportsEveryGroupLeftUnclosedAndEndsWithCode1) {
     EXPECT_EQ(res.code, 1) << r.what;
     std::string::size_type at = res.out.find("\n[] ");
     ASSERT_NE(at, std::string::npos) << r.what;
-    EXPECT_EQ(res.out.substr(at + 1), r.report + "Pisi syntaxi (SNT) do souboru " + dir + "g.snt \nDelka " +
+    std::string report = r.report;
+    for (std::size_t i; (i = report.find('@')) != std::string::npos;) report.replace(i, 1, dir + "g.syn");
+    EXPECT_EQ(res.out.substr(at + 1), report + "Pisi syntaxi (SNT) do souboru " + dir + "g.snt \nDelka " +
                                           std::to_string(r.snt.size()) + " byte\n\n")
         << r.what;
     EXPECT_EQ(leftovers(dir), "") << r.what;
@@ -226,7 +251,7 @@ TEST(Nesting, TheFirstPassKnowsHowManyPassesWillExtract) {
     ramdrive = dir;
     platform::memory_screen quiet;
     platform::set_screen(&quiet);
-    stdout_to out(dir + "stdout");
+    caught_reports out;
     zacni_pruchody(s1 + s2 + s3);
     int extracting = 0;
     bool more = proved_pruchod();
@@ -243,13 +268,14 @@ TEST(Nesting, ATextNestedDeeperThanAnyGrammarIsRefusedInTheFirstPass) {
   struct row {
     std::string open, close;
     bool refused;
+    int brackets_before;  ///< the opening brackets before the one that goes too deep
   };
   const row rows[] = {
-      {std::string(max_vnoreni, '('), std::string(max_vnoreni, ')'), false},
-      {std::string(max_vnoreni + 1, '('), std::string(max_vnoreni + 1, ')'), true},
-      {std::string(max_vnoreni / 2, '{'), std::string(max_vnoreni / 2, '}'), false},  // two levels each
-      {std::string(max_vnoreni / 2, '{') + "[", "]" + std::string(max_vnoreni / 2, '}'), true},
-      {std::string(max_vnoreni + 1, '['), "", true},  // unclosed
+      {std::string(max_vnoreni, '('), std::string(max_vnoreni, ')'), false, 0},
+      {std::string(max_vnoreni + 1, '('), std::string(max_vnoreni + 1, ')'), true, max_vnoreni},
+      {std::string(max_vnoreni / 2, '{'), std::string(max_vnoreni / 2, '}'), false, 0},  // two levels each
+      {std::string(max_vnoreni / 2, '{') + "[", "]" + std::string(max_vnoreni / 2, '}'), true, max_vnoreni / 2},
+      {std::string(max_vnoreni + 1, '['), "", true, max_vnoreni},  // unclosed
   };
   for (const row& r : rows) {
     std::string dir = fresh_dir("deep");
@@ -263,15 +289,20 @@ TEST(Nesting, ATextNestedDeeperThanAnyGrammarIsRefusedInTheFirstPass) {
       continue;
     }
     put(dir + "g.snt", "old");
+    // The run's reports go to this process's file, open in the child too.
+    caught_reports out;
     EXPECT_EXIT(
         {
           platform::exit_proc = glob_var::glob_exit;  // the reports written out, as at any end
-          expand(syn, dir);
+          run_passes(syn, dir);
         },
         testing::ExitedWithCode(1), "")
         << r.open;
-    EXPECT_EQ(contents(dir + "stdout"), "Pruchod   1 \nDelka " + std::to_string(syn.size()) +
-                                            " byte\nZavorky vnoreny prilis hluboko: vic nez 100 urovni\n");
+    // At the bracket that goes too deep: after "a = " and a bracket and a
+    // blank for each one before it.
+    std::string at = std::to_string(5 + 2 * r.brackets_before);
+    EXPECT_EQ(out.take(), "Pruchod   1 \nDelka " + std::to_string(syn.size()) + " byte\n" + dir + "g.syn:1:" + at +
+                              ": zavorky vnoreny hloubeji nez 100 urovni\n");
     EXPECT_EQ(contents(dir + "g.snt"), "old");
     EXPECT_EQ(leftovers(dir), "") << r.open;
   }
@@ -296,26 +327,28 @@ TEST(Faults, AFullDiskOrASignalAnywhereLeavesTheOldSntAndNoTemporaryFile) {
     std::filesystem::remove_all(shm);
     std::filesystem::create_directories(shm);
     std::string syn = big_grammar(400000);
+    // Only the writes of the run's own files count, not those of the reports.
+    static const std::string own = std::filesystem::path(temp_name("faults")).filename().string() + "/";
     static int writes;
     writes = 0;
-    platform::on_write = [](int fd) { return fd > 2 ? (++writes, 0) : 0; };
+    platform::on_write = [](int fd) { return test_files::path_holds(fd, own.c_str()) ? (++writes, 0) : 0; };
     std::string want = expand(syn, dir, "g.syn", temp).snt;
     platform::on_write = nullptr;
     ASSERT_GT(writes, 10);
     std::vector<test_files::write_fault> faults;
-    for (int n : {1, writes / 3, 2 * writes / 3, writes}) faults.push_back({n, ENOSPC, 0});
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) faults.push_back({writes / 2, 0, sig});
+    for (int n : {1, writes / 3, 2 * writes / 3, writes}) faults.push_back({n, ENOSPC, 0, own.c_str()});
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) faults.push_back({writes / 2, 0, sig, own.c_str()});
     for (const test_files::write_fault& w : faults) {
       put(dir + "g.snt", "old");
       test_files::expect_ended_by(
           w,
           [&] {
             platform::exit_proc = glob_var::glob_exit;
-            expand(syn, dir, "g.syn", temp);
+            run_passes(syn, dir, "g.syn", temp);
           },
           "");
       EXPECT_EQ(contents(dir + "g.snt"), "old") << w.n << " " << w.sig << " " << copied;
-      EXPECT_EQ(test_files::names_in(dir), "g.snt g.syn stdout") << w.n << " " << w.sig;
+      EXPECT_EQ(test_files::names_in(dir), "g.snt g.syn") << w.n << " " << w.sig;
       EXPECT_TRUE(std::filesystem::is_empty(temp) || temp == dir) << w.n << " " << w.sig;
     }
     // Without a fault the same run writes the new file.
@@ -368,23 +401,20 @@ TEST(OverVstup, RefusesTheOutputUnderAnotherNameAndLetsOthersBe) {
   std::filesystem::create_hard_link(dir + "g.snt", dir + "g.syn");
   rozloz_jmeno(dir + "g.syn");
   ramdrive = dir;
+  caught_reports out;
   EXPECT_EXIT(
       {
         platform::exit_proc = glob_var::glob_exit;
-        stdout_to out(dir + "stdout");
         over_vstup(s1 + s2 + s3, jmeno_snt());
       },
       testing::ExitedWithCode(1), "");
-  EXPECT_EQ(contents(dir + "stdout"), "Vstup je vystupni soubor " + dir + "g.snt \n");
+  EXPECT_EQ(out.take(), "Vstup je vystupni soubor " + dir + "g.snt \n");
   EXPECT_EQ(contents(dir + "g.snt"), "s => x #\r\n");
   // Another file of the same contents is not the same file.
   std::filesystem::remove(dir + "g.syn");
   put(dir + "g.syn", "s => x #\r\n");
-  {
-    stdout_to out(dir + "stdout");
-    over_vstup(s1 + s2 + s3, jmeno_snt());
-  }
-  EXPECT_EQ(contents(dir + "stdout"), "");
+  over_vstup(s1 + s2 + s3, jmeno_snt());
+  EXPECT_EQ(out.take(), "");
 }
 
 TEST(Expand, KeepsTheTemporaryFilesInTheirOwnFolder) {
@@ -403,7 +433,7 @@ TEST(Expand, KeepsTheTemporaryFilesInTheirOwnFolder) {
     std::vector<std::string> during_temp;
     std::string during_home;
     {
-      stdout_to out(dir + "stdout");
+      caught_reports out;
       zacni_pruchody(s1 + s2 + s3);
       while (proved_pruchod()) {
         std::string names;
@@ -442,12 +472,10 @@ TEST(CopyFile, CopiesInBlocksAndReportsTheLength) {
   put(dir + "a", data);
   ramdrive = dir;
   put(dir + "b", "old contents, longer than nothing");
-  {
-    stdout_to out(dir + "stdout");
-    CopyFile(dir + "a", dir + "b");
-  }
+  caught_reports out;
+  CopyFile(dir + "a", dir + "b");
   EXPECT_EQ(contents(dir + "b"), data);
-  EXPECT_EQ(contents(dir + "stdout"), "Delka 5000 byte\n");
+  EXPECT_EQ(out.take(), "Delka 5000 byte\n");
 }
 
 /// Copies `a` to `b` where files can grow to 3000 bytes only, so that the

@@ -1,16 +1,37 @@
 // rulexpand: turns a grammar in general notation, NAME.SYN, into plain
-// rules, NAME.SNT; exit code 0, or 1 when a bracket was left unclosed.
+// rules, NAME.SNT; exit code 0, or 1 when a fault of the SYN text was found.
 
 #include "common/glob_var.h"
+#include "common/options.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "rulexpand/cmdline.h"
 #include "rulexpand/expand.h"
 
+namespace {
+
+/// What --help says.
+const options::program_info info = {
+    "rulexpand",
+    "[NAME[.SYN]] [/RDIR]",
+    "Expands a grammar in general notation, NAME.SYN, into plain rules, NAME.SNT,\n"
+    "written beside it. Without NAME it works on PASCAL.SYN in the current\n"
+    "directory; a name without an extension gets .SYN. /RDIR (or /rDIR) puts the\n"
+    "temporary files temp_in.$$$, temp_out.$$$ and temp_x.$$$ in directory DIR.\n"
+    "Reports go to standard output; progress is drawn on standard error when it\n"
+    "is a terminal.\n",
+    {},
+    "  0    the SNT file is written\n"
+    "  1    a fault of the SYN text was reported as FILE:LINE:COL (the SNT file\n"
+    "       is written all the same)\n",
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  // 1. The runtime, the screen, the store.
-  platform::set_command_line(argc, argv);
-  platform::screen_start();
+  // 1. The runtime and the command line, the screen, the store.
+  options::read_command_line(argc, argv, info);
+  platform::screen_start(!options::quiet());
   glob_var::start();
 
   // 2. The SYN file and the directory of the temporary files.

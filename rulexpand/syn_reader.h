@@ -18,6 +18,22 @@ extern char input_char;
 /// The input of the current pass.
 extern platform::text_file f;
 
+/// A place in the input: its line and its column in bytes, both from 1.
+struct pozice {
+  long radek = 1;
+  long sloupec = 0;  ///< 0 before the first character of the line
+};
+
+/// The place of input_char. A line ends with LF, CR LF or a lone CR.
+extern pozice pozice_znaku;
+
+/// What hears of every word that cti_slovo returns, the end-of-file word
+/// included: the word, the place of its first character and the place of
+/// the character after it.
+using sledovani_slov = void (*)(std::string_view w, pozice od, pozice po);
+/// Called by cti_slovo when set.
+extern sledovani_slov po_slovu;
+
 /// The word returned at the end of the input, and at every call after it.
 inline constexpr std::string_view konec_souboru = "\x1a";
 
@@ -29,9 +45,17 @@ inline char next_char_of_file() { return f.eof() ? glob_var::eof_char : f.read_c
 
 /// Returns the lookahead and reads the next character of `f` into it; at
 /// the end of `f`, or at a byte 26, the lookahead becomes the end and stays.
+/// The place moves on past the character returned.
 inline char next_char() {
   char result = input_char;
-  if (input_char != glob_var::eof_char) input_char = next_char_of_file();
+  if (input_char == glob_var::eof_char) return result;
+  input_char = next_char_of_file();
+  if (result == '\n' || (result == '\r' && input_char != '\n')) {
+    ++pozice_znaku.radek;
+    pozice_znaku.sloupec = 1;
+  } else {
+    ++pozice_znaku.sloupec;
+  }
   return result;
 }
 
@@ -59,33 +83,53 @@ inline constexpr auto tridy = [] {
 /// True when byte `c` is of class `k`.
 inline bool je(char c, unsigned char k) { return tridy[static_cast<unsigned char>(c)] & k; }
 
-/// cti_slovo for every case: separators of any kind, words that need
-/// lowering or cross the end of a block, long words and the end.
+/// cti_slovo for every case: runs of separators, words that need lowering
+/// or cross the end of a block, long words and the end.
 std::string_view cti_slovo_obecne();
 
-/// The next word of `f` in lower case, or the end-of-file word. The text
-/// stays valid until the next call. Most words stand after one blank, in
-/// lower case, whole in the bytes read ahead: they are taken there at once,
-/// and the rest is left to cti_slovo_obecne.
-inline std::string_view cti_slovo() {
+/// Takes the next word at once when it can be: the lookahead is a separator
+/// and the word follows it in lower case, on one line, whole in the bytes
+/// read ahead. True then, with the word in `w`.
+inline bool cti_slovo_hned(std::string_view& w) {
   std::string_view a = f.ahead_now();
-  if (input_char != ' ' || a.size() < 2 || je(a[0], oddelovac)) return cti_slovo_obecne();
+  if (!je(input_char, oddelovac) || a.size() < 2 || je(a[0], oddelovac)) return false;
   std::size_t i = 1;
   char c = a[0];
   if (je(c, zacatek_jmena)) {
     while (i < a.size() && je(a[i], maly_znak_jmena)) ++i;
-    if (i == a.size() || i > max_slovo || je(a[i], znak_jmena) || je(c, velke)) return cti_slovo_obecne();
+    if (i == a.size() || i > max_slovo || je(a[i], znak_jmena) || je(c, velke)) return false;
   } else if (c == '\'') {
     std::size_t mez = std::min(a.size() - 1, max_uvozovky);
-    while (i < mez && a[i] != '\'' && a[i] != glob_var::eof_char && !je(a[i], velke)) ++i;
-    if (i == mez || a[i] != '\'') return cti_slovo_obecne();
+    while (i < mez && a[i] != '\'' && a[i] != glob_var::eof_char && a[i] != '\r' && a[i] != '\n' &&
+           !je(a[i], velke))
+      ++i;
+    if (i == mez || a[i] != '\'') return false;
     ++i;  // the closing quote
   } else if (c == glob_var::eof_char) {
-    return cti_slovo_obecne();
+    return false;
+  }
+  // The word begins after the separator: on its line, or on the next one
+  // after a line end (an LF, or a CR that no LF follows).
+  pozice od = pozice_znaku;
+  if (input_char == ' ') {
+    ++od.sloupec;
+  } else {
+    ++od.radek;
+    od.sloupec = 1;
   }
   input_char = a[i];  // a byte 26 is the end itself
   f.take(i + 1);
-  return a.substr(0, i);
+  pozice_znaku = {od.radek, od.sloupec + long(i)};
+  w = a.substr(0, i);
+  if (po_slovu) po_slovu(w, od, pozice_znaku);
+  return true;
+}
+
+/// The next word of `f` in lower case, or the end-of-file word. The text
+/// stays valid until the next call.
+inline std::string_view cti_slovo() {
+  std::string_view w;
+  return cti_slovo_hned(w) ? w : cti_slovo_obecne();
 }
 
 }  // namespace rulexpand

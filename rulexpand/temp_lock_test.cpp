@@ -90,11 +90,13 @@ void expand_in(const std::string& dir, const std::string& temp) {
   platform::set_screen(&quiet);
   rozloz_jmeno(dir + "g.syn");
   ramdrive = temp;
-  stdout_to out(dir + "stdout");
-  zacni_pruchody(s1 + s2 + s3);
-  while (proved_pruchod()) {
+  {
+    caught_reports out;
+    zacni_pruchody(s1 + s2 + s3);
+    while (proved_pruchod()) {
+    }
+    dokonci_beh(jmeno_snt());
   }
-  dokonci_beh(jmeno_snt());
   platform::set_screen(nullptr);
 }
 

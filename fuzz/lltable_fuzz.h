@@ -6,8 +6,10 @@
 #include "common/glob_var.h"
 #include "common/symfile.h"
 #include "fuzz/fuzz_harness.h"
+#include "lltable/explain.h"
 #include "lltable/llfile.h"
 #include "lltable/popis.h"
+#include "lltable/sets.h"
 #include "lltable/stores.h"
 #include "lltable/table.h"
 
@@ -19,15 +21,21 @@ inline void start() {
   if (glob_var::tabulka == nullptr) glob_var::tabulka = new glob_var::tabulka_typ;
 }
 
-/// The driver's steps after loading; `hotova` when the table came from an LL1 file.
+/// The driver's steps after loading, every option on; `hotova` when the
+/// table came from an LL1 file.
 inline void po_nacteni(bool hotova) {
   symfile::pis_statistiku("-------------------");
   if (!hotova) {
     lltable::vytvor_tabulku();
     lltable::pis_rozkladovou_tabulku("/dev/null");
   }
-  lltable::testuj_tabulku();
+  // As with --explain and --sets.
+  lltable::vysvetleni v = lltable::priprav_vysvetleni();
+  lltable::testuj_tabulku([&](const glob_var::pek& a, const glob_var::pek& b) {
+    lltable::vysvetli_konflikt(v, a, b);
+  });
   lltable::pis_popis("/dev/null");
+  lltable::pis_mnoziny(v.m);
 }
 
 /// Runs lltable on `data` stored as a file with extension `ext`.

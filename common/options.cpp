@@ -1,0 +1,245 @@
+#include "common/options.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <utility>
+
+#include "platform/runtime.h"
+#include "platform/screen.h"
+
+#ifndef TOOLCHAIN_VERSION
+#define TOOLCHAIN_VERSION "0.0.0"
+#endif
+
+namespace options {
+
+namespace {
+
+/// The options every program has, before its own.
+const std::vector<option> common_options = {
+    {'h', "help", nullptr, "show this help and exit"},
+    {0, "version", nullptr, "show the program's name and version and exit"},
+    {'q', "quiet", nullptr, "draw no progress on the terminal"},
+    // For tests only, and so kept out of the help: the panel is drawn after
+    // DELAY milliseconds instead of half a second, the last one is shown
+    // HOLD milliseconds before the program ends, and redraws come at most
+    // every INTERVAL milliseconds instead of every 100.
+    {0, "screen-test", "DELAY[,HOLD[,INTERVAL]]", nullptr},
+};
+
+/// Reads "DELAY[,HOLD[,INTERVAL]]" into `t`; false when it is not one to
+/// three numbers of milliseconds (at most ten minutes each).
+bool read_screen_test(std::string_view v, platform::screen_timing& t) {
+  int numbers[3] = {0, 0, t.interval_ms};
+  int count = 0;
+  const char* p = v.data();
+  const char* end = v.data() + v.size();
+  while (count < 3) {
+    auto r = std::from_chars(p, end, numbers[count]);
+    if (r.ec != std::errc() || numbers[count] < 0 || numbers[count] > 600000) return false;
+    ++count;
+    p = r.ptr;
+    if (p == end) break;
+    if (*p++ != ',') return false;
+  }
+  if (p != end) return false;
+  t.delay_ms = numbers[0];
+  t.hold_ms = numbers[1];
+  t.interval_ms = numbers[2];
+  return true;
+}
+
+/// The command line that read_command_line kept.
+command_line kept;
+
+/// The option of `info` called `long_name`, or of letter `short_name`.
+const option* find(const program_info& info, std::string_view long_name, char short_name) {
+  for (const auto* list : {&common_options, &info.own_options})
+    for (const option& o : *list)
+      if ((short_name != 0 && o.short_name == short_name) ||
+          (short_name == 0 && long_name == o.long_name))
+        return &o;
+  return nullptr;
+}
+
+/// Records that option `o` was given with `value`.
+void take(command_line& c, const option& o, std::string value) {
+  std::string_view name = o.long_name;
+  platform::screen_timing t;
+  if (name == "screen-test" && !read_screen_test(value, t) && c.fault.empty())
+    c.fault = "volba \"--screen-test\" chce DELAY[,HOLD[,INTERVAL]] v milisekundach";
+  if (name == "help")
+    c.help = true;
+  else if (name == "version")
+    c.version = true;
+  else if (name == "quiet")
+    c.quiet = true;
+  else
+    c.given.emplace_back(o.long_name, std::move(value));
+}
+
+/// Writes all of `text` to descriptor `fd`; false when it could not.
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+/// One option's line of the help text: its names, then its help at column
+/// 27; nothing for an option kept out of the help.
+std::string help_line(const option& o) {
+  if (o.help == nullptr) return {};
+  std::string line = "  ";
+  line += o.short_name != 0 ? std::string{'-', o.short_name, ','} + " " : "    ";
+  line += "--";
+  line += o.long_name;
+  if (o.value_name != nullptr) {
+    line += '=';
+    line += o.value_name;
+  }
+  line += line.size() < 26 ? std::string(26 - line.size(), ' ') : std::string("\n") + std::string(26, ' ');
+  line += o.help;
+  line += '\n';
+  return line;
+}
+
+}  // namespace
+
+command_line parse(const program_info& info, const std::vector<std::string>& args) {
+  command_line c;
+  // The first fault found is the one reported.
+  auto fault = [&](std::string_view what, std::string_view arg, std::string_view why = "") {
+    if (c.fault.empty()) c.fault = std::string(what) + " \"" + std::string(arg) + "\"" + std::string(why);
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") {
+      c.positional.insert(c.positional.end(), args.begin() + long(i) + 1, args.end());
+      break;
+    }
+    if (a.size() < 2 || a[0] != '-') {
+      c.positional.push_back(a);
+      continue;
+    }
+    if (a[1] == '-') {
+      std::size_t eq = a.find('=');
+      std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+      const option* o = find(info, name, 0);
+      if (o == nullptr) {
+        fault("neznama volba", a.substr(0, eq));
+      } else if (o->value_name == nullptr) {
+        if (eq != std::string::npos) fault("volba", "--" + name, " nebere hodnotu");
+        take(c, *o, "");
+      } else if (eq != std::string::npos) {
+        take(c, *o, a.substr(eq + 1));
+      } else if (i + 1 < args.size()) {
+        take(c, *o, args[++i]);
+      } else {
+        fault("volba", a, " chce hodnotu");
+      }
+      continue;
+    }
+    // A cluster of short options; one that takes a value takes the rest.
+    for (std::size_t k = 1; k < a.size(); ++k) {
+      const option* o = find(info, "", a[k]);
+      if (o == nullptr) {
+        fault("neznama volba", std::string{'-', a[k]});
+        break;
+      }
+      if (o->value_name == nullptr) {
+        take(c, *o, "");
+        continue;
+      }
+      if (k + 1 < a.size())
+        take(c, *o, a.substr(k + 1));
+      else if (i + 1 < args.size())
+        take(c, *o, args[++i]);
+      else
+        fault("volba", std::string{'-', a[k]}, " chce hodnotu");
+      break;
+    }
+  }
+  return c;
+}
+
+std::string help_text(const program_info& info) {
+  std::string t = "Usage: ";
+  t += info.name;
+  t += " [OPTION]... ";
+  t += info.synopsis;
+  t += "\n";
+  t += info.description;
+  t += "\nOptions:\n";
+  for (const auto* list : {&common_options, &info.own_options})
+    for (const option& o : *list) t += help_line(o);
+  t += "      --                  end the options: every later word is a parameter\n";
+  t += "\nExit codes:\n";
+  t += info.exit_codes;
+  t += "  64   the command line cannot be used (an unknown option, a missing value)\n"
+       "A run-time error ends the program with \"Runtime error N at PLACE.\" on\n"
+       "standard error and exit code N:\n"
+       "  2    file not found\n"
+       "  3    path not found\n"
+       "  5    access denied\n"
+       "  100  read past the end of a file\n"
+       "  101  write failed (a full disk, a closed pipe)\n"
+       "  201  range error: a limit of the store exceeded\n"
+       "  203  not enough memory\n";
+  return t;
+}
+
+std::string version_text(const program_info& info) {
+  return std::string(info.name) + " (grammar toolchain) " + std::string(version()) + "\n";
+}
+
+std::string_view version() { return TOOLCHAIN_VERSION; }
+
+void read_command_line(int argc, char** argv, const program_info& info) {
+  platform::set_command_line(argc, argv);
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  kept = parse(info, args);
+  if (!kept.fault.empty()) {
+    std::string line = std::string(info.name) + ": " + kept.fault + "; viz " + info.name + " --help\n";
+    write_all(2, line);
+    platform::halt(usage_error);
+  }
+  if (kept.help || kept.version) {
+    std::string text = kept.help ? help_text(info) : version_text(info);
+    if (!write_all(1, text)) platform::io_error(errno, true);
+    platform::halt(0);
+  }
+  platform::screen_timing t;
+  if (given("screen-test") && read_screen_test(value("screen-test"), t)) platform::set_screen_timing(t);
+  platform::set_params(kept.positional);
+}
+
+bool given(std::string_view long_name) {
+  for (const auto& [name, v] : kept.given)
+    if (name == long_name) return true;
+  return false;
+}
+
+std::string value(std::string_view long_name) {
+  std::string last;
+  for (const auto& [name, v] : kept.given)
+    if (name == long_name) last = v;
+  return last;
+}
+
+std::vector<std::string> values(std::string_view long_name) {
+  std::vector<std::string> all;
+  for (const auto& [name, v] : kept.given)
+    if (name == long_name) all.push_back(v);
+  return all;
+}
+
+bool quiet() { return kept.quiet; }
+
+}  // namespace options

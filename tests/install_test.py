@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""Installs a built tree and packages it, then checks what a user gets.
+
+`cmake --install` into a scratch prefix, then `cpack -G DEB` and `dpkg -x`
+of the package into a scratch root; the package must hold exactly the
+installed files. In both trees: every program in bin/ runs the whole-program
+chain cases (tests/cases/chain_*) and prints the project's version, each has
+a man page that `man -l` renders without a warning, with every section, every
+option of its --help and exactly the exit codes of its --help. When the tree
+has the parser library, a user's program built with the installed header and
+archive alone reads a table made by the installed programs.
+"""
+import argparse
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "EXIT STATUS", "EXAMPLES",
+            "SEE ALSO"]
+TOOLS = {"man": "man-db", "dpkg": "dpkg", "dpkg-deb": "dpkg", "dpkg-shlibdeps": "dpkg-dev"}
+
+# A user's program: loads a parse table with the installed parser library
+# and prints how many rules its grammar has.
+USER_PROGRAM = r"""
+#include <llparse/llparse.h>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  llparse::table t;
+  llparse::load_error e;
+  if (argc != 2 || !llparse::load_table(argv[1], t, e)) return 1;
+  std::printf("%d rules\n", t.rules());
+  return 0;
+}
+"""
+
+failures = []
+
+
+def fail(text):
+    failures.append(text)
+    print("FAIL " + text)
+
+
+def run(args, **kw):
+    return subprocess.run(args, capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                          timeout=300, **kw)
+
+
+def files_below(root):
+    """Relative path -> (bytes, executable) for every file below root."""
+    out = {}
+    for dirpath, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(dirpath, name)
+            with open(path, "rb") as f:
+                out[os.path.relpath(path, root)] = (f.read(), os.access(path, os.X_OK))
+    return out
+
+
+def sections(text):
+    """A rendered man page split at its headings: heading -> body."""
+    out, name = {}, None
+    for line in text.splitlines():
+        if line and not line[0].isspace():
+            name = line.strip()
+            out.setdefault(name, "")
+        elif name is not None:
+            out[name] += line + "\n"
+    return out
+
+
+def help_facts(help_text):
+    """The options (as "-x" and "--long") and the exit codes of a help text."""
+    opts, codes, part = set(), set(), None
+    for line in help_text.splitlines():
+        if line in ("Options:", "Exit codes:"):
+            part = line
+            continue
+        if part == "Options:" and not line.startswith(" "):
+            part = None
+        if part == "Options:":
+            m = re.match(r"^\s+(-\w)?(?:,\s*)?(--[\w-]+)?", line)
+            opts.update(o for o in (m.groups() if m else ()) if o)
+        elif part == "Exit codes:":
+            m = re.match(r"^\s{1,4}(\d+)\s", line)
+            if m:
+                codes.add(int(m.group(1)))
+    return opts, codes
+
+
+def check_page(tree, prog):
+    """The man page of `prog` in `tree`: rendered, complete, in step with --help."""
+    page = os.path.join(tree, "share/man/man1", prog + ".1")
+    env = dict(os.environ, LC_ALL="C", MANWIDTH="80")
+    r = run(["man", "--warnings", "--nh", "--nj", "-l", page], env=env)
+    if r.returncode != 0 or r.stderr:
+        fail(f"{page}: man -l gave exit code {r.returncode}, warnings:\n{r.stderr}")
+        return
+    parts = sections(r.stdout)
+    missing = [s for s in SECTIONS if s not in parts]
+    if missing:
+        fail(f"{page}: no section {', '.join(missing)}")
+        return
+    if not re.match(rf"\s+{re.escape(prog)} - \S", parts["NAME"]):
+        fail(f"{page}: NAME does not name {prog}:\n{parts['NAME']}")
+    h = run([os.path.join(tree, "bin", prog), "--help"])
+    opts, codes = help_facts(h.stdout)
+    if h.returncode != 0 or not opts or not codes:
+        fail(f"{prog} --help: exit code {h.returncode}, no options or exit codes:\n{h.stdout}")
+        return
+    documented = set(re.findall(r"(?<![\w-])(--?[\w][\w-]*)", parts["OPTIONS"]))
+    undocumented = sorted(opts - documented)
+    if undocumented:
+        fail(f"{page}: options of --help missing under OPTIONS: {' '.join(undocumented)}")
+    page_codes = {int(c) for c in re.findall(r"^\s{7}(\d+)\s", parts["EXIT STATUS"], re.M)}
+    if page_codes != codes:
+        fail(f"{page}: exit codes {sorted(page_codes)}, --help has {sorted(codes)}")
+
+
+def check_tree(tree, programs, version, doc):
+    """Programs, pages, README and the chain in an installed tree."""
+    label = os.path.basename(tree)
+    for prog in programs:
+        exe = os.path.join(tree, "bin", prog)
+        if not os.access(exe, os.X_OK):
+            fail(f"{label}: no program bin/{prog}")
+            continue
+        v = run([exe, "--version"])
+        if v.returncode != 0 or v.stdout.split() != [prog, "(grammar", "toolchain)", version]:
+            fail(f"{label}: {prog} --version gave {v.returncode}: {v.stdout!r}, not {version}")
+        check_page(tree, prog)
+    if not os.path.isfile(os.path.join(tree, doc, "README.md")):
+        fail(f"{label}: no {doc}/README.md")
+    cases = sorted(glob.glob(os.path.join(ROOT, "tests/cases/chain_*")))
+    if not cases:
+        fail("no chain case in tests/cases")
+    r = run([sys.executable, os.path.join(ROOT, "tests/run_case.py"), "--bin",
+             os.path.join(tree, "bin")] + cases)
+    if r.returncode != 0:
+        fail(f"{label}: the chain cases with the installed programs:\n{r.stdout}{r.stderr}")
+
+
+def check_library(tree, args, scratch):
+    """A user's program built with the installed header and library alone
+    reads the table that the installed programs make of the Pascal grammar."""
+    work = os.path.join(scratch, "user")
+    os.makedirs(work)
+    shutil.copy(os.path.join(ROOT, "examples/PASCAL.SYN"), work)
+    for prog in ("rulexpand", "gramcheck", "lltable"):
+        r = run([os.path.join(tree, "bin", prog), "-q"], cwd=work)
+        if r.returncode != 0:
+            fail(f"{prog} on PASCAL.SYN: exit code {r.returncode}\n{r.stdout}{r.stderr}")
+            return
+    rules = re.search(r"pocet pravidel\s+(\d+)", r.stdout)
+    source = os.path.join(work, "user.cpp")
+    with open(source, "w") as f:
+        f.write(USER_PROGRAM)
+    exe = os.path.join(work, "user")
+    build = [args.cxx, "-std=c++20"] + args.cxx_flags.split() + [
+        "-I", os.path.join(tree, "include"), source,
+        os.path.join(tree, "lib", f"lib{args.library}.a"), "-o", exe]
+    r = run(build)
+    if r.returncode != 0:
+        fail(f"a user's program does not build with the installed library:\n"
+             f"{' '.join(build)}\n{r.stderr}")
+        return
+    r = run([exe, os.path.join(work, "PASCAL.LL1")])
+    if r.returncode != 0 or not rules or r.stdout != f"{rules.group(1)} rules\n":
+        fail(f"a user's program read PASCAL.LL1 with exit code {r.returncode}: {r.stdout!r}")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--build", required=True, help="the configured and built tree")
+    ap.add_argument("--cmake", default="cmake")
+    ap.add_argument("--cpack", default="cpack")
+    ap.add_argument("--version", required=True, help="the project's version")
+    ap.add_argument("--doc", required=True, help="the documentation folder, below the prefix")
+    ap.add_argument("--programs", nargs="+", required=True)
+    ap.add_argument("--library", help="the parser library's name, when the tree has one")
+    ap.add_argument("--cxx", help="the compiler for a user's program of the library")
+    ap.add_argument("--cxx-flags", default="", help="its flags, as the build links")
+    args = ap.parse_args()
+
+    absent = [f"{t} (Debian package {p})" for t, p in TOOLS.items() if shutil.which(t) is None]
+    if absent:
+        fail("missing tools, run scripts/install-deps: " + ", ".join(absent))
+        return 1
+
+    scratch = tempfile.mkdtemp(prefix="install-test-")
+    try:
+        prefix = os.path.join(scratch, "prefix")
+        r = run([args.cmake, "--install", args.build, "--prefix", prefix])
+        if r.returncode != 0:
+            fail(f"cmake --install:\n{r.stdout}{r.stderr}")
+            return 1
+        check_tree(prefix, args.programs, args.version, args.doc)
+        if args.library:
+            check_library(prefix, args, scratch)
+
+        pkgdir = os.path.join(scratch, "pkg")
+        r = run([args.cpack, "-G", "DEB", "--config",
+                 os.path.join(args.build, "CPackConfig.cmake"), "-B", pkgdir])
+        debs = glob.glob(os.path.join(pkgdir, "*.deb"))
+        if r.returncode != 0 or len(debs) != 1:
+            fail(f"cpack -G DEB made {debs}:\n{r.stdout}{r.stderr}")
+            return 1
+        deb = debs[0]
+        fields = {}
+        for name in ("Package", "Version", "Depends"):
+            fields[name] = run(["dpkg-deb", "-f", deb, name]).stdout.strip()
+        if fields["Package"] != "grammar-toolchain" or fields["Version"] != args.version:
+            fail(f"package {fields['Package']} {fields['Version']}, "
+                 f"not grammar-toolchain {args.version}")
+        deps = [d.split()[0] for d in fields["Depends"].split(",") if d.strip()]
+        if "libc6" not in deps or "libstdc++6" not in deps:
+            fail(f"package dependencies {fields['Depends']!r} name no libc6 and libstdc++6")
+        root = os.path.join(scratch, "root")
+        r = run(["dpkg", "-x", deb, root])
+        if r.returncode != 0:
+            fail(f"dpkg -x:\n{r.stderr}")
+            return 1
+        usr = os.path.join(root, "usr")
+        installed, packaged = files_below(prefix), files_below(usr)
+        if installed != packaged:
+            only_i = sorted(set(installed) - set(packaged))
+            only_p = sorted(set(packaged) - set(installed))
+            other = sorted(k for k in set(installed) & set(packaged) if installed[k] != packaged[k])
+            fail(f"package and install differ: only installed {only_i}, only packaged {only_p}, "
+                 f"different {other}")
+        outside = sorted(set(files_below(root)) - {os.path.join("usr", k) for k in packaged})
+        if outside:
+            fail(f"package files outside /usr: {outside}")
+        check_tree(usr, args.programs, args.version, args.doc)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    if failures:
+        return 1
+    print(f"ok: {len(args.programs)} programs installed and packaged ({os.path.basename(deb)})")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
