@@ -18,15 +18,15 @@ namespace {
   platform::halt(1);
 }
 
-/// Reads n 16-bit numbers into a plain buffer, element 1 first.
-std::vector<std::uint16_t> cti_cisla(platform::bin_file& f, long n) {
+/// Reads n 16-bit numbers into `out`, element 1 first; false at the end of the file.
+bool cti_cisla(const cti_bajty& cti, long n, std::vector<std::uint16_t>& out) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(2 * n));
-  f.read_exact(bytes.data(), bytes.size());
-  std::vector<std::uint16_t> out(static_cast<std::size_t>(n) + 1, 0);
+  if (!cti(bytes.data(), bytes.size())) return false;
+  out.assign(static_cast<std::size_t>(n) + 1, 0);
   for (long i = 0; i < n; ++i)
     out[static_cast<std::size_t>(i) + 1] =
         static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-  return out;
+  return true;
 }
 
 /// Appends a 16-bit number, least significant byte first.
@@ -56,53 +56,98 @@ void pis_gramatiku(platform::bin_file& f) {
   f.block_write(out.data(), out.size());
 }
 
-void cti_gramatiku(platform::bin_file& f, std::string_view chyba, bool vetsi_je_chyba) {
-  auto nevejde_se = [&] {
-    if (vetsi_je_chyba) spatny_tvar(chyba);
-    platform::runtime_error(platform::range_error);
+chyba_cteni nacti_gramatiku(const cti_bajty& cti, gramatika& g) {
+  using enum chyba_cteni;
+  std::vector<std::uint16_t> jedno;
+  auto cislo = [&](long& w) {
+    if (!cti_cisla(cti, 1, jedno)) return false;
+    w = jedno[1];
+    return true;
   };
+  long p;
+  if (!cislo(p)) return konec_souboru;
+  if (p > max_pravidel - 1) return nevejde_se;
+  if (!cti_cisla(cti, p, g.leve) || !cti_cisla(cti, p + 1, g.prave)) return konec_souboru;
+  long v = g.prave[static_cast<std::size_t>(p) + 1];
+  // The right-side starts rise from 1 to the end mark, which the vector must hold.
+  if (v == 0 || v > max_vektor || g.prave[1] != 1) return spatny_tvar;
+  for (long i = 2; i <= p + 1; ++i)
+    if (g.prave[static_cast<std::size_t>(i)] < g.prave[static_cast<std::size_t>(i) - 1])
+      return spatny_tvar;
+  if (!cti_cisla(cti, v - 1, g.vektor)) return konec_souboru;
+
+  long a, t, n, s;
+  if (!cislo(a) || !cislo(t) || !cislo(n) || !cislo(s)) return konec_souboru;
+  if (static_cast<std::uint16_t>(t + n + s) != a) return spatny_tvar;
+  if (a > max_atom) return nevejde_se;
+  if (t > max_atom || n > max_atom || s > max_atom) return rozsah;  // a wrapped sum
+  g.atoms = static_cast<std::uint16_t>(a);
+  g.terms = static_cast<std::uint16_t>(t);
+  g.neterms = static_cast<std::uint16_t>(n);
+  g.specs = static_cast<std::uint16_t>(s);
+  for (long i = 1; i <= p; ++i)
+    if (g.leve[static_cast<std::size_t>(i)] < 1 || g.leve[static_cast<std::size_t>(i)] > a)
+      return spatny_tvar;
+  for (long i = 1; i <= v - 1; ++i)
+    if (g.vektor[static_cast<std::size_t>(i)] < 1 || g.vektor[static_cast<std::size_t>(i)] > a)
+      return spatny_tvar;
+
+  g.slovo.assign(static_cast<std::size_t>(a) + 1, std::string());
+  g.len_of_str = 0;
+  for (long i = 1; i <= a; ++i) {
+    std::uint8_t len;
+    if (!cti(&len, 1)) return konec_souboru;
+    if (len > znaku_na_slovo) return spatny_tvar;
+    char text[znaku_na_slovo];
+    if (!cti(text, len)) return konec_souboru;
+    g.slovo[static_cast<std::size_t>(i)].assign(text, len);
+    g.len_of_str = static_cast<std::uint16_t>(g.len_of_str + len + 1);
+  }
+  return zadna;
+}
+
+void uloz_gramatiku(const gramatika& g) {
   leve.clear();
   prave.clear();
   vektor.clear();
   slovo.clear();
-
-  long p = f.read_word();
-  if (p > max_pravidel - 1) nevejde_se();
+  long p = long(g.leve.size()) - 1;
   pravidel = p;
-  std::vector<std::uint16_t> l = cti_cisla(f, p);
-  std::vector<std::uint16_t> r = cti_cisla(f, p + 1);
-  long v = r[static_cast<std::size_t>(p) + 1];
-  // The right-side starts rise from 1 to the end mark, which the vector must hold.
-  if (v == 0 || v > max_vektor || r[1] != 1) spatny_tvar(chyba);
-  for (long i = 2; i <= p + 1; ++i)
-    if (r[static_cast<std::size_t>(i)] < r[static_cast<std::size_t>(i) - 1]) spatny_tvar(chyba);
-  std::vector<std::uint16_t> x = cti_cisla(f, v - 1);
+  for (long i = 1; i <= p; ++i) leve[i] = g.leve[static_cast<std::size_t>(i)];
+  for (long i = 1; i <= p + 1; ++i) prave[i] = g.prave[static_cast<std::size_t>(i)];
+  for (long i = 1; i < long(g.vektor.size()); ++i) vektor[i] = g.vektor[static_cast<std::size_t>(i)];
+  atoms = g.atoms;
+  terms = g.terms;
+  neterms = g.neterms;
+  specs = g.specs;
+  for (long i = 1; i <= g.atoms; ++i) slovo[i] = g.slovo[static_cast<std::size_t>(i)];
+  len_of_str = g.len_of_str;
+}
 
-  long a = f.read_word(), t = f.read_word(), n = f.read_word(), s = f.read_word();
-  if (static_cast<std::uint16_t>(t + n + s) != a) spatny_tvar(chyba);
-  if (a > max_atom) nevejde_se();
-  atoms = a;
-  terms = t;  // a count past the atoms (a wrapped sum) is the range error here
-  neterms = n;
-  specs = s;
-  for (long i = 1; i <= p; ++i)
-    if (l[static_cast<std::size_t>(i)] < 1 || l[static_cast<std::size_t>(i)] > a) spatny_tvar(chyba);
-  for (long i = 1; i <= v - 1; ++i)
-    if (x[static_cast<std::size_t>(i)] < 1 || x[static_cast<std::size_t>(i)] > a) spatny_tvar(chyba);
-
-  for (long i = 1; i <= p; ++i) leve[i] = l[static_cast<std::size_t>(i)];
-  for (long i = 1; i <= p + 1; ++i) prave[i] = r[static_cast<std::size_t>(i)];
-  for (long i = 1; i <= v - 1; ++i) vektor[i] = x[static_cast<std::size_t>(i)];
-
-  len_of_str = 0;
-  for (long i = 1; i <= a; ++i) {
-    std::uint8_t len = f.read_byte();
-    if (len > znaku_na_slovo) spatny_tvar(chyba);
-    char text[znaku_na_slovo];
-    f.read_exact(text, len);
-    slovo[i] = std::string_view(text, len);
-    len_of_str = static_cast<std::uint16_t>(len_of_str + len + 1);
+void ukonci_cteni(chyba_cteni c, std::string_view chyba, bool vetsi_je_chyba) {
+  switch (c) {
+    case chyba_cteni::nevejde_se:
+      if (!vetsi_je_chyba) platform::runtime_error(platform::range_error);
+      spatny_tvar(chyba);
+    case chyba_cteni::rozsah:
+      platform::runtime_error(platform::range_error);
+    case chyba_cteni::konec_souboru:
+      platform::runtime_error(platform::disk_read_error);
+    default:
+      spatny_tvar(chyba);
   }
+}
+
+void cti_gramatiku(platform::bin_file& f, std::string_view chyba, bool vetsi_je_chyba) {
+  gramatika g;
+  chyba_cteni c = nacti_gramatiku(
+      [&f](void* buf, std::size_t n) {
+        f.read_exact(buf, n);
+        return true;
+      },
+      g);
+  if (c != chyba_cteni::zadna) ukonci_cteni(c, chyba, vetsi_je_chyba);
+  uloz_gramatiku(g);
 }
 
 void pis_tabulku_symbolu(const std::string& soubor) {

@@ -12,18 +12,6 @@ using namespace glob_var;
 
 namespace lltable {
 
-namespace {
-
-constexpr const char* spatny_tvar_ll1 = "Spatny tvar souboru LL1";
-
-/// Refuses the file: the message on stdout_, exit code 1.
-[[noreturn]] void spatny_tvar() {
-  stdout_.writeln(spatny_tvar_ll1);
-  platform::halt(1);
-}
-
-}  // namespace
-
 void pis_rozkladovou_tabulku(const std::string& soubor) {
   platform::place here("pis_rozkladovou_tabulku");
   hlas_soubor("Pisi rozkladovou tabulku (LL1) do souboru ", soubor);
@@ -42,31 +30,54 @@ void pis_rozkladovou_tabulku(const std::string& soubor) {
   f.close();
 }
 
+symfile::chyba_cteni nacti_rozkladovou_tabulku(const symfile::cti_bajty& cti,
+                                               symfile::gramatika& g,
+                                               std::vector<polozka>& tab) {
+  using enum symfile::chyba_cteni;
+  symfile::chyba_cteni c = symfile::nacti_gramatiku(cti, g);
+  if (c != zadna) return c;
+  std::uint8_t pocet[2];
+  if (!cti(pocet, 2)) return konec_souboru;
+  long T = pocet[0] | (pocet[1] << 8);
+  if (T > maxtab) return spatny_tvar;
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(6 * T));
+  if (!cti(data.data(), data.size())) return konec_souboru;
+  auto slovo_na = [&](long i) {
+    return static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+  };
+  // Every entry names a nonterminal, a terminal or the end of the input,
+  // and a rule of the grammar.
+  long prvni_net = long(g.terms) + long(g.specs) + 1;
+  long pravidel = long(g.leve.size()) - 1;
+  tab.clear();
+  for (long i = 0; i < T; ++i) {
+    polozka e{slovo_na(3 * i), slovo_na(3 * i + 1), slovo_na(3 * i + 2)};
+    if (e.net < prvni_net || e.net > g.atoms || e.ter > g.terms || e.prav < 1 || e.prav > pravidel)
+      return spatny_tvar;
+    tab.push_back(e);
+  }
+  return zadna;
+}
+
 void cti_rozkladovou_tabulku(const std::string& soubor) {
   platform::place here("cti_rozkladovou_tabulku");
   platform::bin_file f;
   f.assign(soubor);
   f.reset();
   tabulka->clear();
-  symfile::cti_gramatiku(f, spatny_tvar_ll1, true);
-
-  long T = f.read_word();
-  if (T > maxtab) spatny_tvar();
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(6 * T));
-  f.read_exact(data.data(), data.size());
-  auto slovo_na = [&](long i) { return long(data[2 * i] | (data[2 * i + 1] << 8)); };
-  // Every entry names a nonterminal, a terminal or the end of the input,
-  // and a rule of the grammar.
-  long prvni_net = long(terms) + long(specs) + 1;
-  for (long i = 0; i < T; ++i) {
-    long net = slovo_na(3 * i), ter = slovo_na(3 * i + 1), prav = slovo_na(3 * i + 2);
-    if (net < prvni_net || net > atoms || ter > terms || prav < 1 || prav > pravidel)
-      spatny_tvar();
-  }
-  tabulka_typ& tab = *tabulka;
-  for (long i = 0; i < T; ++i)
-    tab[i + 1] = pek{slovo_na(3 * i), slovo_na(3 * i + 1), slovo_na(3 * i + 2)};
-  t_ = T;
+  symfile::gramatika g;
+  std::vector<polozka> tab;
+  symfile::chyba_cteni c = nacti_rozkladovou_tabulku(
+      [&f](void* buf, std::size_t n) {
+        f.read_exact(buf, n);
+        return true;
+      },
+      g, tab);
+  if (c != symfile::chyba_cteni::zadna) symfile::ukonci_cteni(c, spatny_tvar_ll1, true);
+  symfile::uloz_gramatiku(g);
+  tabulka_typ& t = *tabulka;
+  for (std::size_t i = 0; i < tab.size(); ++i) t[long(i) + 1] = pek{tab[i].net, tab[i].ter, tab[i].prav};
+  t_ = long(tab.size());
   f.close();
 }
 

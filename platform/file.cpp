@@ -27,16 +27,22 @@ std::string folder_of(const std::string& name) {
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
-/// The run-time error of a failed open: a missing file is 2, a missing
-/// directory on the way to it is 3.
-[[noreturn]] void open_error(const std::string& name, int err, bool writing) {
+}  // namespace
+
+int open_error_code(const std::string& name, int err, bool writing) {
   if (err == ENOENT) {
     std::string dir = folder_of(name);
     struct stat st;
-    if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-      runtime_error(path_not_found);
+    if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return path_not_found;
   }
-  io_error(err, writing);
+  return io_error_code(err, writing);
+}
+
+namespace {
+
+/// Ends the program with the run-time error of a failed open.
+[[noreturn]] void open_error(const std::string& name, int err, bool writing) {
+  runtime_error(open_error_code(name, err, writing));
 }
 
 /// Opens `name`; a directory counts as access denied. With `no_follow`

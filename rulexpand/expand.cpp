@@ -198,7 +198,7 @@ void pis_pocitadla(bool hned) {
 bool vyjmi_skupinu(const druh& d) {
   ++*d.pocet;
   // The nonterminal: the kind's prefix and the decimal text of its number.
-  char text[16];
+  char text[32];  // room past the longest name, for the copy of a short text
   std::memcpy(text, d.predpona.data(), d.predpona.size());
   char* konec_cisla = std::to_chars(text + d.predpona.size(), text + sizeof text, *d.pocet).ptr;
   std::string_view jmeno(text, std::size_t(konec_cisla - text));

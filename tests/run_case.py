@@ -3,9 +3,11 @@
 
 A case folder holds its input files, `cmd` (one command per line: a program
 of the build folder and its arguments; a token `>FILE` sends that command's
-standard output to FILE, and a token `%fsize=N` lets it write files of at
-most N bytes, as a nearly full disk would) and `expected/`: `stdout` (all commands' standard
-output, the work folder written as $DIR), `exit` (one code per command),
+standard output to FILE, a token `<FILE` gives it FILE as standard input,
+which is empty otherwise, and a token `%fsize=N` lets it write files of at
+most N bytes, as a nearly full disk would) and `expected/`: `stdout` (all
+commands' standard output, the work folder written as $DIR), `exit` (one
+code per command),
 optionally `stderr`, and every file the work folder must hold afterwards
 besides the unchanged inputs, the work folder written as $DIR in them too.
 No other file may appear.
@@ -68,23 +70,28 @@ def run(bindir, case, update):
             args = shlex.split(line)
             redirect = [a for a in args if a.startswith(">")]
             fsize = [int(a[len("%fsize="):]) for a in args if a.startswith("%fsize=")]
-            args = [a for a in args if not a.startswith(">") and not a.startswith("%fsize=")]
+            source = [a for a in args if a.startswith("<")]
+            args = [a for a in args if not a.startswith((">", "<", "%fsize="))]
             prog = os.path.join(bindir, args[0])
+            stdin = open(os.path.join(work, source[0][1:]), "rb") if source else subprocess.DEVNULL
 
             def limit(fsize=fsize):
                 if fsize:
                     resource.setrlimit(resource.RLIMIT_FSIZE, (fsize[0], fsize[0]))
 
-            if redirect:
-                with open(os.path.join(work, redirect[0][1:]), "wb") as sink:
-                    p = subprocess.run([prog] + args[1:], cwd=work, stdout=sink,
-                                       stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
-                                       env=env, timeout=120, preexec_fn=limit)
-                    p.stdout = b""
-            else:
-                p = subprocess.run([prog] + args[1:], cwd=work, capture_output=True,
-                                   stdin=subprocess.DEVNULL, env=env, timeout=120,
-                                   preexec_fn=limit)
+            try:
+                if redirect:
+                    with open(os.path.join(work, redirect[0][1:]), "wb") as sink:
+                        p = subprocess.run([prog] + args[1:], cwd=work, stdout=sink,
+                                           stderr=subprocess.PIPE, stdin=stdin,
+                                           env=env, timeout=120, preexec_fn=limit)
+                        p.stdout = b""
+                else:
+                    p = subprocess.run([prog] + args[1:], cwd=work, capture_output=True,
+                                       stdin=stdin, env=env, timeout=120, preexec_fn=limit)
+            finally:
+                if source:
+                    stdin.close()
             out += p.stdout
             err += p.stderr
             codes.append(p.returncode)

@@ -1,0 +1,55 @@
+#pragma once
+// Shared by the llparse fuzz targets: the table of the bundled Pascal
+// grammar, loaded once, and the parse of one token source twice, with and
+// without events, which must end alike.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "llparse/llparse.h"
+
+namespace llparse_fuzz {
+
+/// The table the build made from examples/PASCAL.SYN (or $LLPARSE_FUZZ_TABLE).
+inline const llparse::table& pascal() {
+  static const llparse::table t = [] {
+    const char* path = std::getenv("LLPARSE_FUZZ_TABLE");
+    llparse::table loaded;
+    llparse::load_error e;
+    if (!llparse::load_table(path != nullptr ? path : LLPARSE_FUZZ_TABLE, loaded, e)) {
+      std::fprintf(stderr, "%s\n", e.message.c_str());
+      std::abort();
+    }
+    return loaded;
+  }();
+  return t;
+}
+
+/// Counts what a parse reports, so that every event runs.
+struct counter : llparse::events {
+  long seen = 0;
+  void rule(llparse::symbol, int, std::size_t) override { ++seen; }
+  void token(const llparse::token&, std::size_t) override { ++seen; }
+  void marker(llparse::symbol, llparse::marker_kind, const llparse::token&, std::size_t) override { ++seen; }
+};
+
+/// Parses twice with `run` (which feeds a parser and fills a lexical
+/// fault), with a stack limit of `limit`: with events (step by step) and
+/// without (shortcuts); both must come to the same end at the same token.
+template <class parse_with>
+void parse_twice(parse_with run, std::size_t limit) {
+  const llparse::table& t = pascal();
+  counter c;
+  llparse::parser slow(t, &c, limit), fast(t, nullptr, limit);
+  llparse::lex_error fault_slow, fault_fast;
+  llparse::status a = run(slow, fault_slow);
+  llparse::status b = run(fast, fault_fast);
+  if (a != b || fault_slow.message != fault_fast.message) std::abort();
+  if (a == llparse::status::rejected && fault_slow.message.empty() &&
+      (slow.error().line != fast.error().line || slow.error().column != fast.error().column ||
+       llparse::describe(t, slow.error()) != llparse::describe(t, fast.error())))
+    std::abort();
+}
+
+}  // namespace llparse_fuzz

@@ -1,0 +1,97 @@
+#pragma once
+// Inside the library: the input of a lexer, read block by block. The bytes
+// from the start of the token being read stay in the buffer; everything
+// before them may go, so memory stays flat however long the input is.
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "llparse/llparse.h"
+
+namespace llparse::detail {
+
+/// The buffered input of a lexer, with its place in lines and columns. A
+/// byte 0 always stands at `end`, so a scan for bytes of a kind stops
+/// there, and `slack` bytes after it can be read (eight at a time).
+struct input {
+  explicit input(reader r) : read(std::move(r)), buf(block + slack) {}
+
+  static constexpr std::size_t slack = 16;
+
+  /// Bytes asked of the reader at a time.
+  static constexpr std::size_t block = 1 << 16;
+
+  reader read;
+  std::vector<char> buf;
+  std::size_t pos = 0;       ///< the next byte to look at
+  std::size_t end = 0;       ///< the end of the bytes read
+  std::size_t keep = 0;      ///< bytes from here on stay when the buffer is refilled
+  long long base = 0;        ///< offset in the input of buf[0]
+  bool at_end = false;       ///< the reader has no more (or byte 26 ended the text)
+  int io_code = 0;           ///< run-time error number of a failed read
+  long line = 1;             ///< the line of `pos`
+  long long line_start = 0;  ///< offset in the input where that line begins
+
+  /// Reads more bytes after `end`; false when none came. Keeps the bytes
+  /// from `keep` on, moved to the front of the buffer.
+  bool more() {
+    if (at_end) return false;
+    if (keep > 0) {
+      std::memmove(buf.data(), buf.data() + keep, end - keep);
+      base += static_cast<long long>(keep);
+      pos -= keep;
+      end -= keep;
+      keep = 0;
+      buf[end] = 0;
+    }
+    if (buf.size() - end < block / 2) buf.resize(buf.size() * 2);
+    long n = read(buf.data() + end, buf.size() - end - slack);
+    if (n < 0) io_code = static_cast<int>(-n);
+    if (n <= 0) {
+      at_end = true;
+      return false;
+    }
+    // A byte 26 ends a text: whatever follows it is never read.
+    const void* eof = std::memchr(buf.data() + end, 26, static_cast<std::size_t>(n));
+    if (eof != nullptr) {
+      at_end = true;
+      n = static_cast<const char*>(eof) - (buf.data() + end);
+    }
+    end += static_cast<std::size_t>(n);
+    buf[end] = 0;
+    return n > 0;
+  }
+
+  /// True when a byte stands at pos + k, reading on when needed.
+  bool has(std::size_t k = 0) {
+    while (pos + k >= end)
+      if (!more()) return false;
+    return true;
+  }
+  /// The byte at pos + k, as unsigned; -1 past the end.
+  int peek(std::size_t k = 0) { return has(k) ? static_cast<unsigned char>(buf[pos + k]) : -1; }
+
+  /// The column of index i of the buffer (on the current line).
+  long column(std::size_t i) const { return static_cast<long>(base + static_cast<long long>(i) - line_start) + 1; }
+  /// A line ends before index i.
+  void new_line(std::size_t i) {
+    ++line;
+    line_start = base + static_cast<long long>(i);
+  }
+  /// Steps over a line end at pos (LF, CR LF or CR alone).
+  void skip_line_end() {
+    bool cr = buf[pos] == '\r';
+    ++pos;
+    if (cr && peek() == '\n') ++pos;
+    new_line(pos);
+  }
+};
+
+/// The message of a failed read.
+inline std::string read_fault(int code) {
+  return "soubor nelze cist (Runtime error " + std::to_string(code) + ")";
+}
+
+}  // namespace llparse::detail

@@ -1,0 +1,211 @@
+// llparse: parses source files with the LL(1) table NAME.LL1 that lltable
+// wrote, with the built-in lexer of the Pascal family or from token streams.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <memory>
+#include <string>
+
+#include "common/filearg.h"
+#include "common/options.h"
+#include "llparse/input.h"
+#include "llparse/llparse.h"
+#include "llparse/output.h"
+#include "platform/file.h"
+#include "platform/runtime.h"
+
+using namespace llparse;
+
+namespace {
+
+/// What --help says.
+const options::program_info info = {
+    "llparse",
+    "[NAME[.LL1] [FILE]...]",
+    "Parses each FILE with the LL(1) table NAME.LL1 that lltable wrote, and says\n"
+    "nothing when every FILE parses. No FILE, or -, reads standard input. A name\n"
+    "without an extension, or with .SYN, reads NAME.LL1; without NAME it works\n"
+    "on PASCAL.LL1 in the current directory. The built-in lexer reads the Pascal\n"
+    "family: keywords and symbols are the table's terminals, and the terminals\n"
+    "ident, unsigned_int, unsigned_real and string are the lexical classes of\n"
+    "ISO Pascal; comments are { } and (* *). A fault is one line on standard\n"
+    "error, FILE:LINE:COL: MESSAGE, and the parse goes on with the next FILE.\n"
+    "A cell of the table with several rules takes the lowest-numbered rule that\n"
+    "can begin with the next token, else the lowest-numbered one.\n",
+    {
+        {0, "tree", nullptr, "write the parse tree, one node a line, indented by depth"},
+        {0, "rules", nullptr, "write the leftmost derivation: rule numbers and markers"},
+        {0, "tokens", nullptr, "write the tokens in the token-stream format; no parse"},
+        {0, "token-input", nullptr, "read each FILE as a token stream, not as source text"},
+        {0, "stack-limit", "N", "let the parser's stack hold N entries (default 1000000)"},
+        {0, "ident", "T", "terminal T is the class of identifiers (default ident)"},
+        {0, "unsigned-int", "T", "terminal T is the class of unsigned integers"},
+        {0, "unsigned-real", "T", "terminal T is the class of unsigned reals"},
+        {0, "string", "T", "terminal T is the class of strings; an empty T: no class"},
+        {0, "comment", "OPEN,CLOSE", "comments run from OPEN to CLOSE, in place of { } (* *)"},
+        {0, "line-comment", "OPEN", "comments run from OPEN to the end of the line"},
+    },
+    "  0    every FILE parsed (with --tokens: every FILE was read into tokens)\n"
+    "  1    a FILE has a syntax or lexical error\n"
+    "  2    the table cannot be used (a file of the wrong form, no rules), or a\n"
+    "       FILE cannot be read\n",
+};
+
+/// A bad value of an option: one line on standard error, exit code 64.
+[[noreturn]] void bad_value(const std::string& why) {
+  output::error_line("llparse: " + why + "; viz llparse --help");
+  platform::halt(options::usage_error);
+}
+
+/// The lexer's set-up from the options.
+lexer_options lexer_setup() {
+  lexer_options o;
+  if (options::given("ident")) o.ident = options::value("ident");
+  if (options::given("unsigned-int")) o.unsigned_int = options::value("unsigned-int");
+  if (options::given("unsigned-real")) o.unsigned_real = options::value("unsigned-real");
+  if (options::given("string")) o.string = options::value("string");
+  for (const std::string& v : options::values("comment")) {
+    std::size_t comma = v.find(',', 1);
+    if (comma == std::string::npos || comma + 1 == v.size())
+      bad_value("volba \"--comment\" chce OPEN,CLOSE, ne \"" + v + "\"");
+    o.comments.emplace_back(v.substr(0, comma), v.substr(comma + 1));
+  }
+  for (const std::string& v : options::values("line-comment")) {
+    if (v.empty()) bad_value("volba \"--line-comment\" chce neprazdnou hodnotu");
+    o.line_comments.push_back(v);
+  }
+  return o;
+}
+
+/// The stack limit of --stack-limit, or the default.
+std::size_t stack_limit() {
+  if (!options::given("stack-limit")) return default_stack_limit;
+  std::string v = options::value("stack-limit");
+  std::size_t n = 0;
+  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (ec != std::errc() || p != v.data() + v.size() || n < 2)
+    bad_value("spatna hodnota volby \"--stack-limit\": \"" + v + "\"");
+  return n;
+}
+
+/// A reader of descriptor fd; a failed read is its run-time error number.
+reader fd_reader(int fd) {
+  return [fd](char* buf, std::size_t n) -> long {
+    while (true) {
+      ssize_t got = ::read(fd, buf, n);
+      if (got >= 0) return static_cast<long>(got);
+      if (errno != EINTR) return -platform::io_error_code(errno, false);
+    }
+  };
+}
+
+/// How one FILE ended.
+enum class result { parsed, rejected, unreadable };
+
+/// Takes the tokens of `in` to the end: written out with --tokens, else
+/// parsed by `p`; a fault is a line on standard error.
+template <class source>
+result run_tokens(const std::string& file, const table& t, source& in, parser& p, output::sink& out) {
+  token tok;
+  if (options::given("tokens")) {
+    while (in.next(tok)) {
+      if (tok.terminal == 0) return result::parsed;
+      write_token(out.text(), t, tok);
+      out.maybe_flush();
+    }
+  } else {
+    p.restart();
+    while (in.next(tok)) {
+      status s = p.feed(tok);
+      if (s == status::accepted) return result::parsed;
+      if (s == status::rejected) {
+        out.flush();
+        output::fault_line(file, p.error().line, p.error().column, describe(t, p.error()));
+        return result::rejected;
+      }
+    }
+  }
+  const lex_error& e = in.error();
+  out.flush();
+  if (e.io_code != 0) {
+    output::error_line(file + ": " + e.message);
+    return result::unreadable;
+  }
+  output::fault_line(file, e.line, e.column, e.message);
+  return result::rejected;
+}
+
+/// Reads one FILE ("-" standard input) as source text or as a token stream.
+result run_file(const std::string& file, const table& t, const std::shared_ptr<const lexicon>& lex,
+                parser& p, output::sink& out) {
+  int fd = 0;
+  if (file != "-") {
+    do {
+      fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      out.flush();
+      output::error_line(file + ": " + detail::read_fault(platform::open_error_code(file, errno, false)));
+      return result::unreadable;
+    }
+  }
+  result r;
+  if (options::given("token-input")) {
+    token_reader in(t, fd_reader(fd));
+    r = run_tokens(file, t, in, p, out);
+  } else {
+    lexer in(lex, fd_reader(fd));
+    r = run_tokens(file, t, in, p, out);
+  }
+  if (fd > 0) ::close(fd);
+  return r;
+}
+
+}  // namespace
+
+/// The driver: options, the table, then each FILE in turn.
+int main(int argc, char** argv) {
+  // 1. The runtime and the command line.
+  options::read_command_line(argc, argv, info);
+  int modes = options::given("tree") + options::given("rules") + options::given("tokens");
+  if (modes > 1) bad_value("volby --tree, --rules a --tokens nelze spojit");
+  lexer_options lexing = lexer_setup();
+  std::size_t limit = stack_limit();
+
+  // 2. The table, refused before any input is read when it cannot be used.
+  std::string jmeno, pripona;
+  filearg::jmeno_souboru(1, "PASCAL.LL1", ".LL1", jmeno, pripona);
+  table t;
+  load_error refused;
+  if (!load_table(jmeno + pripona, t, refused)) {
+    output::error_line(refused.message);
+    platform::halt(refused.code != 0 ? refused.code : 2);
+  }
+
+  // 3. The lexer's words from the table's terminals, the parser and its output.
+  std::shared_ptr<const lexicon> lex = make_lexicon(t, lexing);
+  output::sink out;
+  output::rule_lines rules(t, out);
+  output::tree_lines tree(t, out);
+  events* ev = options::given("rules") ? static_cast<events*>(&rules)
+               : options::given("tree") ? static_cast<events*>(&tree)
+                                        : nullptr;
+  parser p(t, ev, limit);
+
+  // 4. Each FILE, or standard input.
+  int code = 0;
+  int files = platform::param_count();
+  for (int i = 2; i <= std::max(files, 2); ++i) {
+    std::string file = i <= files ? platform::param_str(i) : "-";
+    result r = run_file(file, t, lex, p, out);
+    if (r == result::unreadable) code = 2;
+    if (r == result::rejected && code == 0) code = 1;
+  }
+
+  // 5. The end.
+  out.flush();
+  platform::halt(code);
+}

@@ -1,0 +1,299 @@
+#pragma once
+// llparse: parses text with an LL(1) table that lltable made (a NAME.LL1
+// file). The one header of the library: the table (table.cpp), the built-in
+// lexer of the Pascal family (lexer.cpp), the token-stream format for other
+// lexers (token_stream.cpp) and the predictive parser (parser.cpp).
+//
+// Symbols are the atom numbers of the file: 0 is the end of the input,
+// 1 .. terminals the terminals, then the specials (the markers [,] [>] [n]
+// [~] [<]), then the nonterminals. Rules are numbered as in NAME.TXT.
+// Nothing here ends the process: every failure comes back as a value.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace llparse {
+
+/// An atom number of the table's grammar; 0 is the end of the input.
+using symbol = int;
+
+/// One entry of the table as the file holds it: expand `nonterminal` by
+/// `rule` when `terminal` comes next.
+struct entry {
+  symbol nonterminal = 0;
+  symbol terminal = 0;
+  int rule = 0;
+};
+
+/// A cell of the table that holds several rules, and the one the parser takes.
+struct conflict {
+  symbol nonterminal = 0;
+  symbol terminal = 0;
+  std::vector<int> rules;  ///< the distinct rules of the cell, ascending
+  int chosen = 0;
+};
+
+/// A table loaded from an LL1 file: the grammar and the table as the file
+/// holds them, and what the parser derives from them once.
+struct table {
+  std::vector<std::string> names;  ///< names[a]: the word of atom a ("'begin'", "[n]", "block"); names[0] is ""
+  int terminals = 0;
+  int specials = 0;
+  int nonterminals = 0;
+  std::vector<symbol> left;        ///< left[r]: the left side of rule r (left[0] is 0)
+  std::vector<int> right_start;    ///< rule r's right side is right[right_start[r]] .. right[right_start[r + 1] - 1]
+  std::vector<symbol> right;       ///< all right sides, one after the other (right[0] is 0)
+  std::vector<entry> entries;      ///< the table, in the file's order
+  std::vector<conflict> conflicts; ///< the cells with several rules, by nonterminal and terminal
+
+  // Derived once by the loader, read by the parser.
+  std::vector<bool> nullable;          ///< per atom: a nonterminal that derives the empty string
+  std::vector<std::uint16_t> cells;    ///< the rule of (nonterminal, terminal), 0 for none, loop_cell for a loop
+  std::vector<std::uint16_t> reversed; ///< every right side reversed, as the parser pushes it
+  std::vector<std::uint32_t> reversed_start;  ///< rule r: reversed[reversed_start[r]] .. reversed[reversed_start[r + 1] - 1]
+
+  /// A cell whose expansion would go on for ever without reading a token.
+  static constexpr std::uint16_t loop_cell = 0xFFFF;
+
+  /// What the parser does in one step for a cell when it reports nothing:
+  /// every expansion from the cell on up to matching the look-ahead, or
+  /// until the nonterminal has derived the empty string. Per cell 0 for
+  /// none (expand step by step); else the kind (shortcut_matches or
+  /// shortcut_vanishes), the length of what stays on the stack in bits 20
+  /// to 29 and its start in shortcut_pool in bits 0 to 19, the top last.
+  std::vector<std::uint32_t> shortcuts;
+  std::vector<std::uint16_t> shortcut_pool;
+  std::size_t shortcut_peak = 0;  ///< the most entries any shortcut's expansions hold at a time
+  static constexpr std::uint32_t shortcut_matches = 1u << 30;
+  static constexpr std::uint32_t shortcut_vanishes = 2u << 30;
+  /// Entries a shortcut's copy moves at least; the pool holds as many after its end.
+  static constexpr std::size_t shortcut_copy = 8;
+
+  int rules() const { return static_cast<int>(left.size()) - 1; }
+  symbol start() const { return left[1]; }
+  symbol first_nonterminal() const { return terminals + specials + 1; }
+  bool is_terminal(symbol a) const { return a >= 0 && a <= terminals; }
+  bool is_special(symbol a) const { return a > terminals && a <= terminals + specials; }
+  bool is_nonterminal(symbol a) const {
+    return a > terminals + specials && a < static_cast<symbol>(names.size());
+  }
+  /// The right side of rule r.
+  std::span<const symbol> right_side(int r) const {
+    return {right.data() + right_start[r], right.data() + right_start[r + 1]};
+  }
+  /// The rule the parser takes for nonterminal n before terminal t (the
+  /// conflict policy applied): 0 for none, loop_cell for a loop.
+  std::uint16_t cell(symbol n, symbol t) const {
+    return cells[static_cast<std::size_t>(n - first_nonterminal()) * (terminals + 1) + t];
+  }
+  /// The terminal named `name` as in NAME.TXT ("'begin'") or without its
+  /// quotes ("begin"); 0 when the grammar has none of that name.
+  symbol find_terminal(std::string_view name) const;
+};
+
+/// A terminal's word without its quotes: "begin" for "'begin'".
+std::string_view bare(std::string_view terminal_name);
+
+/// Why a table cannot be used: `code` is 0 for a file of the wrong form
+/// (then the program's exit code is 2), else the run-time error number that
+/// lltable ends with for the same file; `message` is the line lltable
+/// writes ("Spatny tvar souboru LL1", "Runtime error 2 at ...").
+struct load_error {
+  int code = 0;
+  std::string message;
+};
+
+/// Loads the LL1 file `path` with every check of lltable's reader; false,
+/// with `error` filled, when the table cannot be used.
+bool load_table(const std::string& path, table& out, load_error& error);
+/// The same for the bytes of an LL1 file.
+bool load_table_bytes(std::string_view bytes, table& out, load_error& error);
+
+/// A token: the terminal it stands for (0 at the end of the input), its
+/// text as it stands in the input, and where it begins (both from 1).
+struct token {
+  symbol terminal = 0;
+  std::string_view text;
+  long line = 1;
+  long column = 1;
+};
+
+/// A fault of the input that the lexer or the token-stream reader found.
+struct lex_error {
+  long line = 0;
+  long column = 0;
+  std::string message;  ///< "chyba lexikalni: ...", without the place
+  int io_code = 0;      ///< the run-time error number when reading failed, else 0
+};
+
+/// Where a lexer reads its input: fills up to n bytes of buf and returns
+/// how many (0 at the end); a negative number -N is run-time error N.
+using reader = std::function<long(char* buf, std::size_t n)>;
+
+/// A reader over bytes held in memory (they must outlive it).
+reader memory_reader(std::string_view bytes);
+
+/// How the built-in lexer is set up beside the table's terminals.
+struct lexer_options {
+  /// The terminals of the lexical classes, named as in NAME.TXT or without
+  /// quotes; an empty name, or one that the grammar lacks, turns the class off.
+  std::string ident = "ident";
+  std::string unsigned_int = "unsigned_int";
+  std::string unsigned_real = "unsigned_real";
+  std::string string = "string";
+  /// Comment brackets; empty for Pascal's { } and (* *), either opener
+  /// closed by either closer.
+  std::vector<std::pair<std::string, std::string>> comments;
+  /// Openers of comments that run to the end of the line.
+  std::vector<std::string> line_comments;
+};
+
+/// The lexical rules derived from a table's terminals and the options.
+struct lexicon;
+/// Builds the lexicon of `t`; it refers to nothing of `t` afterwards.
+std::shared_ptr<const lexicon> make_lexicon(const table& t, const lexer_options& options);
+
+/// The built-in lexer of the Pascal family: reads tokens from `in` one at a time.
+class lexer {
+ public:
+  lexer(std::shared_ptr<const lexicon> lex, reader in);
+  ~lexer();
+  lexer(const lexer&) = delete;
+  lexer& operator=(const lexer&) = delete;
+  /// The next token (terminal 0 at the end); false at a fault, see error().
+  /// The token's text lasts until the next call.
+  bool next(token& t);
+  const lex_error& error() const;
+
+ private:
+  /// The lexer's state: its lexicon and its input.
+  struct impl;
+  std::unique_ptr<impl> p_;
+};
+
+/// Reads a token stream: one token a line, the terminal's name (as in
+/// NAME.TXT, or without its quotes), optionally a tab and its text (with \t,
+/// \n, \r and \\ for a tab, a line end, a carriage return and a backslash),
+/// and optionally a tab, its line, a tab and its column. Empty lines are
+/// skipped; a token without a place gets the stream's line and column 1.
+class token_reader {
+ public:
+  token_reader(const table& t, reader in);
+  ~token_reader();
+  token_reader(const token_reader&) = delete;
+  token_reader& operator=(const token_reader&) = delete;
+  /// The next token (terminal 0 at the end); false at a fault, see error().
+  bool next(token& t);
+  const lex_error& error() const;
+
+ private:
+  /// The reader's state: the terminals by name and its input.
+  struct impl;
+  std::unique_ptr<impl> p_;
+};
+
+/// Appends `text` as the token-stream format writes a token's text: \t,
+/// \n, \r and \\ for a tab, a line end, a carriage return and a backslash.
+void escape_text(std::string& out, std::string_view text);
+
+/// Appends the line of `tok` in the token-stream format, its place included.
+void write_token(std::string& out, const table& t, const token& tok);
+
+/// The five markers a grammar can hold, and any other special.
+enum class marker_kind { comma, greater, semicolon, tilde, less, other };
+/// The marker of a special's word: "[,]" comma, "[>]" greater, "[n]"
+/// semicolon, "[~]" tilde, "[<]" less.
+marker_kind marker_of(std::string_view special_name);
+
+/// Why the parser stopped at a token.
+enum class error_kind {
+  unexpected,   ///< the token does not fit: the table has no rule, or another terminal is due
+  stack_limit,  ///< the stack would grow past its limit
+  table_loop,   ///< the table would expand for ever without reading the token
+};
+
+/// A syntax error: what the parser found where, and what it expected.
+struct syntax_error {
+  error_kind kind = error_kind::unexpected;
+  symbol found = 0;          ///< the token's terminal
+  std::string text;          ///< the token's text
+  long line = 0;
+  long column = 0;
+  symbol top = 0;            ///< the symbol on top of the stack
+  std::vector<symbol> expected;  ///< the terminals the table has for `top`, or `top` itself
+  std::size_t limit = 0;     ///< the stack limit, for stack_limit
+};
+
+/// The error in words, without the place: "chyba syntaxe: neocekavany
+/// 'do', ocekavano 'then'".
+std::string describe(const table& t, const syntax_error& e);
+
+/// What the parser reports as it goes; every function does nothing unless
+/// overridden. `depth` is the node's depth in the parse tree (the start
+/// symbol at 0).
+class events {
+ public:
+  virtual ~events() = default;
+  /// Nonterminal `nonterminal` is expanded by rule `rule` (as in NAME.TXT).
+  virtual void rule(symbol nonterminal, int rule, std::size_t depth);
+  /// The token is matched.
+  virtual void token(const llparse::token& tok, std::size_t depth);
+  /// Special `special` of a right side is reached, with the look-ahead token at `at`.
+  virtual void marker(symbol special, marker_kind kind, const llparse::token& at, std::size_t depth);
+  /// The parse ends at a syntax error.
+  virtual void error(const syntax_error& e);
+};
+
+/// What a parse has come to after a token.
+enum class status { more, accepted, rejected };
+
+/// The default limit of the parser's stack, in entries.
+constexpr std::size_t default_stack_limit = 1'000'000;
+
+/// The predictive LL(1) parser: the stack machine over the table, fed one
+/// token at a time. The table and the events must outlive it.
+class parser {
+ public:
+  explicit parser(const table& t, events* ev = nullptr, std::size_t stack_limit = default_stack_limit);
+  /// Takes the next token; terminal 0 ends the input.
+  status feed(const llparse::token& tok);
+  /// The error that rejected the input.
+  const syntax_error& error() const { return error_; }
+  /// Starts a new input.
+  void restart();
+
+ private:
+  /// The stack machine one step at a time, up to matching `tok` or a fault.
+  template <bool with_events>
+  status run(const llparse::token& tok);
+  /// Ends the parse with an error at `tok`, `top` on top of the stack.
+  status fail(error_kind kind, const llparse::token& tok, symbol top);
+  /// Makes room for `need` entries; false past the limit.
+  bool grow(std::size_t need);
+
+  const table& t_;
+  events* ev_;
+  std::size_t limit_;
+  std::vector<std::uint16_t> stack_;
+  std::vector<std::size_t> depth_;
+  std::size_t size_ = 0;
+  std::size_t fast_room_ = 0;  ///< the stack's room for shortcuts: its size, or its limit
+  status state_ = status::more;
+  syntax_error error_;
+};
+
+/// Parses all of `in` with the lexer's tokens: each token goes to `p`
+/// until the input ends or is rejected. A lexical fault comes back in
+/// `lex_fault` with status rejected and no syntax error.
+status parse(lexer& lex, parser& p, lex_error& lex_fault);
+/// The same with the tokens of a token stream.
+status parse(token_reader& in, parser& p, lex_error& lex_fault);
+
+}  // namespace llparse

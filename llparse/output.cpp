@@ -1,0 +1,108 @@
+#include "llparse/output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/runtime.h"
+
+namespace llparse::output {
+
+namespace {
+
+/// Writes all of `s` to descriptor fd; false when it could not.
+bool write_all(int fd, std::string_view s) {
+  while (!s.empty()) {
+    ssize_t n = ::write(fd, s.data(), s.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    s.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+sink::~sink() {
+  if (!buf_.empty()) write_all(1, buf_);
+}
+
+void sink::flush() {
+  if (buf_.empty()) return;
+  std::string out;
+  out.swap(buf_);
+  if (!write_all(1, out)) {
+    platform::place here("llparse");
+    platform::io_error(errno == 0 ? EIO : errno, true);
+  }
+}
+
+void rule_lines::rule(symbol, int rule, std::size_t) {
+  out_.text() += std::to_string(rule);
+  out_.text() += '\n';
+  out_.maybe_flush();
+}
+
+void rule_lines::marker(symbol special, marker_kind, const llparse::token&, std::size_t) {
+  out_.text() += t_.names[static_cast<std::size_t>(special)];
+  out_.text() += '\n';
+  out_.maybe_flush();
+}
+
+std::size_t tree_lines::place(std::size_t depth, symbol x, bool& merged) {
+  while (!path_.empty() && path_.back().depth >= depth) path_.pop_back();
+  merged = false;
+  if (path_.empty()) return 0;
+  frame& parent = path_.back();
+  std::size_t child = parent.children++;
+  std::span<const symbol> rhs = t_.right_side(parent.rule);
+  merged = x != 0 && x == parent.nonterminal && child + 1 == rhs.size() && rhs.back() == x;
+  return parent.indent + 1;
+}
+
+void tree_lines::line(std::size_t indent, std::string_view first, std::string_view second, bool escaped) {
+  std::string& out = out_.text();
+  out.append(2 * indent, ' ');
+  out += first;
+  if (escaped) {
+    out += ' ';
+    escape_text(out, second);
+  }
+  out += '\n';
+  out_.maybe_flush();
+}
+
+void tree_lines::rule(symbol nonterminal, int rule, std::size_t depth) {
+  bool merged;
+  std::size_t indent = place(depth, nonterminal, merged);
+  if (merged) {
+    // The parent has no child after this one: this node takes its place.
+    indent = path_.back().indent;
+    path_.pop_back();
+  } else {
+    line(indent, t_.names[static_cast<std::size_t>(nonterminal)]);
+  }
+  path_.push_back({depth, indent, nonterminal, rule, 0});
+}
+
+void tree_lines::token(const llparse::token& tok, std::size_t depth) {
+  bool merged;
+  std::size_t indent = place(depth, 0, merged);
+  if (tok.terminal != 0) line(indent, t_.names[static_cast<std::size_t>(tok.terminal)], tok.text, true);
+}
+
+void tree_lines::marker(symbol special, marker_kind, const llparse::token&, std::size_t depth) {
+  bool merged;
+  line(place(depth, 0, merged), t_.names[static_cast<std::size_t>(special)]);
+}
+
+void fault_line(std::string_view file, long line, long column, std::string_view message) {
+  error_line(std::string(file) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+             std::string(message));
+}
+
+void error_line(std::string_view line) {
+  write_all(2, std::string(line) + "\n");
+}
+
+}  // namespace llparse::output

@@ -1,0 +1,239 @@
+// The predictive parser: the stack machine over the table. The start
+// symbol stands on the end of the input; a nonterminal on top is replaced
+// by the right side of its cell's rule, a terminal on top must match the
+// look-ahead, a special on top is reported and passed over.
+
+#include <algorithm>
+#include <cstring>
+
+#include "llparse/llparse.h"
+
+namespace llparse {
+
+void events::rule(symbol, int, std::size_t) {}
+void events::token(const llparse::token&, std::size_t) {}
+void events::marker(symbol, marker_kind, const llparse::token&, std::size_t) {}
+void events::error(const syntax_error&) {}
+
+marker_kind marker_of(std::string_view name) {
+  if (name == "[,]") return marker_kind::comma;
+  if (name == "[>]") return marker_kind::greater;
+  if (name == "[n]") return marker_kind::semicolon;
+  if (name == "[~]") return marker_kind::tilde;
+  if (name == "[<]") return marker_kind::less;
+  return marker_kind::other;
+}
+
+parser::parser(const table& t, events* ev, std::size_t stack_limit)
+    : t_(t), ev_(ev), limit_(stack_limit) {
+  restart();
+}
+
+void parser::restart() {
+  state_ = status::more;
+  error_ = syntax_error{};
+  size_ = 0;
+  if (!grow(std::max<std::size_t>(2, std::min(limit_, 1024 + t_.shortcut_peak + table::shortcut_copy)))) return;
+  stack_[0] = 0;
+  stack_[1] = static_cast<std::uint16_t>(t_.start());
+  if (ev_ != nullptr) depth_[0] = depth_[1] = 0;
+  size_ = 2;
+}
+
+bool parser::grow(std::size_t need) {
+  if (need > limit_) return false;
+  if (need > stack_.size()) {
+    std::size_t cap = std::min(limit_, std::max<std::size_t>(need, 2 * stack_.size() + 64));
+    stack_.resize(cap);
+    if (ev_ != nullptr) depth_.resize(cap);
+  }
+  fast_room_ = stack_.size();
+  return true;
+}
+
+status parser::fail(error_kind kind, const llparse::token& tok, symbol top) {
+  error_.kind = kind;
+  error_.found = tok.terminal;
+  error_.text.assign(tok.text);
+  error_.line = tok.line;
+  error_.column = tok.column;
+  error_.top = top;
+  error_.limit = limit_;
+  error_.expected.clear();
+  if (kind == error_kind::unexpected) {
+    if (t_.is_nonterminal(top)) {
+      for (symbol a = 0; a <= t_.terminals; ++a)
+        if (t_.cell(top, a) != 0) error_.expected.push_back(a);
+    } else if (t_.is_terminal(top)) {
+      error_.expected.push_back(top);
+    }
+  }
+  state_ = status::rejected;
+  if (ev_ != nullptr) ev_->error(error_);
+  return state_;
+}
+
+template <bool with_events>
+status parser::run(const llparse::token& tok) {
+  const symbol la = tok.terminal;
+  const int first_nt = t_.first_nonterminal();
+  const int last_term = t_.terminals;
+  const std::size_t width = static_cast<std::size_t>(t_.terminals) + 1;
+  const std::uint16_t* cells = t_.cells.data();
+  const std::uint16_t* reversed = t_.reversed.data();
+  const std::uint32_t* starts = t_.reversed_start.data();
+  std::size_t size = size_;
+  std::uint16_t* stack = stack_.data();
+  while (true) {
+    symbol x = stack[size - 1];
+    if (x >= first_nt) {
+      std::size_t idx = static_cast<std::size_t>(x - first_nt) * width + la;
+      std::uint16_t r = cells[idx];
+      if (r == 0 || r == table::loop_cell) {
+        size_ = size;
+        return fail(r == 0 ? error_kind::unexpected : error_kind::table_loop, tok, x);
+      }
+      std::uint32_t from = starts[r], len = starts[r + 1] - from;
+      std::size_t need = size - 1 + len;
+      if (need > stack_.size()) {
+        if (!grow(need)) {
+          size_ = size;
+          return fail(error_kind::stack_limit, tok, x);
+        }
+        stack = stack_.data();
+      }
+      std::size_t depth = 0;
+      if constexpr (with_events) {
+        depth = depth_[size - 1];
+        ev_->rule(x, r, depth);
+      }
+      --size;
+      for (std::uint32_t i = 0; i < len; ++i) stack[size + i] = reversed[from + i];
+      if constexpr (with_events) std::fill_n(depth_.data() + size, len, depth + 1);
+      size += len;
+    } else if (x <= last_term) {
+      if (x != la) {
+        size_ = size;
+        return fail(error_kind::unexpected, tok, x);
+      }
+      --size;
+      size_ = size;
+      if constexpr (with_events) ev_->token(tok, depth_[size]);
+      if (la == 0) state_ = status::accepted;
+      return state_;
+    } else {
+      --size;
+      if constexpr (with_events)
+        ev_->marker(x, marker_of(t_.names[static_cast<std::size_t>(x)]), tok, depth_[size]);
+    }
+  }
+}
+
+status parser::feed(const llparse::token& tok) {
+  const symbol la = tok.terminal;
+  // The usual case in few instructions: no events, room on the stack for
+  // any shortcut, and cells that all have one.
+  if (ev_ == nullptr && state_ == status::more && la > 0 && la <= t_.terminals &&
+      size_ + t_.shortcut_peak + table::shortcut_copy <= fast_room_) {
+    const std::uint32_t* shortcuts = t_.shortcuts.data() + la;
+    const std::uint16_t* pool = t_.shortcut_pool.data();
+    const std::size_t width = static_cast<std::size_t>(t_.terminals) + 1;
+    const symbol first_nt = t_.first_nonterminal();
+    std::uint16_t* stack = stack_.data();
+    std::size_t size = size_;
+    while (true) {
+      symbol x = stack[size - 1];
+      if (x >= first_nt) {
+        std::uint32_t s = shortcuts[static_cast<std::size_t>(x - first_nt) * width];
+        if (s == 0) break;
+        --size;
+        if (s & table::shortcut_vanishes) continue;
+        std::uint32_t len = (s >> 20) & 1023;
+        const std::uint16_t* from = pool + (s & 0xFFFFF);
+        if (len <= table::shortcut_copy)
+          std::memcpy(stack + size, from, table::shortcut_copy * sizeof(std::uint16_t));
+        else
+          std::memcpy(stack + size, from, len * sizeof(std::uint16_t));
+        size_ = size + len;
+        return status::more;
+      }
+      if (x != la) break;
+      size_ = size - 1;
+      return status::more;
+    }
+    size_ = size;
+  }
+  if (state_ != status::more) return state_;
+  if (size_ == 0) return fail(error_kind::stack_limit, tok, t_.start());
+  if (la < 0 || la > t_.terminals) return fail(error_kind::unexpected, tok, stack_[size_ - 1]);
+  return ev_ != nullptr ? run<true>(tok) : run<false>(tok);
+}
+
+namespace {
+
+/// A terminal's name in a message; the end of the input in words.
+std::string terminal_words(const table& t, symbol a) {
+  return a == 0 ? "konec vstupu" : t.names[static_cast<std::size_t>(a)];
+}
+
+/// The token found, in words: its terminal, and its text when that says more.
+std::string found_words(const table& t, const syntax_error& e) {
+  std::string s = terminal_words(t, e.found);
+  if (e.found == 0 || e.text.empty()) return s;
+  std::string_view word = bare(t.names[static_cast<std::size_t>(e.found)]);
+  bool same = word.size() == e.text.size() &&
+              std::equal(word.begin(), word.end(), e.text.begin(), [](char a, char b) {
+                return a == (b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b);
+              });
+  return same ? s : s + " " + e.text;
+}
+
+}  // namespace
+
+std::string describe(const table& t, const syntax_error& e) {
+  switch (e.kind) {
+    case error_kind::stack_limit:
+      return "chyba syntaxe: zasobnik prekrocil mez " + std::to_string(e.limit) + " polozek u " +
+             found_words(t, e);
+    case error_kind::table_loop:
+      return "chyba tabulky: rozklad " + t.names[static_cast<std::size_t>(e.top)] +
+             " se zacykli u " + found_words(t, e);
+    case error_kind::unexpected:
+      break;
+  }
+  std::string s = "chyba syntaxe: neocekavany " + found_words(t, e);
+  if (e.expected.size() == 1) {
+    s += ", ocekavano " + terminal_words(t, e.expected[0]);
+  } else if (!e.expected.empty()) {
+    s += ", ocekavano jedno z ";
+    for (std::size_t i = 0; i < e.expected.size(); ++i) {
+      if (i > 0) s += ", ";
+      s += terminal_words(t, e.expected[i]);
+    }
+  }
+  return s;
+}
+
+namespace {
+
+/// Feeds `p` from any token source until the input ends or is rejected.
+template <class source>
+status parse_from(source& in, parser& p, lex_error& lex_fault) {
+  lex_fault = lex_error{};
+  llparse::token tok;
+  while (true) {
+    if (!in.next(tok)) {
+      lex_fault = in.error();
+      return status::rejected;
+    }
+    status s = p.feed(tok);
+    if (s != status::more) return s;
+  }
+}
+
+}  // namespace
+
+status parse(lexer& lex, parser& p, lex_error& lex_fault) { return parse_from(lex, p, lex_fault); }
+status parse(token_reader& in, parser& p, lex_error& lex_fault) { return parse_from(in, p, lex_fault); }
+
+}  // namespace llparse

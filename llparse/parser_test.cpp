@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "llparse/llparse.h"
+#include "llparse/test_support.h"
+
+using namespace llparse;
+using llparse_test::TableTest;
+using llparse_test::tokens_of;
+
+namespace {
+
+/// Every event as a line of text: "rule N r depth", "token T text depth",
+/// "marker M kind depth", "error ...".
+class recorder : public events {
+ public:
+  explicit recorder(const table& t) : t_(t) {}
+  void rule(symbol n, int r, std::size_t depth) override {
+    lines.push_back("rule " + t_.names[static_cast<std::size_t>(n)] + " " + std::to_string(r) + " " +
+                    std::to_string(depth));
+  }
+  void token(const llparse::token& tok, std::size_t depth) override {
+    lines.push_back("token " + t_.names[static_cast<std::size_t>(tok.terminal)] + " " + std::string(tok.text) +
+                    " " + std::to_string(depth));
+  }
+  void marker(symbol s, marker_kind kind, const llparse::token& at, std::size_t depth) override {
+    lines.push_back("marker " + t_.names[static_cast<std::size_t>(s)] + " " + std::to_string(int(kind)) + " at " +
+                    std::to_string(at.column) + " " + std::to_string(depth));
+  }
+  void error(const syntax_error& e) override { lines.push_back("error " + describe(t_, e)); }
+  std::vector<std::string> lines;
+
+ private:
+  const table& t_;
+};
+
+/// Feeds the words to p; the status after the last token fed.
+status feed_all(parser& p, const std::vector<llparse::token>& toks) {
+  status s = status::more;
+  for (const llparse::token& tok : toks) {
+    s = p.feed(tok);
+    if (s != status::more) break;
+  }
+  return s;
+}
+
+const char* const expression_grammar =
+    "e => t r # r => '+' t r | # t => f u # u => '*' f u | # f => '(' e ')' | 'id' #";
+
+TEST_F(TableTest, ReportsTheLeftmostDerivationTokensAndMarkersInOrder) {
+  table t = table_of("s => 'a' [,] b [n] 'c' # b => [<] 'b' | #");
+  recorder r(t);
+  parser p(t, &r);
+  std::vector<std::string> texts;
+  EXPECT_EQ(feed_all(p, tokens_of(t, "a b c", texts)), status::accepted);
+  EXPECT_EQ(r.lines, (std::vector<std::string>{
+                         "rule s 1 0", "token 'a' a 1", "marker [,] 0 at 2 1", "rule b 2 1",
+                         "marker [<] 4 at 2 2", "token 'b' b 2", "marker [n] 2 at 3 1", "token 'c' c 1",
+                         "token   0"}));
+  r.lines.clear();
+  p.restart();
+  EXPECT_EQ(feed_all(p, tokens_of(t, "a c", texts)), status::accepted);
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"rule s 1 0", "token 'a' a 1", "marker [,] 0 at 2 1",
+                                               "rule b 3 1", "marker [n] 2 at 2 1", "token 'c' c 1",
+                                               "token   0"}));
+}
+
+TEST_F(TableTest, ASyntaxErrorNamesTheTokenAndWhatTheTableHas) {
+  table t = table_of(expression_grammar);
+  struct row {
+    const char* words;
+    long column;
+    const char* message;
+  } rows[] = {
+      {"id + * id", 3, "chyba syntaxe: neocekavany '*', ocekavano jedno z '(', 'id'"},
+      // the entries of u that derives the empty string: its Follow set too
+      {"( id id", 3, "chyba syntaxe: neocekavany 'id', ocekavano jedno z konec vstupu, ')', '*', '+'"},
+      {"( id", 3, "chyba syntaxe: neocekavany konec vstupu, ocekavano ')'"},
+      {"id )", 2, "chyba syntaxe: neocekavany ')', ocekavano konec vstupu"},
+      {"", 1, "chyba syntaxe: neocekavany konec vstupu, ocekavano jedno z '(', 'id'"},
+  };
+  for (const row& w : rows) {
+    for (bool with_events : {false, true}) {
+      recorder r(t);
+      parser p(t, with_events ? &r : nullptr);
+      std::vector<std::string> texts;
+      EXPECT_EQ(feed_all(p, tokens_of(t, w.words, texts)), status::rejected) << w.words;
+      EXPECT_EQ(p.error().column, w.column) << w.words;
+      EXPECT_EQ(describe(t, p.error()), w.message) << w.words;
+      if (with_events) {
+        EXPECT_EQ(r.lines.back(), std::string("error ") + w.message);
+      }
+    }
+  }
+  // A terminal on top expects itself; a token's text is named when it says more.
+  table g = table_of("s => 'begin' 'ident' 'end' #");
+  parser p(g);
+  std::vector<std::string> texts;
+  EXPECT_EQ(feed_all(p, tokens_of(g, "begin@BEGIN ident@x ident@y", texts)), status::rejected);
+  EXPECT_EQ(describe(g, p.error()), "chyba syntaxe: neocekavany 'ident' y, ocekavano 'end'");
+  EXPECT_EQ(p.error().expected, (std::vector<symbol>{g.find_terminal("end")}));
+  // After the end nothing more is taken.
+  EXPECT_EQ(p.feed({g.find_terminal("end"), "end", 1, 9}), status::rejected);
+}
+
+// The stack grows as the input nests, up to its limit: past it the token at
+// which it would grow is refused, with or without events.
+TEST_F(TableTest, TheStackGrowsUpToItsLimit) {
+  table t = table_of("s => '(' s ')' | 'x' #");
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "( ";
+  words += "x";
+  for (int i = 0; i < 60; ++i) words += " )";
+  std::vector<std::string> texts;
+  std::vector<llparse::token> toks = tokens_of(t, words, texts);
+  for (bool with_events : {false, true}) {
+    recorder r(t);
+    parser big(t, with_events ? &r : nullptr);
+    EXPECT_EQ(feed_all(big, toks), status::accepted);
+    // Before the 41st '(' the end mark, 40 ')' and s fill 42 entries;
+    // '(' s ')' in place of s makes 44.
+    parser small(t, with_events ? &r : nullptr, 43);
+    EXPECT_EQ(feed_all(small, toks), status::rejected);
+    EXPECT_EQ(small.error().kind, error_kind::stack_limit);
+    EXPECT_EQ(small.error().column, 41);
+    EXPECT_EQ(describe(t, small.error()), "chyba syntaxe: zasobnik prekrocil mez 43 polozek u '('");
+    parser tiny(t, nullptr, 1);
+    EXPECT_EQ(feed_all(tiny, toks), status::rejected);
+    EXPECT_EQ(tiny.error().kind, error_kind::stack_limit);
+  }
+}
+
+TEST_F(TableTest, ALoopingCellIsAnErrorNotAHang) {
+  table t = load(bytes_with("s => s 'x' | 'y' #", {{"s", "'y'", 1}, {"s", "'x'", 2}}));
+  for (bool with_events : {false, true}) {
+    recorder r(t);
+    parser p(t, with_events ? &r : nullptr);
+    std::vector<std::string> texts;
+    EXPECT_EQ(feed_all(p, tokens_of(t, "y", texts)), status::rejected);
+    EXPECT_EQ(p.error().kind, error_kind::table_loop);
+    EXPECT_EQ(describe(t, p.error()), "chyba tabulky: rozklad s se zacykli u 'y'");
+  }
+}
+
+// The parser without events takes whole chains of expansions at once; with
+// events it goes step by step. On any input both come to the same end at
+// the same token, also near the stack's limit.
+TEST_F(TableTest, ShortcutsEndLikeSingleSteps) {
+  table t = table_of("s => st m # m => ';' st m | # st => 'if' e 'then' st el | 'id' ':=' e | 'begin' s 'end' | # "
+                     "el => | 'else' st # e => t r # r => '+' t r | # t => f u # u => '*' f u | # "
+                     "f => '(' e ')' | 'id' #");
+  const char* words[] = {"if", "then", "else", "id", ":=", "begin", "end", ";", "+", "*", "(", ")"};
+  std::mt19937 rng(7);
+  int accepted = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    int n = static_cast<int>(rng() % 30);
+    for (int i = 0; i < n; ++i) text += std::string(words[rng() % 12]) + " ";
+    if (round % 3 == 0) text = "begin begin id := ( ( id ) ) ; if id then id := id else ; end end";
+    std::vector<std::string> texts;
+    std::vector<llparse::token> toks = tokens_of(t, text, texts);
+    std::size_t limit = 8 + rng() % 30;
+    recorder r(t);
+    parser fast(t, nullptr, limit), slow(t, &r, limit);
+    status a = feed_all(fast, toks), b = feed_all(slow, toks);
+    ASSERT_EQ(a, b) << text << " limit " << limit;
+    accepted += a == status::accepted;
+    if (a == status::rejected) {
+      ASSERT_EQ(fast.error().column, slow.error().column) << text;
+      ASSERT_EQ(describe(t, fast.error()), describe(t, slow.error())) << text;
+    }
+  }
+  EXPECT_GT(accepted, 100);
+}
+
+}  // namespace

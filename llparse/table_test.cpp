@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "llparse/llparse.h"
+#include "llparse/test_support.h"
+
+using namespace llparse;
+using llparse_test::TableTest;
+
+namespace {
+
+/// The 16-bit number at `pos` of a file image set to w.
+void put_word(std::string& s, std::size_t pos, long w) {
+  s[pos] = static_cast<char>(w & 0xFF);
+  s[pos + 1] = static_cast<char>((w >> 8) & 0xFF);
+}
+
+/// The rule text of a conflict's cell: "nonterminal -> terminal: rules / chosen".
+std::string cell_text(const table& t, const conflict& c) {
+  std::string s = t.names[static_cast<std::size_t>(c.nonterminal)] + " -> " +
+                  t.names[static_cast<std::size_t>(c.terminal)] + ":";
+  for (int r : c.rules) s += " " + std::to_string(r);
+  return s + " / " + std::to_string(c.chosen);
+}
+
+TEST_F(TableTest, HoldsTheGrammarAndTheTableAsTheFileDoes) {
+  table t = table_of("s => 'x' a [n] # a => 'y' | #");
+  EXPECT_EQ(t.terminals, 2);
+  EXPECT_EQ(t.specials, 1);
+  EXPECT_EQ(t.nonterminals, 2);
+  EXPECT_EQ(t.names, (std::vector<std::string>{"", "'x'", "'y'", "[n]", "a", "s"}));
+  EXPECT_EQ(t.rules(), 3);
+  EXPECT_EQ(t.start(), 5);
+  EXPECT_EQ(std::vector<symbol>(t.right_side(1).begin(), t.right_side(1).end()), (std::vector<symbol>{1, 4, 3}));
+  EXPECT_TRUE(t.right_side(3).empty());
+  ASSERT_EQ(t.entries.size(), 3u);  // (a, $, 3), (a, 'y', 2), (s, 'x', 1)
+  EXPECT_EQ(t.entries[0].terminal, 0);
+  EXPECT_EQ(t.cell(4, 0), 3);
+  EXPECT_EQ(t.cell(4, 2), 2);
+  EXPECT_EQ(t.cell(5, 1), 1);
+  EXPECT_EQ(t.cell(5, 2), 0);
+  EXPECT_TRUE(t.conflicts.empty());
+  EXPECT_TRUE(t.nullable[4]);
+  EXPECT_FALSE(t.nullable[5]);
+  EXPECT_EQ(t.find_terminal("'y'"), 2);
+  EXPECT_EQ(t.find_terminal("y"), 2);
+  EXPECT_EQ(t.find_terminal("a"), 0);  // a nonterminal is no terminal
+  EXPECT_EQ(t.find_terminal("[n]"), 0);
+}
+
+// The conflict policy: in a cell with several rules, the lowest-numbered
+// rule whose right side can begin with the terminal, else the lowest one.
+TEST_F(TableTest, AConflictTakesTheRuleThatCanBeginWithTheTerminal) {
+  // The dangling else: the empty rule 3 comes first, the else rule 4 wins.
+  table t = table_of("s => 'if' 'c' 'then' s e | 'x' # e => | 'else' s #");
+  ASSERT_EQ(t.conflicts.size(), 1u);
+  EXPECT_EQ(cell_text(t, t.conflicts[0]), "e -> 'else': 3 4 / 4");
+  EXPECT_EQ(t.cell(t.conflicts[0].nonterminal, t.conflicts[0].terminal), 4);
+
+  // First against first: the alternative written first, of three.
+  t = table_of("s => 'a' 'b' | 'c' | b | 'a' 'd' # b => 'a' 'e' #");
+  ASSERT_EQ(t.conflicts.size(), 1u);
+  EXPECT_EQ(cell_text(t, t.conflicts[0]), "s -> 'a': 1 3 4 / 1");
+
+  // A rule that can begin with the terminal through a nullable nonterminal
+  // wins over a lower-numbered empty one.
+  t = table_of("s => a 'x' # a => | n 'x' # n => | 'y' #");
+  ASSERT_EQ(t.conflicts.size(), 1u);
+  EXPECT_EQ(cell_text(t, t.conflicts[0]), "a -> 'x': 2 3 / 3");
+
+  // By hand: a cell for the end of the input, which no rule can begin with,
+  // and one whose second rule can begin with its terminal; an entry given
+  // twice is no conflict.
+  t = load(bytes_with("s => 'a' | 'b' #", {{"s", "'b'", 2}, {"s", "'b'", 1}, {"s", "", 2}, {"s", "", 1},
+                                            {"s", "'a'", 1}, {"s", "'a'", 1}}));
+  ASSERT_EQ(t.conflicts.size(), 2u);
+  EXPECT_EQ(cell_text(t, t.conflicts[0]), "s -> : 1 2 / 1");
+  EXPECT_EQ(cell_text(t, t.conflicts[1]), "s -> 'b': 1 2 / 2");
+  EXPECT_EQ(t.cell(t.start(), t.find_terminal("a")), 1);
+}
+
+// lltable names a cell once for each entry beyond its first: the cells it
+// names are exactly the cells the policy decides.
+TEST_F(TableTest, TheCellsOfTheConflictsAreTheCellsLltableNames) {
+  table t = table_of("s => 'if' 'c' 'then' s e | 'a' 'b' | 'a' | f 'x' # e => | 'else' s # "
+                     "f => 'a' 'c' | #");
+  lltable::testuj_tabulku();
+  std::istringstream lines(reports());
+  std::set<std::string> named;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(" -> ") != std::string::npos) named.insert(line);
+  std::set<std::string> decided;
+  for (const conflict& c : t.conflicts)
+    decided.insert(t.names[static_cast<std::size_t>(c.nonterminal)] + " -> " +
+                   t.names[static_cast<std::size_t>(c.terminal)]);
+  EXPECT_EQ(named, decided);
+  EXPECT_EQ(named.size(), 2u);
+}
+
+// A cell whose expansions would repeat for ever before the same token is
+// marked; the rest of the table is not.
+TEST_F(TableTest, ACellThatLoopsIsMarked) {
+  struct row {
+    const char* rules;
+    std::vector<llparse_test::named_entry> entries;
+    const char* terminal;  // the look-ahead of the cell that loops
+  } rows[] = {
+      // left recursion
+      {"s => s 'x' | 'y' #", {{"s", "'y'", 1}, {"s", "'x'", 2}}, "y"},
+      // a cycle of single nonterminals
+      {"s => a # a => s | 'x' #", {{"s", "'x'", 1}, {"a", "'x'", 2}}, "x"},
+      // a cycle through a nonterminal that derives the empty string
+      {"s => a b | 'x' # a => # b => s #", {{"s", "'x'", 1}, {"a", "'x'", 3}, {"b", "'x'", 4}, {"b", "", 4}}, "x"},
+  };
+  for (const row& r : rows) {
+    table t = load(bytes_with(r.rules, r.entries));
+    EXPECT_EQ(t.cell(t.start(), t.find_terminal(r.terminal)), table::loop_cell) << r.rules;
+  }
+  table t = load(bytes_with(rows[0].rules, rows[0].entries));
+  EXPECT_EQ(t.cell(t.start(), t.find_terminal("x")), 2);  // 'y' comes first there: no loop
+  t = table_of("s => a b 'z' # a => | 'x' # b => | 'y' #");
+  for (std::uint16_t c : t.cells) EXPECT_NE(c, table::loop_cell);
+}
+
+TEST_F(TableTest, ATableThatCannotBeUsedGivesLltablesMessage) {
+  std::string good = bytes_of("s => 'x' #");
+  // P = 1, V = 2: the counts stand at 2 + 2 + 4 + 2 = 10.
+  struct row {
+    const char* what;
+    std::string bytes;
+    int code;
+    const char* message;
+  };
+  std::string sum = good, wrapped = good, entry = good;
+  put_word(sum, 10, 3);
+  put_word(wrapped, 12, 65535);
+  put_word(wrapped, 14, 3);  // 65535 + 3 + 0 = 2: the sum holds when wrapped
+  put_word(entry, good.size() - 2, 2);  // the entry's rule 2 is no rule
+  const row rows[] = {
+      {"counts that do not add up", sum, 0, "Spatny tvar souboru LL1"},
+      {"a wrapped sum", wrapped, 201, "Runtime error 201 at cti_rozkladovou_tabulku."},
+      {"an entry for no rule", entry, 0, "Spatny tvar souboru LL1"},
+      {"a file that ends early", good.substr(0, good.size() - 1), 100,
+       "Runtime error 100 at cti_rozkladovou_tabulku."},
+      {"no rules", bytes_of(""), 0, "Gramatika nema zadne pravidlo"},
+  };
+  for (const row& r : rows) {
+    table t;
+    load_error e;
+    EXPECT_FALSE(load_table_bytes(r.bytes, t, e)) << r.what;
+    EXPECT_EQ(e.code, r.code) << r.what;
+    EXPECT_EQ(e.message, r.message) << r.what;
+  }
+}
+
+TEST_F(TableTest, AFileThatCannotBeReadGivesItsRuntimeError) {
+  std::string dir = test_files::temp_name("tables");
+  ::mkdir(dir.c_str(), 0700);
+  std::string file = dir + "/gram.ll1";
+  test_files::put_file(file, bytes_of("s => 'x' #"));
+  struct row {
+    std::string path;
+    int code;
+  } rows[] = {{file, 0}, {dir + "/none.ll1", 2}, {dir + "/none/gram.ll1", 3}, {dir, 5}};
+  for (const row& r : rows) {
+    table t;
+    load_error e;
+    EXPECT_EQ(load_table(r.path, t, e), r.code == 0) << r.path;
+    EXPECT_EQ(e.code, r.code) << r.path;
+    if (r.code != 0) {
+      EXPECT_EQ(e.message, "Runtime error " + std::to_string(r.code) + " at cti_rozkladovou_tabulku.");
+    }
+  }
+  ::unlink(file.c_str());
+  ::rmdir(dir.c_str());
+}
+
+}  // namespace

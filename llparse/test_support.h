@@ -1,0 +1,98 @@
+#pragma once
+// Shared by the parser library's unit tests: tables made from rule text by
+// lltable's own construction (or with entries given by hand), written as
+// LL1 bytes and loaded back; token sequences written as text.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "llparse/llparse.h"
+#include "lltable/llfile.h"
+#include "lltable/table.h"
+#include "lltable/test_support.h"
+
+namespace llparse_test {
+
+/// A table entry by names: the nonterminal, the terminal ("" for the end
+/// of the input) and the rule.
+struct named_entry {
+  std::string nonterminal, terminal;
+  int rule;
+};
+
+/// The store's grammar and table written as an LL1 file, its bytes.
+inline std::string store_bytes() {
+  std::string name = test_files::temp_name("llparse.ll1");
+  lltable::pis_rozkladovou_tabulku(name);
+  std::string bytes = test_files::contents(name);
+  ::unlink(name.c_str());
+  return bytes;
+}
+
+/// Tables made in the store: fresh stores, reports caught, the screen in memory.
+class TableTest : public lltable_test::StoreTest {
+ protected:
+  /// The LL1 bytes of the grammar in rule text ("s => 'x' a | # a => #",
+  /// see lltable_test::nahraj), its table built as lltable builds it.
+  std::string bytes_of(const std::string& rules) {
+    lltable::priprav_sklady();
+    lltable::first_start();
+    lltable_test::nahraj(rules);
+    lltable::vytvor_tabulku();
+    std::string bytes = store_bytes();
+    reports();
+    return bytes;
+  }
+  /// The LL1 bytes of the grammar with exactly the entries given.
+  std::string bytes_with(const std::string& rules, const std::vector<named_entry>& entries) {
+    lltable_test::nahraj(rules);
+    glob_var::t_ = 0;
+    for (const named_entry& e : entries) {
+      glob_var::t_ = glob_var::t_ + 1;
+      (*glob_var::tabulka)[glob_var::t_] = glob_var::pek{
+          lltable_test::a(e.nonterminal), e.terminal.empty() ? 0 : lltable_test::a(e.terminal), e.rule};
+    }
+    std::string bytes = store_bytes();
+    reports();
+    return bytes;
+  }
+  /// A loaded table; the test fails when it cannot be loaded.
+  llparse::table load(const std::string& bytes) {
+    llparse::table t;
+    llparse::load_error e;
+    EXPECT_TRUE(llparse::load_table_bytes(bytes, t, e)) << e.message;
+    return t;
+  }
+  llparse::table table_of(const std::string& rules) { return load(bytes_of(rules)); }
+};
+
+/// Tokens of a table from words: each word is a terminal's name without
+/// quotes, "name@text" for a token with a text of its own; the place is the
+/// word's number on line 1.
+inline std::vector<llparse::token> tokens_of(const llparse::table& t, const std::string& words,
+                                             std::vector<std::string>& texts) {
+  std::istringstream in(words);
+  std::vector<std::string> list;
+  for (std::string w; in >> w;) list.push_back(w);
+  texts.clear();
+  texts.reserve(list.size());
+  std::vector<llparse::token> out;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    std::string name = list[i], text = list[i];
+    if (std::size_t eq = name.find('@'); eq != std::string::npos) {
+      text = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    texts.push_back(text);
+    llparse::symbol a = t.find_terminal(name);
+    EXPECT_NE(a, 0) << "no terminal " << name;
+    out.push_back({a, texts.back(), 1, static_cast<long>(i) + 1});
+  }
+  out.push_back({0, "", 1, static_cast<long>(list.size()) + 1});
+  return out;
+}
+
+}  // namespace llparse_test

@@ -1,0 +1,139 @@
+// The token-stream format, for lexers written elsewhere: one token a line,
+// the terminal's name, then optionally a tab and its text, then optionally
+// a tab, its line, a tab and its column.
+
+#include <charconv>
+#include <unordered_map>
+
+#include "llparse/input.h"
+#include "llparse/llparse.h"
+
+namespace llparse {
+
+namespace {
+
+/// A line or column of the stream: a number from 1, or -1.
+long place_number(std::string_view s) {
+  long v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && p == s.data() + s.size() && v >= 1 ? v : -1;
+}
+
+}  // namespace
+
+/// The reader's state: the terminals by name, its input and its last fault.
+struct token_reader::impl {
+  impl(const table& t, reader r) : in(std::move(r)) {
+    for (symbol a = 1; a <= t.terminals; ++a) {
+      const std::string& name = t.names[static_cast<std::size_t>(a)];
+      by_name.emplace(name, a);
+    }
+    for (symbol a = 1; a <= t.terminals; ++a) by_name.emplace(std::string(bare(t.names[static_cast<std::size_t>(a)])), a);
+  }
+
+  detail::input in;
+  std::unordered_map<std::string, symbol> by_name;  // as in NAME.TXT, then without quotes
+  std::string text;
+  lex_error fault;
+
+  /// Records a fault of the stream at line and column; false.
+  bool fail(long line, long column, std::string message) {
+    fault = {line, column, std::move(message), 0};
+    return false;
+  }
+
+  /// The next token of the stream, or false at a fault.
+  bool next(token& t) {
+    while (true) {
+      in.keep = in.pos;
+      if (!in.has()) {
+        t = token{0, {}, in.line, 1};
+        return in.io_code == 0 || fail(in.line, 1, detail::read_fault(in.io_code));
+      }
+      // One line, its end left where it is.
+      while (true) {
+        const void* nl = std::memchr(in.buf.data() + in.pos, '\n', in.end - in.pos);
+        if (nl != nullptr) {
+          in.pos = static_cast<std::size_t>(static_cast<const char*>(nl) - in.buf.data());
+          break;
+        }
+        in.pos = in.end;
+        if (!in.more()) break;
+      }
+      std::string_view line(in.buf.data() + in.keep, in.pos - in.keep);
+      long number = in.line;
+      if (in.pos < in.end) {
+        ++in.pos;
+        in.new_line(in.pos);
+      }
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (line.empty()) continue;
+      if (in.io_code != 0) return fail(number, 1, detail::read_fault(in.io_code));
+
+      std::string_view fields[5];
+      std::size_t count = 0;
+      for (std::size_t from = 0; count < 5;) {
+        std::size_t tab = line.find('\t', from);
+        fields[count++] = line.substr(from, tab == std::string_view::npos ? tab : tab - from);
+        if (tab == std::string_view::npos) break;
+        from = tab + 1;
+      }
+      if (count == 3 || count > 4) return fail(number, 1, "chyba vstupu: spatny tvar radku");
+      auto found = by_name.find(std::string(fields[0]));
+      if (found == by_name.end())
+        return fail(number, 1, "chyba vstupu: neznamy terminal " + std::string(fields[0]));
+      t.terminal = found->second;
+      t.line = number;
+      t.column = 1;
+      if (count == 4) {
+        t.line = place_number(fields[2]);
+        t.column = place_number(fields[3]);
+        if (t.line < 0 || t.column < 0) return fail(number, 1, "chyba vstupu: spatny tvar radku");
+      }
+      text.clear();
+      if (count >= 2) {
+        std::string_view s = fields[1];
+        for (std::size_t i = 0; i < s.size(); ++i) {
+          if (s[i] != '\\' || i + 1 == s.size()) {
+            text += s[i];
+            continue;
+          }
+          char e = s[++i];
+          text += e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e == '\\' ? '\\' : (--i, '\\');
+        }
+      }
+      t.text = text;
+      return true;
+    }
+  }
+};
+
+token_reader::token_reader(const table& t, reader in) : p_(std::make_unique<impl>(t, std::move(in))) {}
+token_reader::~token_reader() = default;
+bool token_reader::next(token& t) { return p_->next(t); }
+const lex_error& token_reader::error() const { return p_->fault; }
+
+void escape_text(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+}
+
+void write_token(std::string& out, const table& t, const token& tok) {
+  out += t.names[static_cast<std::size_t>(tok.terminal)];
+  out += '\t';
+  escape_text(out, tok.text);
+  out += '\t';
+  out += std::to_string(tok.line);
+  out += '\t';
+  out += std::to_string(tok.column);
+  out += '\n';
+}
+
+}  // namespace llparse

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "llparse/llparse.h"
+#include "llparse/test_support.h"
+
+using namespace llparse;
+using llparse_test::TableTest;
+
+namespace {
+
+/// The tokens of a stream as "terminal text line:column" lines, ending with
+/// "!line:column message" at a fault.
+std::vector<std::string> read_all(const table& t, std::string_view text) {
+  token_reader in(t, memory_reader(text));
+  std::vector<std::string> out;
+  token tok;
+  while (in.next(tok)) {
+    if (tok.terminal == 0) {
+      out.push_back("end " + std::to_string(tok.line) + ":" + std::to_string(tok.column));
+      return out;
+    }
+    out.push_back(t.names[static_cast<std::size_t>(tok.terminal)] + " " + std::string(tok.text) + " " +
+                  std::to_string(tok.line) + ":" + std::to_string(tok.column));
+  }
+  out.push_back("!" + std::to_string(in.error().line) + ":" + std::to_string(in.error().column) + " " +
+                in.error().message);
+  return out;
+}
+
+using lines = std::vector<std::string>;
+
+const char* const json_words = "v => '{' '}' '[' ']' ':' ',' 'string' 'number' 'true' #";
+
+TEST_F(TableTest, ATokenStreamGivesNameTextAndPlace) {
+  table t = table_of(json_words);
+  EXPECT_EQ(read_all(t, "'{'\n\nstring\t\"a\\tb\\\\\"\t3\t7\r\n':'\t:\nnumber\t1e5\t4\t1\n'}'"),
+            (lines{"'{'  1:1", "'string' \"a\tb\\\" 3:7", "':' : 4:1", "'number' 1e5 4:1", "'}'  6:1",
+                   "end 6:1"}));
+  // A backslash before anything else stands for itself.
+  EXPECT_EQ(read_all(t, "string\ta\\qb\\"), (lines{"'string' a\\qb\\ 1:1", "end 1:1"}));
+}
+
+TEST_F(TableTest, ATokenStreamRefusesUnknownNamesAndBadPlaces) {
+  table t = table_of(json_words);
+  struct row {
+    const char* text;
+    const char* fault;
+  } rows[] = {
+      {"'{'\nv", "!2:1 chyba vstupu: neznamy terminal v"},
+      {"'{'\n'['\t[\t1", "!2:1 chyba vstupu: spatny tvar radku"},
+      {"'['\t[\t1\t0", "!1:1 chyba vstupu: spatny tvar radku"},
+      {"'['\t[\tx\t2", "!1:1 chyba vstupu: spatny tvar radku"},
+      {"'['\t[\t1\t2\t3", "!1:1 chyba vstupu: spatny tvar radku"},
+      {"\t[", "!1:1 chyba vstupu: neznamy terminal "},
+  };
+  for (const row& r : rows) EXPECT_EQ(read_all(t, r.text).back(), r.fault) << r.text;
+}
+
+// What write_token writes, the reader reads back.
+TEST_F(TableTest, WrittenTokensReadBackTheSame) {
+  table t = table_of(json_words);
+  std::vector<token> toks = {{t.find_terminal("string"), "\"tab\there\\ \r\n\"", 12, 40},
+                             {t.find_terminal(","), ",", 1, 1},
+                             {t.find_terminal("true"), "true", 99999, 123456}};
+  std::string stream;
+  for (const token& tok : toks) write_token(stream, t, tok);
+  EXPECT_EQ(stream.substr(0, 39), "'string'\t\"tab\\there\\\\ \\r\\n\"\t12\t40\n','\t,");
+  token_reader in(t, memory_reader(stream));
+  for (const token& want : toks) {
+    token got;
+    ASSERT_TRUE(in.next(got));
+    EXPECT_EQ(got.terminal, want.terminal);
+    EXPECT_EQ(got.text, want.text);
+    EXPECT_EQ(got.line, want.line);
+    EXPECT_EQ(got.column, want.column);
+  }
+}
+
+// The tokens of the built-in lexer and of its token stream parse alike.
+TEST_F(TableTest, ALexersTokenStreamParsesLikeTheText) {
+  table t = table_of("s => 'begin' l 'end' # l => 'ident' ':=' 'unsigned_int' m # m => ';' l | #");
+  std::string text = "begin\n  a := 1; b := 2;\nend";
+  lexer lex(make_lexicon(t, {}), memory_reader(text));
+  std::string stream;
+  token tok;
+  while (lex.next(tok) && tok.terminal != 0) write_token(stream, t, tok);
+  EXPECT_EQ(stream.substr(0, 30), "'begin'\tbegin\t1\t1\n'ident'\ta\t2\t");
+  for (bool as_stream : {false, true}) {
+    parser p(t);
+    lex_error fault;
+    lexer again(make_lexicon(t, {}), memory_reader(text));
+    token_reader in(t, memory_reader(stream));
+    status s = as_stream ? parse(in, p, fault) : parse(again, p, fault);
+    EXPECT_EQ(s, status::rejected);
+    EXPECT_EQ(fault.message, "");
+    EXPECT_EQ(p.error().line, 3);
+    EXPECT_EQ(p.error().column, 1);
+    EXPECT_EQ(describe(t, p.error()), "chyba syntaxe: neocekavany 'end', ocekavano 'ident'");
+  }
+}
+
+}  // namespace
