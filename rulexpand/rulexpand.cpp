@@ -18,8 +18,8 @@ const options::program_info info = {
     "written beside it. Without NAME it works on PASCAL.SYN in the current\n"
     "directory; a name without an extension gets .SYN. /RDIR (or /rDIR) puts the\n"
     "temporary files temp_in.$$$, temp_out.$$$ and temp_x.$$$ in directory DIR.\n"
-    "Reports go to standard output; progress is drawn on standard error when it\n"
-    "is a terminal.\n",
+    "Reports go to standard output. A run longer than half a second shows its\n"
+    "progress below them while it runs, when standard error is a terminal.\n",
     {},
     "  0    the SNT file is written\n"
     "  1    a fault of the SYN text was reported as FILE:LINE:COL (the SNT file\n"
