@@ -4,9 +4,7 @@
 
 namespace glob_var {
 
-pstring<79> vstupni_jmeno;
-pstring<79> vystupni_jmeno;
-std::int32_t InputSize = 0;
+// The live store.
 slova slovo;
 leve_strany leve;
 prave_strany prave;
@@ -18,13 +16,19 @@ atom neterms;
 atom specs;
 std::uint16_t len_of_str = 0;
 tabulka_typ* tabulka = nullptr;
-checked_array<pekm, maxmin> mina;
 checked_array<atom, maxne> NE;
 checked_array<atom, maxff> FF;
 index_t t_;
-index_m m_;
 index_n n_;
 index_f f_;
+platform::text_file stdout_;
+
+// Parser fields.
+pstring<79> vstupni_jmeno;
+pstring<79> vystupni_jmeno;
+std::int32_t InputSize = 0;
+checked_array<pekm, maxmin> mina;
+index_m m_;
 char input_char = 0;
 char secund_char = 0;
 vstupni_slovo symb;
@@ -44,7 +48,6 @@ atom realne_cislo;
 atom _asm_0;
 atom _asm_1;
 atom _asm_2;
-platform::text_file stdout_;
 bool make_new_line = false;
 std::int32_t new_lines = 0;
 

@@ -15,16 +15,32 @@ using platform::checked_array;
 using platform::pstring;
 using platform::subrange;
 
+// The store's capacities, chosen when the build is configured: the default
+// store, or with LARGE_STORE the large one, which fills what the 16-bit
+// numbers of the SYM and LL1 files can hold.
+#ifdef LARGE_STORE
+constexpr bool velky_sklad = true;        ///< the large store is built in
+constexpr int max_atom = 65535;           ///< highest atom (word) number
+constexpr int max_pravidel = 65535;       ///< highest rule index
+constexpr int max_vektor = 65535;         ///< highest index into the right-side vector
+constexpr int maxtab = 65535;             ///< highest parse-table index
+constexpr int maxne = 65535;              ///< highest index of NE
+using index_n_rep = std::uint16_t;        ///< storage of n_
+#else
+constexpr bool velky_sklad = false;       ///< the default store is built in
 constexpr int max_atom = 700;             ///< highest atom (word) number
-constexpr int znaku_na_slovo = 40;        ///< most characters in a stored word
 constexpr int max_pravidel = 1000;        ///< highest rule index
 constexpr int max_vektor = 2000;          ///< highest index into the right-side vector
 constexpr int maxtab = 6000;              ///< highest parse-table index
 constexpr int maxne = 200;                ///< highest index of NE
+using index_n_rep = std::uint8_t;         ///< storage of n_
+#endif
+constexpr int znaku_na_slovo = 40;        ///< most characters in a stored word
 constexpr int maxff = 100;                ///< highest index of FF
-constexpr int maxmin = 500;               ///< highest index of mina
-constexpr int maxstck = 1000;             ///< highest index of the parser stacks
-constexpr int max_pozice_na_radku = 75;   ///< parser: highest position on an output line
+static_assert(max_atom <= 0xFFFF && max_pravidel <= 0xFFFF && max_vektor <= 0xFFFF &&
+                  maxtab <= 0xFFFF,
+              "atoms, rules, right-side positions and table counts are 16-bit numbers in the files");
+static_assert(maxne <= max_atom, "NE lists atoms");
 constexpr char mezery = ' ';              ///< the blank
 constexpr char eof_char = '\x1a';         ///< the end-of-file character
 
@@ -45,28 +61,17 @@ struct pek {
   pravidla prav;
 };
 using tabulka_typ = checked_array<pek, maxtab>;
-using index_m = subrange<maxmin>;
 
 /// An item: position `pos` in the right side of rule `prav`.
 struct pekm {
   pravidla prav;
   std::uint16_t pos = 0;
 };
-using index_n = subrange<maxne, std::uint8_t>;
+using index_n = subrange<maxne, index_n_rep>;
 using index_f = subrange<maxff, std::uint8_t>;
-using index_s = subrange<maxstck>;
 
-/// Parser: one word of the input text.
-struct vstupni_slovo {
-  pstring<255> s;
-  atom ter;
-  bool id = false;
-  bool int_ = false;
-};
-
-extern pstring<79> vstupni_jmeno;       ///< parser: input file name
-extern pstring<79> vystupni_jmeno;      ///< parser: output file name
-extern std::int32_t InputSize;          ///< parser: size of the input
+// The live store: the grammar, its counts, the parse table, the nullable
+// list and the report stream.
 extern slova slovo;                     ///< the words: slovo[a] is the text of atom a
 extern leve_strany leve;                ///< left side of each rule
 extern prave_strany prave;              ///< start of each rule's right side in vektor
@@ -78,35 +83,57 @@ extern atom neterms;                    ///< number of nonterminals
 extern atom specs;                      ///< number of specials
 extern std::uint16_t len_of_str;        ///< sum over all words of (length + 1), wrapping
 extern tabulka_typ* tabulka;            ///< the parse table, one heap block
-extern checked_array<pekm, maxmin> mina;  ///< parser: rule positions
 extern checked_array<atom, maxne> NE;   ///< nonterminals that derive the empty string
-extern checked_array<atom, maxff> FF;   ///< a list of atoms
+extern checked_array<atom, maxff> FF;   ///< a list of atoms (lltable clears it)
 extern index_t t_;                      ///< entries in tabulka
-extern index_m m_;                      ///< entries in mina
 extern index_n n_;                      ///< entries in NE
 extern index_f f_;                      ///< entries in FF
-extern char input_char;                 ///< parser: current input character
-extern char secund_char;                ///< parser: next input character
-extern vstupni_slovo symb;              ///< parser: current input word
-extern std::int16_t spx;                ///< parser
-extern std::int16_t sp;                 ///< parser
-extern std::int16_t tabs;               ///< parser
-extern checked_array<atom, maxstck> stckx;  ///< parser: symbol stack
-extern checked_array<atom, maxstck> stck;   ///< parser: symbol stack
-extern checked_array<index_t, max_pravidel> tabulka_uk;  ///< parser: a table index per rule
-extern platform::text_file vstup;       ///< parser: input text
-extern platform::text_file vystup;      ///< parser: output text
-extern atom identifikator;              ///< parser: atom of the identifier class
-extern atom retezec;                    ///< parser: atom of the string class
-extern atom posloupnost_cislic;         ///< parser: atom of the digit-sequence class
-extern atom CELE_CISLO;                 ///< parser: atom of the integer class
-extern atom realne_cislo;               ///< parser: atom of the real-number class
-extern atom _asm_0;                     ///< parser
-extern atom _asm_1;                     ///< parser
-extern atom _asm_2;                     ///< parser
 extern platform::text_file stdout_;     ///< the report stream: the process's standard output
-extern bool make_new_line;              ///< parser: a line break is due
-extern std::int32_t new_lines;          ///< parser: count of line breaks
+
+// Parser fields: the working fields of a table-driven parser that reads a
+// source text with the table. No program of the toolchain reads or writes
+// them; start() gives the look-ahead and line fields their first values.
+
+constexpr int maxmin = 500;               ///< highest index of mina
+constexpr int maxstck = 1000;             ///< highest index of the parser stacks
+constexpr int max_pozice_na_radku = 75;   ///< highest position on an output line
+using index_m = subrange<maxmin>;
+using index_s = subrange<maxstck>;
+
+/// One word of the input text.
+struct vstupni_slovo {
+  pstring<255> s;
+  atom ter;
+  bool id = false;
+  bool int_ = false;
+};
+
+extern pstring<79> vstupni_jmeno;       ///< input file name
+extern pstring<79> vystupni_jmeno;      ///< output file name
+extern std::int32_t InputSize;          ///< size of the input
+extern checked_array<pekm, maxmin> mina;  ///< rule positions
+extern index_m m_;                      ///< entries in mina
+extern char input_char;                 ///< current input character
+extern char secund_char;                ///< next input character
+extern vstupni_slovo symb;              ///< current input word
+extern std::int16_t spx;                ///< a position in stckx
+extern std::int16_t sp;                 ///< a position in stck
+extern std::int16_t tabs;               ///< a counter of the parser
+extern checked_array<atom, maxstck> stckx;  ///< symbol stack
+extern checked_array<atom, maxstck> stck;   ///< symbol stack
+extern checked_array<index_t, max_pravidel> tabulka_uk;  ///< a table index per rule
+extern platform::text_file vstup;       ///< input text
+extern platform::text_file vystup;      ///< output text
+extern atom identifikator;              ///< atom of the identifier class
+extern atom retezec;                    ///< atom of the string class
+extern atom posloupnost_cislic;         ///< atom of the digit-sequence class
+extern atom CELE_CISLO;                 ///< atom of the integer class
+extern atom realne_cislo;               ///< atom of the real-number class
+extern atom _asm_0;                     ///< reserved
+extern atom _asm_1;                     ///< reserved
+extern atom _asm_2;                     ///< reserved
+extern bool make_new_line;              ///< a line break is due
+extern std::int32_t new_lines;          ///< count of line breaks
 
 /// The store's start-up: parser fields set, stdout_ opened, glob_exit
 /// installed, files written in place reported, the parse table allocated.

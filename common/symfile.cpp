@@ -80,7 +80,8 @@ chyba_cteni nacti_gramatiku(const cti_bajty& cti, gramatika& g) {
   if (!cislo(a) || !cislo(t) || !cislo(n) || !cislo(s)) return konec_souboru;
   if (static_cast<std::uint16_t>(t + n + s) != a) return spatny_tvar;
   if (a > max_atom) return nevejde_se;
-  if (t > max_atom || n > max_atom || s > max_atom) return rozsah;  // a wrapped sum
+  // Counts that add up only in 16 bits (a wrapped sum) do not fit the store.
+  if (t + n + s != a) return rozsah;
   g.atoms = static_cast<std::uint16_t>(a);
   g.terms = static_cast<std::uint16_t>(t);
   g.neterms = static_cast<std::uint16_t>(n);

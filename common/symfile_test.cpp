@@ -125,10 +125,9 @@ TEST_F(SymfileTest, RefusesFilesThatDoNotFitTheStore) {
     std::string bytes;
     int code;
   };
-  const row rows[] = {
+  std::vector<row> rows = {
       {"counts do not add up", words16({1, 2, 1, 2, 1, 2, 1, 0, 0}), 1},
       {"end mark 0", words16({1, 2, 1, 0}), 1},
-      {"end mark above 2000", words16({1, 2, 1, 2001}), 1},
       {"starts decrease", words16({2, 2, 2, 1, 3, 1, 2, 1}), 1},
       {"first start not 1", words16({1, 2, 2, 2}), 1},
       {"left side outside the atoms", words16({1, 3, 1, 2, 1, 2, 1, 1, 0}) + good_words, 1},
@@ -136,10 +135,14 @@ TEST_F(SymfileTest, RefusesFilesThatDoNotFitTheStore) {
       {"left side 0", words16({1, 0, 1, 2, 1, 2, 1, 1, 0}) + good_words, 1},
       {"word longer than 40", words16({1, 2, 1, 2, 1, 2, 1, 1, 0}) + "\x29" + std::string(41, 'x'), 1},
       {"wrapped sum", words16({0, 1, 1, 65535, 2, 0}), 201},
-      {"1000 rules", words16({1000}), 201},
-      {"701 atoms", words16({0, 1, 701, 701, 0, 0}), 201},
+      {"a rule more than the store holds", words16({max_pravidel}), 201},
       {"file ends early", words16({1, 2, 1, 2, 1, 2}), 100},
   };
+  // Counts beyond the store, where 16 bits can tell them.
+  if (max_vektor < 0xFFFF) rows.push_back({"end mark past the vector", words16({1, 2, 1, max_vektor + 1}), 1});
+  if (max_atom < 0xFFFF)
+    rows.push_back({"an atom more than the store holds",
+                    words16({0, 1, max_atom + 1, max_atom + 1, 0, 0}), 201});
   for (const row& r : rows) {
     std::string name = temp_name("bad.sym");
     put_file(name, r.bytes);

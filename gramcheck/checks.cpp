@@ -1,6 +1,8 @@
 // The grammar checks: every nonterminal used is defined, and every
 // nonterminal can be derived from the start symbol.
 
+#include <vector>
+
 #include "common/glob_var.h"
 #include "common/progress.h"
 #include "gramcheck/grammar.h"
@@ -43,20 +45,25 @@ bool vse_odvoditelne() {
   platform::scr_write("Proveruji redundanci ... ");
   progress::vrtule_start(10);
   priznaky dosazeno;
-  priznaky zpracovano;
   atom start = leve[1];
-  dosazeno[start] = true;
   long prvni = long(terms) + long(specs) + 1;
-  for (bool zmena = true; zmena;) {
-    zmena = false;
-    for (long j = prvni; j <= atoms; ++j) {
-      if (!dosazeno[j] || zpracovano[j]) continue;
-      progress::vrtule_krok();
-      zpracovano[j] = true;
-      zmena = true;
-      for (long r = 1; r <= pravidel; ++r)
-        if (leve[r] == j)
-          for (long x = prave[r]; x < prave[r + 1]; ++x) dosazeno[vektor[x]] = true;
+  // Every nonterminal reached is scanned once, from a list of those still
+  // to scan: the same words are reached, with one spinner step each.
+  const pravidla_leve podle = pravidla_podle_leve();
+  std::vector<atom> ke_zpracovani;
+  auto dosahni = [&](long a) {
+    if (dosazeno[a]) return;
+    dosazeno[a] = true;
+    if (a >= prvni && a <= atoms) ke_zpracovani.push_back(a);
+  };
+  dosahni(start);
+  while (!ke_zpracovani.empty()) {
+    long j = ke_zpracovani.back();
+    ke_zpracovani.pop_back();
+    progress::vrtule_krok();
+    for (std::int32_t i = podle.zacatek[std::size_t(j)]; i < podle.zacatek[std::size_t(j) + 1]; ++i) {
+      long r = podle.poradi[std::size_t(i)];
+      for (long x = prave[r]; x < prave[r + 1]; ++x) dosahni(vektor[x]);
     }
   }
   stdout_.write(' ');

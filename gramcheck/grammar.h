@@ -2,8 +2,10 @@
 // The grammar unit of gramcheck: SNT text in and out, ordering and checks,
 // all working on the grammar store.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/glob_var.h"
 
@@ -19,6 +21,14 @@ glob_var::atom najdi_atom(std::string_view w);
 /// Sorts the words into terminals, specials and nonterminals and reorders
 /// the rules breadth-first from the start symbol, dropping unreachable ones.
 void rad_atomy();
+
+/// The rules of every left side in rule order: those of atom a are
+/// poradi[zacatek[a]] .. poradi[zacatek[a + 1] - 1].
+struct pravidla_leve {
+  std::vector<std::int32_t> zacatek;
+  std::vector<std::int32_t> poradi;
+};
+pravidla_leve pravidla_podle_leve();
 
 /// Orders the grammar, reports undefined and underivable nonterminals on
 /// stdout_, and returns true for a sound grammar.

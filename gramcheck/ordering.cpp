@@ -1,7 +1,10 @@
 // Ordering a grammar: words sorted by class and bytes, rules breadth-first
 // from the start symbol.
 
+#include <algorithm>
 #include <compare>
+#include <cstdint>
+#include <vector>
 
 #include "common/glob_var.h"
 #include "common/progress.h"
@@ -35,27 +38,49 @@ bool je_vetsi(const popis_atomu& a, const popis_atomu& b) {
   return (a <=> b) == std::strong_ordering::greater;
 }
 
-/// Sorts the word table and renumbers the rules to match.
+/// A word's place in the sort: its class rank and first seven bytes, which
+/// decide most comparisons, and its number before the sort.
+struct razeni {
+  std::uint64_t klic;
+  std::uint16_t cislo;
+};
+
+/// The class rank in bits 56 and 57, then the first seven bytes, the first
+/// highest; words that agree in it are told apart by all their bytes.
+std::uint64_t predni_klic(const popis_atomu& w) {
+  std::uint64_t k = std::uint64_t(poradi_tridy(w)) << 56;
+  std::string_view v = w.view();
+  for (std::size_t i = 0; i < v.size() && i < 7; ++i)
+    k |= std::uint64_t(static_cast<unsigned char>(v[i])) << (8 * (6 - i));
+  return k;
+}
+static_assert(max_atom <= 0xFFFF, "word numbers fit razeni::cislo");
+
+/// Sorts the word table and renumbers the rules to match. Equal words keep
+/// their order, as an exchange sort that never exchanges them would.
 void setrid_slova() {
   checked_array<atom, max_atom> nove_cislo;
-  checked_array<atom, max_atom> puvodni_cislo;
+  std::vector<razeni> poradi(std::size_t(atoms) + 1);
   for (long i = 0; i <= atoms; ++i) {
     slovo[i] = tools::lowstr(slovo[i].view());
-    nove_cislo[i] = i;
-    puvodni_cislo[i] = i;
+    poradi[std::size_t(i)] = razeni{predni_klic(slovo[i]), static_cast<std::uint16_t>(i)};
   }
   platform::scr_write("Radim atomy ... ");
   progress::procenta_start(long(atoms) + 1);
-  for (long i = atoms; i >= 0; --i) {
-    for (long j = 0; j <= i - 1; ++j) {
-      if (je_vetsi(slovo[j], slovo[j + 1])) {
-        std::swap(slovo[j], slovo[j + 1]);
-        std::swap(puvodni_cislo[j], puvodni_cislo[j + 1]);
-        std::swap(nove_cislo[puvodni_cislo[j]], nove_cislo[puvodni_cislo[j + 1]]);
-      }
-    }
-    progress::procenta_krok();
+  std::sort(poradi.begin(), poradi.end(), [](const razeni& a, const razeni& b) {
+    if (a.klic != b.klic) return a.klic < b.klic;
+    if (je_vetsi(slovo[b.cislo], slovo[a.cislo])) return true;
+    if (je_vetsi(slovo[a.cislo], slovo[b.cislo])) return false;
+    return a.cislo < b.cislo;
+  });
+  std::vector<popis_atomu> stara(slovo.begin(), slovo.begin() + long(atoms) + 1);
+  for (long i = 0; i <= atoms; ++i) {
+    long puvodni = poradi[std::size_t(i)].cislo;
+    slovo[i] = stara[std::size_t(puvodni)];
+    nove_cislo[puvodni] = i;
   }
+  // One step a word, as one pass of an exchange sort would count.
+  for (long i = 0; i <= atoms; ++i) progress::procenta_krok();
   for (long r = 1; r <= pravidel; ++r) leve[r] = nove_cislo[leve[r]];
   for (long x = 1; x <= long(prave[pravidel + 1]) - 1; ++x) vektor[x] = nove_cislo[vektor[x]];
   platform::scr_writeln();
@@ -65,9 +90,13 @@ void setrid_slova() {
 void setrid_pravidla() {
   platform::scr_write("Radim pravidla ... ");
   progress::vrtule_start(20);
+  const pravidla_leve podle = pravidla_podle_leve();
   leve_strany nove_leve;
   prave_strany nove_prave;
   vektor_pravych_stran novy_vektor;
+  // A left side whose rules are placed; atom 0 counts as one (nove_leve[0] holds it).
+  std::vector<char> umisteno(std::size_t(max_atom) + 1, 0);
+  umisteno[0] = 1;
   long n = 0;
   novy_vektor[0] = leve[1];
   long q = 1;
@@ -75,15 +104,14 @@ void setrid_pravidla() {
     atom a = novy_vektor[p];
     if (trida_slova(slovo[a].view()) != trida::neterminal) continue;
     progress::vrtule_krok();
-    bool umisteno = false;
-    for (long i = 0; i <= n && !umisteno; ++i) umisteno = nove_leve[i] == a;
-    if (umisteno) continue;
-    for (long r = 1; r <= pravidel; ++r) {
-      if (leve[r] != a) continue;
+    if (umisteno[std::size_t(a)]) continue;
+    for (std::int32_t i = podle.zacatek[std::size_t(a)]; i < podle.zacatek[std::size_t(a) + 1]; ++i) {
+      long r = podle.poradi[std::size_t(i)];
       ++n;
       nove_leve[n] = a;
       nove_prave[n] = q;
       for (long x = prave[r]; x < prave[r + 1]; ++x) novy_vektor[q++] = vektor[x];
+      umisteno[std::size_t(a)] = 1;
     }
   }
   leve = nove_leve;
@@ -99,6 +127,17 @@ void setrid_pravidla() {
 }
 
 }  // namespace
+
+pravidla_leve pravidla_podle_leve() {
+  pravidla_leve p;
+  p.zacatek.assign(std::size_t(max_atom) + 2, 0);
+  for (long r = 1; r <= pravidel; ++r) ++p.zacatek[std::size_t(leve[r]) + 1];
+  for (std::size_t a = 1; a < p.zacatek.size(); ++a) p.zacatek[a] += p.zacatek[a - 1];
+  p.poradi.resize(std::size_t(pravidel));
+  std::vector<std::int32_t> dalsi(p.zacatek.begin(), p.zacatek.end() - 1);
+  for (long r = 1; r <= pravidel; ++r) p.poradi[std::size_t(dalsi[std::size_t(leve[r])]++)] = std::int32_t(r);
+  return p;
+}
 
 void rad_atomy() {
   platform::place here("rad_atomy");

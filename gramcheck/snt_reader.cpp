@@ -1,6 +1,9 @@
 // Reading SNT text: characters, words, word numbers and rules.
 
+#include <bit>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/glob_var.h"
 #include "common/progress.h"
@@ -78,6 +81,32 @@ std::string cti_slovo_snt() {
   return tools::lowstr(w);
 }
 
+/// The word numbers by their texts: open addressing over twice as many
+/// slots as the word table, 0 for a free slot.
+std::vector<std::uint16_t> rejstrik;
+/// How many of the words 1 .. atoms the index holds; another count than
+/// atoms means the store was filled otherwise, and the index is rebuilt.
+long rejstrik_slov = -1;
+static_assert(max_atom <= 0xFFFF, "word numbers fit a slot");
+
+/// The first slot to try for w (FNV-1a).
+std::size_t rozptyl(std::string_view w) {
+  std::uint32_t h = 2166136261u;
+  for (char c : w) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h & (rejstrik.size() - 1);
+}
+
+/// Indexes the words 1 .. atoms of the store.
+void zarad_slova() {
+  rejstrik.assign(std::bit_ceil(2 * std::size_t(max_atom + 1)), 0);
+  for (long a = 1; a <= atoms; ++a) {
+    std::size_t i = rozptyl(slovo[a].view());
+    while (rejstrik[i] != 0) i = (i + 1) & (rejstrik.size() - 1);
+    rejstrik[i] = static_cast<std::uint16_t>(a);
+  }
+  rejstrik_slov = atoms;
+}
+
 /// Reports malformed text at the current rule and ends with exit code 1.
 [[noreturn]] void chyba(const char* zprava) {
   stdout_.write("Pravidlo ");
@@ -97,9 +126,15 @@ trida trida_slova(std::string_view w) {
 atom najdi_atom(std::string_view w) {
   platform::place here("najdi_atom");
   w = w.substr(0, znaku_na_slovo);
-  long n = 1;
-  while (!slovo[n].empty() && slovo[n].view() != w) ++n;
-  if (!slovo[n].empty()) return n;
+  if (rejstrik_slov != long(atoms)) zarad_slova();
+  std::size_t i = rozptyl(w);
+  for (; rejstrik[i] != 0; i = (i + 1) & (rejstrik.size() - 1))
+    if (slovo[rejstrik[i]].view() == w) return rejstrik[i];
+  // A new word: the word table must have room for it.
+  long n = long(atoms) + 1;
+  if (n > max_atom) platform::runtime_error(platform::range_error);
+  rejstrik[i] = static_cast<std::uint16_t>(n);
+  rejstrik_slov = n;
   ++atoms;
   slovo[n] = w;
   len_of_str = static_cast<std::uint16_t>(len_of_str + w.size() + 1);
@@ -126,6 +161,7 @@ void cti_syntaxi(const std::string& soubor) {
   slovo.clear();
   pravidel = 0;
   atoms = 0;
+  zarad_slova();
   terms = 0;
   neterms = 0;
   specs = 0;

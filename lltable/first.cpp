@@ -1,6 +1,7 @@
 #include "lltable/first.h"
 
-#include <memory>
+#include <cstdint>
+#include <vector>
 
 #include "lltable/stores.h"
 #include "platform/runtime.h"
@@ -21,9 +22,14 @@ checked_array<bool, max_atom> hotovo;
 checked_array<atom, max_atom> otevrene;
 subrange<max_atom> hloubka;
 
-/// The pending items of one call, kept on the heap: the recursion can nest
-/// once per nonterminal.
-using cekajici_typ = checked_array<pekm, max_cekajici>;
+/// The first rule of every atom, 0 for none; empty until the first call
+/// after first_start.
+std::vector<std::int32_t> prvni_pravidlo;
+
+/// The pending items of every open call, each call's above those of its
+/// caller: the recursion can nest once per nonterminal.
+std::vector<pekm> cekajici;
+static_assert(max_vektor <= 0xFFFF, "a position in a right side fits pekm::pos");
 
 /// Reports the left recursion that reaching `x` again closes: the open
 /// calls from x's to the caller's, then x; ends the program with code 1.
@@ -56,6 +62,8 @@ void preskoc_specialni(pekm& m) {
 }
 
 void first_start() {
+  prvni_pravidlo.clear();
+  cekajici.clear();
   otevreno.clear();
   hotovo.clear();
   hloubka = 0;
@@ -67,24 +75,32 @@ void urci_first(atom N) {
   if (otevreno[N]) leva_rekurze(N);
   if (hotovo[N] || najdi_fsdf(N) > 0) return;
 
-  long r = 1;
-  while (r <= pravidel && leve[r] != N) ++r;
-  auto cekajici = std::make_unique<cekajici_typ>();
-  subrange<max_cekajici> pocet;
+  if (prvni_pravidlo.empty()) {
+    prvni_pravidlo.assign(std::size_t(max_atom) + 1, 0);
+    for (long q = pravidel; q >= 1; --q) prvni_pravidlo[std::size_t(leve[q])] = std::int32_t(q);
+  }
+  long r = prvni_pravidlo[std::size_t(N)];
+  if (r == 0) r = long(pravidel) + 1;
+  // N's pending items: at most max_cekajici of them at a time.
+  const std::size_t zaklad = cekajici.size();
+  auto odloz = [zaklad](const pekm& m) {
+    if (cekajici.size() - zaklad >= std::size_t(max_cekajici))
+      platform::runtime_error(platform::range_error);
+    cekajici.push_back(m);
+  };
   // The rules of N, the last one on top.
   for (; r <= pravidel && leve[r] == N; ++r) {
     pekm m{r, 0};
     preskoc_specialni(m);
-    pocet = pocet + 1;
-    (*cekajici)[pocet] = m;
+    odloz(m);
   }
 
   otevreno[N] = true;
   hloubka = hloubka + 1;
   otevrene[hloubka] = N;
-  while (pocet > 0) {
-    pekm m = (*cekajici)[pocet];
-    pocet = pocet - 1;
+  while (cekajici.size() > zaklad) {
+    pekm m = cekajici.back();
+    cekajici.pop_back();
     atom x = atom_na_pozici(m);
     if (x <= terms) {
       pek e{N, x, m.prav};
@@ -114,8 +130,7 @@ void urci_first(atom N) {
     if (muze_zmizet) {
       pekm dalsi{m.prav, static_cast<std::uint16_t>(m.pos + 1)};
       preskoc_specialni(dalsi);
-      pocet = pocet + 1;
-      (*cekajici)[pocet] = dalsi;
+      odloz(dalsi);
     }
     while (Buff_pocet > 0) {
       pek e = odeber_buff();

@@ -15,15 +15,17 @@ namespace {
 
 using First = StoreTest;
 
-/// First entries of every nonterminal, in the order of the First phase.
+/// First entries of every nonterminal, in the order of the First phase,
+/// and the table put in order as the build does.
 void vsechny_first() {
   for (long N = long(terms) + long(specs) + 1; N <= atoms; ++N) urci_first(N);
+  setrid_tab();
 }
 
 TEST_F(First, EmptyOrSpecialOnlyRightSidesDeriveTheEmptyString) {
   nahraj("s => 'x' n m # n => # m => [a] [b] #");
   vsechny_first();
-  EXPECT_EQ(texty(*FsDf, FsDf_pocet), (L{"m $ 3", "n $ 2", "s 'x' 1"}));
+  EXPECT_EQ(fsdf_text(), (L{"m $ 3", "n $ 2", "s 'x' 1"}));
   EXPECT_EQ(ne_text(), (L{"m", "n"}));
   EXPECT_EQ(tabulka_text(), (L{"s 'x' 1"}));
 }
@@ -58,7 +60,7 @@ TEST_F(First, TheWalkGoesOnOnceAndStopsAtANonVanishingSymbol) {
   // a has two empty-string entries; n gets 'b' only.
   nahraj("n => a b 'c' # a => # | c # c => # b => 'b' #");
   vsechny_first();
-  EXPECT_EQ(texty(*FsDf, FsDf_pocet), (L{"a $ 3", "a $ 2", "b 'b' 5", "c $ 4", "n 'b' 1"}));
+  EXPECT_EQ(fsdf_text(), (L{"a $ 3", "a $ 2", "b 'b' 5", "c $ 4", "n 'b' 1"}));
   EXPECT_EQ(ne_text(), (L{"a", "c"}));
 }
 
@@ -79,6 +81,7 @@ TEST_F(First, ANonterminalIsComputedOnce) {
   urci_first(a("s"));
   EXPECT_EQ(long(FsDf_pocet), fs);
   EXPECT_EQ(long(t_), t);
+  setrid_tab();
   EXPECT_EQ(tabulka_text(), (L{"a 'a' 2", "b 'a' 3", "s 'a' 1"}));
 }
 
@@ -104,22 +107,24 @@ TEST_F(First, ANonterminalWithoutRulesGetsNoEntries) {
 }
 
 TEST_F(First, ChainsAsDeepAsTheStoreAllowsNestBothComputations) {
-  // n000 => n001, ..., n695 => n696, n696 => 'x' m | 'y', m => #: the First
-  // calls nest 697 deep, and so do the Follow calls for m.
+  // n0 => n1, ..., n(k-1) => nk, nk => 'x' m, m => # with k + 3 atoms in
+  // all: the First calls nest k + 1 deep, and so do the Follow calls for m.
+  const int k = max_atom - 3;
+  auto n = [](int i) {
+    char r[16];
+    std::snprintf(r, sizeof r, "n%05d", i);
+    return std::string(r);
+  };
   std::string g;
-  for (int i = 0; i < 696; ++i) {
-    char r[32];
-    std::snprintf(r, sizeof r, "n%03d => n%03d # ", i, i + 1);
-    g += r;
-  }
-  g += "n696 => 'x' m | 'y' # m => #";
+  for (int i = 0; i < k; ++i) g += n(i) + " => " + n(i + 1) + " # ";
+  g += n(k) + " => 'x' m # m => #";
   nahraj(g);
-  ASSERT_EQ(long(atoms), 700);
+  ASSERT_EQ(long(atoms), max_atom);
   vytvor_tabulku();
-  EXPECT_EQ(long(t_), 2 * 697 + 1);
+  EXPECT_EQ(long(t_), k + 2);
   EXPECT_EQ(ne_text(), (L{"m"}));
-  EXPECT_EQ(text((*tabulka)[1]), "m $ 699");
-  EXPECT_EQ(FwSt_max, 698);
+  EXPECT_EQ(text((*tabulka)[1]), "m $ " + std::to_string(k + 2));
+  EXPECT_EQ(FwSt_max, k + 2);
 }
 
 TEST_F(First, LeftRecursionIsRefusedWithItsChain) {

@@ -1,5 +1,8 @@
 #include "lltable/follow.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "lltable/first.h"
 #include "lltable/stores.h"
 #include "platform/runtime.h"
@@ -9,6 +12,34 @@ using namespace glob_var;
 namespace lltable {
 
 namespace {
+
+/// One occurrence of an atom in the right sides: its position and its rule.
+struct vyskyt_v {
+  std::int32_t k;
+  std::int32_t r;
+};
+/// The occurrences of every atom in position order: those of atom a are
+/// vyskyty[vyskyty_od[a]] .. vyskyty[vyskyty_od[a + 1] - 1]. Empty until
+/// the first call after follow_start.
+std::vector<std::int32_t> vyskyty_od;
+std::vector<vyskyt_v> vyskyty;
+/// The atoms whose navstiveno flag is set.
+std::vector<atom> navstivene;
+
+/// Lists where every atom occurs, walking the right sides once.
+void zarad_vyskyty() {
+  long K = long(prave[long(pravidel) + 1]) - 1;
+  vyskyty_od.assign(std::size_t(max_atom) + 2, 0);
+  for (long k = 1; k <= K; ++k) ++vyskyty_od[std::size_t(vektor[k]) + 1];
+  for (std::size_t a = 1; a < vyskyty_od.size(); ++a) vyskyty_od[a] += vyskyty_od[a - 1];
+  vyskyty.resize(std::size_t(K));
+  std::vector<std::int32_t> dalsi(vyskyty_od.begin(), vyskyty_od.end() - 1);
+  long r = 1;
+  for (long k = 1; k <= K; ++k) {
+    while (r < pravidel && long(prave[r + 1]) <= k) ++r;
+    vyskyty[std::size_t(dalsi[std::size_t(vektor[k])]++)] = vyskyt_v{std::int32_t(k), std::int32_t(r)};
+  }
+}
 
 /// N ends rule r (what stands behind it can vanish): N gets what can follow
 /// the rule's left side P.
@@ -64,17 +95,29 @@ void vyskyt(atom N, pekm m) {
 
 }  // namespace
 
+void follow_start() {
+  vyskyty_od.clear();
+  vyskyty.clear();
+  navstivene.clear();
+}
+
+void nova_vrchni_follow() {
+  for (atom a : navstivene) (*navstiveno)[a] = false;
+  navstivene.clear();
+  FwWk_pocet = 0;
+}
+
 void urci_follow(atom N) {
   platform::place here("urci_follow");
+  if (!(*navstiveno)[N]) navstivene.push_back(N);
   (*navstiveno)[N] = true;
   pridej_fwst(fwst_polozka{N, N, true});
 
-  long K = long(prave[long(pravidel) + 1]) - 1;
-  long r = 1;
-  for (long k = 1; k <= K; ++k) {
-    while (r < pravidel && long(prave[r + 1]) <= k) ++r;
-    if (vektor[k] != N) continue;
-    vyskyt(N, pekm{r, static_cast<std::uint16_t>(k - long(prave[r]) + 1)});
+  // The occurrences of N in the right sides, in position order.
+  if (vyskyty_od.empty()) zarad_vyskyty();
+  for (std::int32_t i = vyskyty_od[std::size_t(N)]; i < vyskyty_od[std::size_t(N) + 1]; ++i) {
+    const vyskyt_v v = vyskyty[std::size_t(i)];
+    vyskyt(N, pekm{v.r, static_cast<std::uint16_t>(v.k - long(prave[v.r]) + 1)});
   }
 
   // N's group leaves the stack; its first entry says whether the set is final.

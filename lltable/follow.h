@@ -6,6 +6,14 @@
 
 namespace lltable {
 
+/// Forgets where the atoms occur: the next urci_follow lists it anew for
+/// the grammar then in the store.
+void follow_start();
+
+/// Readies a top-level call: clears the navstiveno flags that calls set and
+/// empties FwWk.
+void nova_vrchni_follow();
+
 /// Collects N's Follow entries into FwWk; a set that depends on no open
 /// call is also stored as final in FwDf. Needs the First entries of every
 /// nonterminal.

@@ -95,27 +95,29 @@ TEST_F(Llfile, AFileThatDoesNotFitOrNamesNothingOfTheGrammarIsRefused) {
     const char* co;
     std::size_t pos;
     long w;
-  } pripady[] = {
+  };
+  std::vector<pripad> pripady = {
       {"atoms one above the sum", poc, 6},
-      {"1000 rules", 0, 1000},
+      {"a rule more than the store holds", 0, max_pravidel},
       {"65535 rules", 0, 65535},
       {"end mark 0", 2 + 4 * P, 0},
-      {"end mark 2001", 2 + 4 * P, 2001},
       {"decreasing right-side starts", 2 + 2 * P + 4, 3},
       {"a left side beyond the atoms", 2, 6},
       {"a right-side symbol 0", 4 + 4 * P, 0},
-      {"701 atoms", poc, 701},
-      {"6001 entries", Z, 6001},
       {"an entry for a terminal", Z + 2, 1},
       {"an entry for atom 701", Z + 2, 701},
       {"an entry with a nonterminal for terminal", Z + 4, 4},
       {"an entry for rule 0", Z + 6, 0},
       {"an entry for rule 4", Z + 6, 4},
   };
+  // Counts beyond the store, where 16 bits can tell them.
+  if (max_vektor < 0xFFFF) pripady.push_back({"end mark past the vector", 2 + 4 * P, max_vektor + 1});
+  if (max_atom < 0xFFFF) pripady.push_back({"an atom more than the store holds", poc, max_atom + 1});
+  if (maxtab < 0xFFFF) pripady.push_back({"an entry more than the table holds", Z, maxtab + 1});
   for (const pripad& p : pripady) {
     std::string s = obraz;
     put_word(s, p.pos, p.w);
-    if (std::string(p.co) == "701 atoms") put_word(s, poc + 2, 701 - 3);  // terms: the sum holds
+    if (p.pos == poc && p.w == max_atom + 1) put_word(s, poc + 2, max_atom + 1 - 3);  // terms: the sum holds
     put_file(soubor, s);
     platform::exit_proc = [] { stdout_.close(); };
     EXPECT_EXIT(cti_rozkladovou_tabulku(soubor), testing::ExitedWithCode(1), "") << p.co;
@@ -188,7 +190,7 @@ TEST_F(Llfile, TheReaderOverBytesGivesTheFaultInsteadOfEnding) {
     chyba_cteni c;
   } pripady[] = {
       {poc, 6, chyba_cteni::spatny_tvar},       // atoms one above the sum
-      {0, 1000, chyba_cteni::nevejde_se},       // 1000 rules
+      {0, max_pravidel, chyba_cteni::nevejde_se},  // a rule more than the store holds
       {Z + 6, 4, chyba_cteni::spatny_tvar},     // an entry for rule 4
       {poc + 2, 65535, chyba_cteni::rozsah},    // terms wrap the sum round
   };

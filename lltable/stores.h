@@ -17,11 +17,13 @@ using glob_var::pekm;
 using platform::checked_array;
 using platform::subrange;
 
-constexpr long max_fsdf = 10000;  ///< capacity of FsDf
-constexpr long max_fwdf = 10000;  ///< capacity of FwDf
-constexpr long max_fwwk = 800;    ///< capacity of FwWk
-constexpr long max_fwst = 800;    ///< capacity of FwSt
-constexpr long max_buff = 300;    ///< capacity of Buff
+// Capacities of the work stores; the large store's hold every table entry
+// together with one empty-string entry per rule, and a full word table.
+constexpr long max_fsdf = glob_var::velky_sklad ? 2 * 65535 : 10000;  ///< capacity of FsDf
+constexpr long max_fwdf = glob_var::velky_sklad ? 2 * 65535 : 10000;  ///< capacity of FwDf
+constexpr long max_fwwk = glob_var::velky_sklad ? 65535 : 800;        ///< capacity of FwWk
+constexpr long max_fwst = glob_var::velky_sklad ? 65535 : 800;        ///< capacity of FwSt
+constexpr long max_buff = glob_var::velky_sklad ? 65535 : 300;        ///< capacity of Buff
 
 /// One entry of the Follow stack: `clen` belongs to the group of the open call for `skupina`.
 struct fwst_polozka {
@@ -36,8 +38,8 @@ using fwwk_typ = checked_array<pek, max_fwwk>;
 using fwst_typ = checked_array<fwst_polozka, max_fwst>;
 using navstiveno_typ = checked_array<bool, glob_var::max_atom>;
 
-extern fsdf_typ* FsDf;              ///< First entries, by (net, ter), equal pairs in insertion order
-extern fwdf_typ* FwDf;              ///< final Follow entries, by (net, ter)
+extern fsdf_typ* FsDf;              ///< First entries, each net's together, by ter, equal ter in insertion order
+extern fwdf_typ* FwDf;              ///< final Follow entries, each net's together, by ter
 extern fwwk_typ* FwWk;              ///< Follow entries under construction, by (net, ter)
 extern fwst_typ* FwSt;              ///< the groups of the open Follow calls
 extern navstiveno_typ* navstiveno;  ///< nonterminals whose Follow call started in this top-level call
@@ -60,24 +62,37 @@ void priprav_sklady();
 /// Shows `popis` and `hodnota` at column 50 of row `radek`, the cursor kept.
 void ukaz_stav(std::uint8_t radek, std::string_view popis, std::int32_t hodnota);
 
-/// Inserts a table entry; an entry already present changes nothing.
+/// Adds a table entry behind the others; an entry already present changes
+/// nothing.
 void vloz_tab(pek p);
-/// Inserts a First entry behind those of equal (net, ter); an entry equal
-/// in all three fields to a stored one changes nothing.
+/// Puts the table in order: by net, then ter, then prav.
+void setrid_tab();
+/// Adds a First entry to those of its net, behind those of equal ter; an
+/// entry equal in all three fields to a stored one changes nothing. A net's
+/// entries stand in FsDf, together and by ter, once it is looked up with
+/// najdi_fsdf (or uzavri_fsdf runs): its group then goes behind the others.
 void vloz_fsdf(pek p);
-/// Inserts a final Follow entry; a pair already present changes nothing.
+/// Puts every entry of FsDf in its place.
+void uzavri_fsdf();
+/// Inserts a final Follow entry among those of its net, which stand
+/// together by ter, a net's first entry opening its group at the end; a
+/// pair already present changes nothing.
 void vloz_fwdf(atom net, atom ter);
 /// Inserts a Follow entry under construction; a pair already present changes nothing.
 void vloz_fwwk(atom net, atom ter);
 /// Inserts a nullable nonterminal into NE; one already present changes nothing.
 void vloz_ne(atom a);
 
+/// A position in a work store.
+using pozice = std::int32_t;
+static_assert(max_fsdf <= INT32_MAX && max_fwdf <= INT32_MAX, "positions fit a pozice");
+
 /// Position of the first entry of `a` in FsDf, 0 when none.
-std::int16_t najdi_fsdf(atom a);
+pozice najdi_fsdf(atom a);
 /// Position of the first entry of `a` in FwDf, 0 when none.
-std::int16_t najdi_fwdf(atom a);
+pozice najdi_fwdf(atom a);
 /// Position of the first entry of `a` in FwWk, 0 when none.
-std::int16_t najdi_fwwk(atom a);
+pozice najdi_fwwk(atom a);
 
 /// Sorts FwWk by (net, ter) and drops repeated pairs.
 void setrid_fwwk();

@@ -6,6 +6,7 @@
 #include "lltable/stores.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "platform/stack.h"
 
 using namespace glob_var;
 
@@ -26,8 +27,7 @@ void vloz_pro_prazdna(atom N, pek e) {
 
 /// The Follow entries of the nullable nonterminal N go into the table.
 void follow_do_tabulky(atom N) {
-  navstiveno->clear();
-  FwWk_pocet = 0;
+  nova_vrchni_follow();
   if (long od = najdi_fwdf(N); od > 0) {
     fwdf_typ& df = *FwDf;
     for (long i = od; i <= FwDf_pocet && df[i].net == N; ++i) vloz_pro_prazdna(N, df[i]);
@@ -50,14 +50,9 @@ void follow_do_tabulky(atom N) {
   if (N == leve[1]) vloz_pro_prazdna(N, pek{N, 0, 0});
 }
 
-}  // namespace
-
-void vytvor_tabulku() {
-  platform::place here("vytvor_tabulku");
-  t_ = 0;
-  n_ = 0;
-  first_start();
-
+/// The First phase for every nonterminal, then the Follow phase for every
+/// nullable one.
+void obe_faze() {
   platform::scr_write("Vytvarim rozkladovou tabulku : First : ");
   progress::procenta_start(neterms);
   platform::scr_write("%");
@@ -67,6 +62,7 @@ void vytvor_tabulku() {
     urci_first(N);
     progress::procenta_krok();
   }
+  uzavri_fsdf();
 
   platform::scr_write("    Follow : ");
   progress::procenta_start(n_);
@@ -75,6 +71,25 @@ void vytvor_tabulku() {
     follow_do_tabulky(NE[i]);
     progress::procenta_krok();
   }
+}
+
+/// The First and Follow calls nest up to once per nonterminal; the large
+/// store's depth needs a stack of its own, 4 KiB a level (sanitizers included).
+constexpr std::size_t zasobnik = std::size_t(max_atom + 1) * 4096;
+
+}  // namespace
+
+void vytvor_tabulku() {
+  platform::place here("vytvor_tabulku");
+  t_ = 0;
+  n_ = 0;
+  first_start();
+  follow_start();
+  if constexpr (velky_sklad)
+    platform::run_on_stack(zasobnik, obe_faze);
+  else
+    obe_faze();
+  setrid_tab();
 }
 
 long testuj_tabulku(const po_konfliktu& dale) {

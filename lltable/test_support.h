@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/glob_var.h"
 #include "lltable/first.h"
+#include "lltable/follow.h"
 #include "lltable/stores.h"
 #include "platform/screen.h"
 #include "common/test_reports.h"
@@ -37,10 +39,9 @@ inline void nahraj(const std::string& text) {
   std::vector<std::string> slova_textu;
   for (std::string w; in >> w;) slova_textu.push_back(w);
   std::vector<std::string> jmena;
+  std::set<std::string> videna;
   for (const std::string& w : slova_textu)
-    if (w != "=>" && w != "|" && w != "#" &&
-        std::find(jmena.begin(), jmena.end(), w) == jmena.end())
-      jmena.push_back(w);
+    if (w != "=>" && w != "|" && w != "#" && videna.insert(w).second) jmena.push_back(w);
   std::sort(jmena.begin(), jmena.end(), [](const std::string& a, const std::string& b) {
     return trida(a) != trida(b) ? trida(a) < trida(b) : a < b;
   });
@@ -105,6 +106,16 @@ std::vector<std::string> texty(const Arr& arr, long pocet) {
   return out;
 }
 
+/// FsDf as text: each nonterminal's entries in the order it keeps them, the
+/// nonterminals in atom order.
+inline std::vector<std::string> fsdf_text() {
+  std::vector<std::string> out;
+  for (long n = 1; n <= atoms; ++n)
+    for (long i = lltable::najdi_fsdf(n); i > 0 && i <= lltable::FsDf_pocet && (*lltable::FsDf)[i].net == n; ++i)
+      out.push_back(text((*lltable::FsDf)[i]));
+  return out;
+}
+
 /// The table as text, in table order.
 inline std::vector<std::string> tabulka_text() { return texty(*tabulka, t_); }
 
@@ -122,6 +133,7 @@ class StoreTest : public testing::Test {
     if (tabulka == nullptr) tabulka = new tabulka_typ;
     lltable::priprav_sklady();
     lltable::first_start();
+    lltable::follow_start();
     t_ = 0;
     n_ = 0;
     platform::set_screen(&obrazovka);

@@ -4,14 +4,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 
 #include "platform/runtime.h"
 
 namespace platform {
 
+/// The storage of a subrange 0 .. Max: 16 bits, or 32 beyond what they hold.
+template <long Max>
+using uint_for = std::conditional_t<(Max <= 0xFFFF), std::uint16_t, std::uint32_t>;
+
 /// An unsigned number restricted to 0 .. Max; every assignment is checked.
-template <long Max, class Rep = std::uint16_t>
+template <long Max, class Rep = uint_for<Max>>
 class subrange {
+  static_assert(Max >= 0 && Max <= long(std::numeric_limits<Rep>::max()),
+                "the storage holds the whole range");
+
  public:
   static constexpr long max = Max;
 

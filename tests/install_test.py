@@ -124,6 +124,9 @@ def check_page(tree, prog):
         fail(f"{page}: exit codes {sorted(page_codes)}, --help has {sorted(codes)}")
 
 
+STORE = "default"  # the store of the build under test
+
+
 def check_tree(tree, programs, version, doc):
     """Programs, pages, README and the chain in an installed tree."""
     label = os.path.basename(tree)
@@ -142,7 +145,7 @@ def check_tree(tree, programs, version, doc):
     if not cases:
         fail("no chain case in tests/cases")
     r = run([sys.executable, os.path.join(ROOT, "tests/run_case.py"), "--bin",
-             os.path.join(tree, "bin")] + cases)
+             os.path.join(tree, "bin"), "--store", STORE] + cases)
     if r.returncode != 0:
         fail(f"{label}: the chain cases with the installed programs:\n{r.stdout}{r.stderr}")
 
@@ -188,6 +191,10 @@ def main():
     ap.add_argument("--cxx", help="the compiler for a user's program of the library")
     ap.add_argument("--cxx-flags", default="", help="its flags, as the build links")
     args = ap.parse_args()
+    # The installed programs have the build's store, which the chain cases follow.
+    global STORE
+    with open(os.path.join(args.build, "store")) as f:
+        STORE = f.read().strip()
 
     absent = [f"{t} (Debian package {p})" for t, p in TOOLS.items() if shutil.which(t) is None]
     if absent:

@@ -11,6 +11,12 @@ code per command),
 optionally `stderr`, and every file the work folder must hold afterwards
 besides the unchanged inputs, the work folder written as $DIR in them too.
 No other file may appear.
+
+A case holds for every store the build may have (the build folder's file
+`store` names it: default or large) unless it says otherwise: a file
+`stores` lists the stores it is written for (the case is skipped, exit code
+77, in a build of another), and a folder `expected-large/`, when present,
+takes the place of `expected/` in a build with the large store.
 """
 import argparse
 import difflib
@@ -23,6 +29,16 @@ import sys
 import tempfile
 
 CONTROL = {"stdout", "exit", "stderr"}
+SKIPPED = 77
+
+
+def build_store(bindir):
+    """The store the build was configured with."""
+    try:
+        with open(os.path.join(bindir, "store")) as f:
+            return f.read().strip() or "default"
+    except FileNotFoundError:
+        return "default"
 
 
 def snapshot(root):
@@ -49,14 +65,22 @@ def diff(name, want, got):
     return "".join(lines) or "(differs in bytes only)\n"
 
 
-def run(bindir, case, update):
+def run(bindir, case, update, store):
+    stores_file = os.path.join(case, "stores")
+    if os.path.exists(stores_file):
+        with open(stores_file) as f:
+            if store not in f.read().split():
+                print(f"skip {case} (not written for the {store} store)")
+                return SKIPPED
     with open(os.path.join(case, "cmd")) as f:
         commands = [line for line in f.read().splitlines() if line.strip()]
     expected_dir = os.path.join(case, "expected")
+    if os.path.isdir(os.path.join(case, "expected-" + store)):
+        expected_dir = os.path.join(case, "expected-" + store)
     work = tempfile.mkdtemp(prefix="case-")
     try:
         for entry in os.listdir(case):
-            if entry in ("cmd", "expected"):
+            if entry in ("cmd", "stores") or entry.startswith("expected"):
                 continue
             src, dst = os.path.join(case, entry), os.path.join(work, entry)
             if os.path.isdir(src) and not os.path.islink(src):
@@ -108,6 +132,9 @@ def run(bindir, case, update):
                 actual[rel] = relative(data)
 
         if update:
+            # A store other than the default gets results of its own.
+            if store != "default":
+                expected_dir = os.path.join(case, "expected-" + store)
             shutil.rmtree(expected_dir, ignore_errors=True)
             for rel, data in actual.items():
                 if rel == "stderr" and not data:
@@ -147,11 +174,18 @@ def run(bindir, case, update):
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--bin", required=True, help="folder of the built programs")
-    ap.add_argument("--update", action="store_true", help="write the actual results as expected")
+    ap.add_argument("--update", action="store_true",
+                    help="write the actual results as expected (as expected-STORE/ in a build of "
+                         "another store than the default)")
+    ap.add_argument("--store", help="the store the programs have (default: as the file `store` "
+                                     "in the folder of the programs says, else default)")
     ap.add_argument("cases", nargs="+")
     args = ap.parse_args()
     bindir = os.path.abspath(args.bin)
-    sys.exit(max(run(bindir, os.path.abspath(c), args.update) for c in args.cases))
+    store = args.store or build_store(bindir)
+    results = [run(bindir, os.path.abspath(c), args.update, store) for c in args.cases]
+    failed = [r for r in results if r not in (0, SKIPPED)]
+    sys.exit(max(failed) if failed else SKIPPED if all(r == SKIPPED for r in results) else 0)
 
 
 if __name__ == "__main__":
