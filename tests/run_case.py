@@ -17,6 +17,11 @@ A case holds for every store the build may have (the build folder's file
 `stores` lists the stores it is written for (the case is skipped, exit code
 77, in a build of another), and a folder `expected-large/`, when present,
 takes the place of `expected/` in a build with the large store.
+
+A file `shared` lists files of the repository (paths from its root, one a
+line, e.g. examples/PASCAL.SYN) that are copied into the work folder as
+inputs beside the case's own, so a case runs on the bundled files as they
+are instead of copies that could drift from them.
 """
 import argparse
 import difflib
@@ -30,6 +35,7 @@ import tempfile
 
 CONTROL = {"stdout", "exit", "stderr"}
 SKIPPED = 77
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 def build_store(bindir):
@@ -79,8 +85,13 @@ def run(bindir, case, update, store):
         expected_dir = os.path.join(case, "expected-" + store)
     work = tempfile.mkdtemp(prefix="case-")
     try:
+        shared = os.path.join(case, "shared")
+        if os.path.exists(shared):
+            with open(shared) as f:
+                for rel in f.read().split():
+                    shutil.copy2(os.path.join(ROOT, rel), os.path.join(work, os.path.basename(rel)))
         for entry in os.listdir(case):
-            if entry in ("cmd", "stores") or entry.startswith("expected"):
+            if entry in ("cmd", "stores", "shared") or entry.startswith("expected"):
                 continue
             src, dst = os.path.join(case, entry), os.path.join(work, entry)
             if os.path.isdir(src) and not os.path.islink(src):
