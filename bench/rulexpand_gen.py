@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Writes a SYN grammar of about the given size whose rules nest brackets of
-all three kinds five deep, for timing rulexpand on large input.
+all three kinds five deep, for timing rulexpand on large input; or, with
+--random, that many random bytes (every byte but 26, which would end the
+text at once), the faulty input that rulexpand must also handle in time
+linear in its size.
 
-usage: rulexpand_gen.py OUT.SYN [MEGABYTES]   (default 50)
+usage: rulexpand_gen.py OUT.SYN [MEGABYTES] [--random SEED]   (default 50)
 """
+import random
 import sys
 
 # One rule; {i} numbers it. Brackets nest ( [ { ( [ ] ) } ] ) five deep, with
@@ -12,18 +16,41 @@ RULE = ("r{i} = w{a} ( 'x{b}' / v{c} [ , u{a} {{ ( t{b} [ 'y' / s{c} ; ] ~ q ) <
         "/ 'end' n{i} .\r\n")
 
 
-def main():
-    out = sys.argv[1]
-    target = int(float(sys.argv[2] if len(sys.argv) > 2 else 50) * 1024 * 1024)
+def sound(f, target):
     written = 0
     i = 0
+    while written < target:
+        chunk = "".join(RULE.format(i=j, a=j % 97, b=j % 89, c=j % 83) for j in range(i, i + 10000))
+        data = chunk.encode()
+        f.write(data)
+        written += len(data)
+        i += 10000
+
+
+def noise(f, target, seed):
+    rng = random.Random(seed)
+    table = bytes(b if b != 26 else 27 for b in range(256))
+    written = 0
+    while written < target:
+        data = rng.randbytes(min(1 << 20, target - written)).translate(table)
+        f.write(data)
+        written += len(data)
+
+
+def main():
+    args = sys.argv[1:]
+    seed = None
+    if "--random" in args:
+        k = args.index("--random")
+        seed = int(args[k + 1])
+        del args[k:k + 2]
+    out = args[0]
+    target = int(float(args[1] if len(args) > 1 else 50) * 1024 * 1024)
     with open(out, "wb") as f:
-        while written < target:
-            chunk = "".join(RULE.format(i=j, a=j % 97, b=j % 89, c=j % 83) for j in range(i, i + 10000))
-            data = chunk.encode()
-            f.write(data)
-            written += len(data)
-            i += 10000
+        if seed is None:
+            sound(f, target)
+        else:
+            noise(f, target, seed)
 
 
 if __name__ == "__main__":

@@ -66,6 +66,8 @@ void start() {
   stdout_.rewrite();
   save_exit = platform::exit_proc;
   platform::exit_proc = glob_exit;
+  // A file that could not be replaced whole is named in the reports.
+  platform::on_in_place = [](const std::string& soubor) { hlas_soubor("Prepsano na miste: ", soubor); };
   tabulka = new tabulka_typ;
 }
 

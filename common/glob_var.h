@@ -137,7 +137,7 @@ extern bool make_new_line;              ///< a line break is due
 extern std::int32_t new_lines;          ///< count of line breaks
 
 /// The store's start-up: parser fields set, stdout_ opened, glob_exit
-/// installed, the parse table allocated.
+/// installed, files written in place reported, the parse table allocated.
 void start();
 
 /// The exit procedure: frees the parse table and closes stdout_.

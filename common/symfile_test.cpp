@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "common/glob_var.h"
@@ -148,6 +149,22 @@ TEST_F(SymfileTest, RefusesFilesThatDoNotFitTheStore) {
     EXPECT_EXIT(symfile::cti_tabulku_symbolu(name), testing::ExitedWithCode(r.code), "") << r.what;
     unlink(name.c_str());
   }
+}
+
+TEST_F(SymfileTest, AFullDiskOrASignalLeavesTheOldTableAndNothingBeside) {
+  std::string dir = temp_name("sym-faults");
+  std::filesystem::create_directories(dir);
+  for (const char* name : {"g.sym", "g.$$$"}) {
+    for (const test_files::write_fault& w : test_files::faults) {
+      put_file(dir + "/" + name, "old");
+      load_example();
+      test_files::expect_ended_by(w, [&] { symfile::pis_tabulku_symbolu(dir + "/" + name); }, "pis_tabulku_symbolu");
+      EXPECT_EQ(contents(dir + "/" + name), "old") << name;
+      EXPECT_EQ(test_files::names_in(dir), name);
+    }
+    std::filesystem::remove(dir + "/" + name);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -11,9 +11,9 @@ namespace fuzz {
 /// Runs gramcheck on `data`, stored as a file with extension `ext` and loaded by `cti`.
 inline void run_gramcheck(const std::uint8_t* data, std::size_t size, const char* ext,
                           void (*cti)(const std::string&)) {
-  std::string name = input_file(data, size, ext);
+  input_file in(data, size, std::string("input") + ext);
   try {
-    cti(name);
+    cti(in.name());
     symfile::pis_statistiku("");
     grammar::proveruj_syntaxi();
     grammar::pis_syntaxi("/dev/null");

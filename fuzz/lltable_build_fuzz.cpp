@@ -4,7 +4,7 @@
 // scattered or missing, left recursion, specials and names of any class);
 // then the build, the test, the description and an LL1 file read back.
 
-#include <unistd.h>
+#include <cstdio>
 
 #include "fuzz/lltable_fuzz.h"
 
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   bajty b{data, size};
-  std::string ll1 = "/tmp/fuzz-" + std::to_string(::getpid()) + "-build.ll1";
+  std::string ll1 = fuzz::scratch() + "build.ll1";
   try {
     lltable::priprav_sklady();
     nahraj(b);
@@ -78,5 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lltable_fuzz::po_nacteni(true);
   } catch (const fuzz::stop&) {
   }
+  std::remove(ll1.c_str());
   return 0;
 }

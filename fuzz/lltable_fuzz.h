@@ -40,13 +40,13 @@ inline void po_nacteni(bool hotova) {
 
 /// Runs lltable on `data` stored as a file with extension `ext`.
 inline void run_file(const std::uint8_t* data, std::size_t size, const char* ext, bool hotova) {
-  std::string name = fuzz::input_file(data, size, ext);
+  fuzz::input_file in(data, size, std::string("input") + ext);
   try {
     lltable::priprav_sklady();
     if (hotova)
-      lltable::cti_rozkladovou_tabulku(name);
+      lltable::cti_rozkladovou_tabulku(in.name());
     else
-      symfile::cti_tabulku_symbolu(name);
+      symfile::cti_tabulku_symbolu(in.name());
     po_nacteni(hotova);
   } catch (const fuzz::stop&) {
   }

@@ -2,47 +2,43 @@
 // files, the SNT file and the clean-up. The run's steps are called directly,
 // so nothing ends the process; a run-time error would be a fault of the
 // program on this input and stops the fuzzer, as does a temporary file left
-// behind or an exit code other than 0 or 1.
+// behind or an exit code other than 0 or 1. The files of a run lie in a
+// folder in memory (/dev/shm), so that a run costs no disk.
 //
 //   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON
 //   cmake --build build-fuzz --target rulexpand_run_fuzz
 //   mkdir -p /tmp/rx-corpus
-//   build-fuzz/fuzz/rulexpand_run_fuzz -max_len=1024 -max_total_time=60 \
+//   build-fuzz/fuzz/rulexpand_run_fuzz -max_len=4096 -max_total_time=60 \
 //       /tmp/rx-corpus examples tests/cases/chain_expr_groups tests/cases/rulexpand_edges
 //
-// The first folder takes the new inputs; the others only seed it. Every
-// nesting level costs a pass, so n opening brackets make about 2n passes
-// over up to n words: -max_len=1024 keeps one input well under a second.
-
-#include <sys/stat.h>
+// The first folder takes the new inputs; the others only seed it. A text
+// nests at most 100 levels before the first pass refuses it, so the cost of
+// a run is at most about a hundred passes over its input.
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "fuzz/fuzz_harness.h"
+#include "platform/runtime.h"
 #include "rulexpand/cmdline.h"
 #include "rulexpand/expand.h"
 
 namespace {
-/// The folder of the temporary files, of this process only.
+/// The folder of the temporary files, in the scratch folder.
 std::string temp_dir;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::start();
-  temp_dir = "/tmp/fuzz-" + std::to_string(::getpid()) + "-temp/";
-  ::mkdir(temp_dir.c_str(), 0700);
-  std::atexit([] {
-    std::filesystem::remove_all(temp_dir);
-    std::remove(("/tmp/fuzz-" + std::to_string(::getpid()) + ".syn").c_str());
-  });
+  temp_dir = fuzz::scratch() + "temp/";
+  std::filesystem::create_directories(temp_dir);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string name = fuzz::input_file(data, size, ".syn");
-  rulexpand::rozloz_jmeno(name);
+  fuzz::input_file in(data, size, "input.syn");
+  rulexpand::rozloz_jmeno(in.name());
   rulexpand::ramdrive = temp_dir;
   int code = -1;
   try {
@@ -51,8 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     code = rulexpand::dokonci_beh(rulexpand::jmeno_snt());
   } catch (const fuzz::stop& s) {
-    std::fprintf(stderr, "run-time error %d\n", s.code);
-    std::abort();
+    // A text nested too deep ends the run with exit code 1; the program
+    // would remove its temporary files on the way out.
+    if (s.code != 1) {
+      std::fprintf(stderr, "run-time error %d\n", s.code);
+      std::abort();
+    }
+    platform::remove_unfinished_files();
+    code = s.code;
   }
   if (code != 0 && code != 1) std::abort();
   if (!std::filesystem::is_empty(temp_dir)) std::abort();  // a temporary file left behind

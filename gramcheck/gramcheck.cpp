@@ -25,7 +25,8 @@ const options::program_info info = {
     "without an extension, or with .SYN, reads NAME.SNT; NAME.SYM reads a symbol\n"
     "table instead; any other extension is read as SNT text. Without NAME it\n"
     "works on PASCAL.SNT in the current directory. Reports go to standard\n"
-    "output; progress is drawn on standard error when it is a terminal.\n",
+    "output. A run longer than half a second shows its progress below them\n"
+    "while it runs, when standard error is a terminal.\n",
     {{0, "strict", nullptr, "fail on nonterminals that derive no terminal string"}},
     "  0    the grammar is sound: NAME.PSN and NAME.SYM written\n"
     "  1    the grammar is faulty (NAME.PSN and NAME.$$$ written; with --strict\n"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "gramcheck/grammar.h"
 #include "gramcheck/grammar_test_support.h"
 
@@ -27,6 +29,20 @@ TEST(PisSyntaxi, WritesOneLinePerLeftSideAndPerAlternative) {
 TEST(PisSyntaxi, ReadingWhatItWroteGivesTheSameText) {
   std::string once = psn("S => A 'X' | B # b => 'y' S | # a => b b b # unused => a #");
   EXPECT_EQ(psn(once), once);
+}
+
+TEST(PisSyntaxi, AFullDiskOrASignalLeavesTheOldFileAndNothingBeside) {
+  std::string dir = temp_name("psn-faults");
+  std::filesystem::create_directories(dir);
+  for (const test_files::write_fault& w : test_files::faults) {
+    test_files::put_file(dir + "/g.psn", "old");
+    read_snt("s => 'x' s | #");
+    grammar::rad_atomy();
+    test_files::expect_ended_by(w, [&] { grammar::pis_syntaxi(dir + "/g.psn"); }, "pis_syntaxi");
+    EXPECT_EQ(contents(dir + "/g.psn"), "old");
+    EXPECT_EQ(test_files::names_in(dir), "g.psn");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

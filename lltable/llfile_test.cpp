@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <cstring>
 
 #include "common/symfile.h"
@@ -143,6 +144,18 @@ TEST_F(Llfile, AFileThatEndsEarlyIsRuntimeError100) {
   unlink(soubor.c_str());
   EXPECT_EXIT(cti_rozkladovou_tabulku(soubor), testing::ExitedWithCode(2),
               "Runtime error 2 at cti_rozkladovou_tabulku\\.");
+}
+
+TEST_F(Llfile, AFullDiskOrASignalLeavesTheOldTableAndNothingBeside) {
+  std::string dir = temp_name("ll1-faults");
+  std::filesystem::create_directories(dir);
+  for (const test_files::write_fault& w : test_files::faults) {
+    put_file(dir + "/g.ll1", "old");
+    test_files::expect_ended_by(w, [&] { pis_rozkladovou_tabulku(dir + "/g.ll1"); }, "pis_rozkladovou_tabulku");
+    EXPECT_EQ(contents(dir + "/g.ll1"), "old");
+    EXPECT_EQ(test_files::names_in(dir), "g.ll1");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -42,8 +42,9 @@ const options::program_info info = {
     "beside it. A name without an extension, or with .SYN, reads NAME.SYM;\n"
     "NAME.LL1 loads a finished table, which is tested and described only; any\n"
     "other extension is read as a symbol table. Without NAME it works on\n"
-    "PASCAL.SYM in the current directory. Reports go to standard output;\n"
-    "progress is drawn on standard error when it is a terminal.\n",
+    "PASCAL.SYM in the current directory. Reports go to standard output. A run\n"
+    "longer than half a second shows its progress and the fill of its work\n"
+    "stores below them while it runs, when standard error is a terminal.\n",
     {{0, "explain", nullptr, "explain each conflict: its rules, kind and witnesses"},
      {0, "sets", nullptr, "list the nullable nonterminals, First and Follow"},
      {0, "strict", nullptr, "fail on conflicts and on a stale NAME.SYM"}},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "lltable/table.h"
 #include "lltable/test_support.h"
 
@@ -56,6 +58,20 @@ TEST_F(Popis, AFileThatCannotBeWrittenIsARuntimeError) {
               "Runtime error 101 at pis_popis\\.");
   EXPECT_EXIT(pis_popis("/nonexistent-dir/x.txt"), testing::ExitedWithCode(3),
               "Runtime error 3 at pis_popis\\.");
+}
+
+TEST_F(Popis, AFullDiskOrASignalLeavesTheOldDescriptionAndNothingBeside) {
+  std::string dir = temp_name("txt-faults");
+  std::filesystem::create_directories(dir);
+  for (const test_files::write_fault& w : test_files::faults) {
+    test_files::put_file(dir + "/g.txt", "old");
+    nahraj("s => 'x' a # a => 'y' | #");
+    vytvor_tabulku();
+    test_files::expect_ended_by(w, [&] { pis_popis(dir + "/g.txt"); }, "pis_popis");
+    EXPECT_EQ(contents(dir + "/g.txt"), "old");
+    EXPECT_EQ(test_files::names_in(dir), "g.txt");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

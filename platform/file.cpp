@@ -4,28 +4,41 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <exception>
 
 #include "platform/runtime.h"
 #include "platform/screen.h"
 
 namespace platform {
 
+in_place_note on_in_place = nullptr;
+write_check on_write = nullptr;
+
+namespace {
+
+/// The folder part of a path, with its closing "/" ("" for a bare name).
+std::string folder_of(const std::string& name) {
+  std::string::size_type slash = name.rfind('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+}  // namespace
+
 int open_error_code(const std::string& name, int err, bool writing) {
   if (err == ENOENT) {
-    std::string::size_type slash = name.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    std::string dir = folder_of(name);
     struct stat st;
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return path_not_found;
+    if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return path_not_found;
   }
   return io_error_code(err, writing);
 }
 
 namespace {
-
-constexpr std::size_t buffer_size = 1 << 16;
 
 /// Ends the program with the run-time error of a failed open.
 [[noreturn]] void open_error(const std::string& name, int err, bool writing) {
@@ -34,8 +47,10 @@ constexpr std::size_t buffer_size = 1 << 16;
 
 /// Opens `name`; a directory counts as access denied. With `no_follow`
 /// only a regular file is taken: a link, a FIFO or a device planted under
-/// the name is access denied too (and a FIFO cannot block the open).
-int open_file(const std::string& name, int flags, bool no_follow, bool writing) {
+/// the name is access denied too (and a FIFO cannot block the open; on the
+/// regular file that remains, non-blocking means nothing). `regular` tells
+/// what was opened.
+int open_file(const std::string& name, int flags, bool no_follow, bool writing, bool* regular = nullptr) {
   if (no_follow) flags |= O_NOFOLLOW | O_NONBLOCK;
   int fd;
   do {
@@ -43,16 +58,20 @@ int open_file(const std::string& name, int flags, bool no_follow, bool writing) 
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) open_error(name, errno, writing);
   struct stat st;
-  if (::fstat(fd, &st) == 0 && (S_ISDIR(st.st_mode) || (no_follow && !S_ISREG(st.st_mode)))) {
+  bool known = ::fstat(fd, &st) == 0;
+  if (known && (S_ISDIR(st.st_mode) || (no_follow && !S_ISREG(st.st_mode)))) {
     ::close(fd);
     runtime_error(access_denied);
   }
-  if (no_follow) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (regular != nullptr) *regular = known && S_ISREG(st.st_mode);
   return fd;
 }
 
 /// Writes all of `data` to fd; a failed or short write is run-time error 101.
 void write_all(int fd, const char* data, std::size_t n) {
+  if (on_write != nullptr && n > 0) {
+    if (int err = on_write(fd); err != 0) io_error(err, true);
+  }
   while (n > 0) {
     ssize_t w = ::write(fd, data, n);
     if (w < 0 && errno == EINTR) continue;
@@ -82,156 +101,232 @@ void write_number(text_file& f, N n, int width) {
   f.write(std::string_view(digits, static_cast<std::size_t>(len)));
 }
 
+/// The process's file-creation mask.
+mode_t current_umask() {
+  mode_t m = ::umask(0);
+  ::umask(m);
+  return m;
+}
+
+/// True when the folder `dir` keeps others from renaming over `st`, a file
+/// in it: a sticky folder (such as /tmp) owned by someone else, and a file
+/// of someone else.
+bool sticky_refuses(const std::string& dir, const struct stat& st) {
+  struct stat d;
+  if (::stat(dir.empty() ? "." : dir.c_str(), &d) != 0 || !(d.st_mode & S_ISVTX)) return false;
+  uid_t me = ::geteuid();
+  return me != 0 && st.st_uid != me && d.st_uid != me;
+}
+
+/// The file that `name` stands for: the name itself, or the end of its
+/// chain of links. False for a link that leads nowhere.
+bool resolve(const std::string& name, std::string& target, struct stat& st, bool& exists) {
+  target = name;
+  exists = ::lstat(name.c_str(), &st) == 0;
+  if (!exists || !S_ISLNK(st.st_mode)) return true;
+  char* real = ::realpath(name.c_str(), nullptr);
+  if (real == nullptr) return false;
+  target = real;
+  std::free(real);
+  exists = ::stat(target.c_str(), &st) == 0;
+  return true;
+}
+
+/// A name beside `target` for the file that takes its bytes: hidden, and
+/// told apart by the process and the attempt.
+std::string temp_beside(const std::string& target, int attempt) {
+  std::string::size_type slash = target.rfind('/');
+  std::string::size_type base = slash == std::string::npos ? 0 : slash + 1;
+  std::string name = target.substr(0, base);
+  name += '.';
+  name.append(target, base);
+  name += ".tmp";
+  name += std::to_string(::getpid());
+  if (attempt > 0) {
+    name += '-';
+    name += std::to_string(attempt);
+  }
+  return name;
+}
+
 }  // namespace
 
-// ---- text_file ----
+// ---- file_base ----
 
-text_file::~text_file() {
-  if (fd_ >= 0 && owns_fd_) ::close(fd_);
-}
-
-void text_file::assign(std::string name) { name_ = std::move(name); }
-
-void text_file::open(int flags, bool writing) {
-  close();
-  writing_ = writing;
-  buf_.clear();
-  pos_ = 0;
-  at_end_ = false;
-  if (name_.empty()) {
-    fd_ = writing ? 1 : 0;
-    owns_fd_ = false;
-  } else {
-    fd_ = open_file(name_, flags, no_follow_, writing);
-    owns_fd_ = true;
-  }
-  console_ = writing && ::isatty(fd_);
-}
-
-void text_file::reset() { open(O_RDONLY, false); }
-void text_file::rewrite() { open(O_WRONLY | O_CREAT | O_TRUNC, true); }
-
-void text_file::flush() {
-  if (fd_ < 0 && !buf_.empty()) {
-    buf_.clear();  // text written to a closed file goes nowhere, as before it was opened
+file_base::~file_base() {
+  if (fd_ < 0) return;
+  if (writing_ && !temp_.empty()) {
+    ::close(fd_);
+    if (temp_owner_ == ::getpid()) {
+      ::unlink(temp_.c_str());
+      finished_file(entry_);
+    }
     return;
   }
-  if (!writing_ || buf_.empty()) return;
-  std::string out;
-  out.swap(buf_);  // nothing is written twice should the write fail
-  if (console_)
-    screen().console_write(fd_, out);
-  else
-    write_all(fd_, out.data(), out.size());
+  if (writing_ && std::uncaught_exceptions() == 0) {
+    close();
+    return;
+  }
+  if (owns_fd_) ::close(fd_);
 }
 
-void text_file::close() {
-  if (fd_ < 0) return;
+void file_base::open(bool writing) {
+  close();
+  writing_ = writing;
+  pos_ = end_ = len_ = 0;
+  at_end_ = false;
+  target_.clear();
+  temp_.clear();
+  entry_ = -1;
+  owns_fd_ = !name_.empty();
+  // Only what is written can pass through the screen: standard output, or
+  // a file written in place that may be a terminal.
+  bool regular = false;
+  if (name_.empty())
+    fd_ = writing ? 1 : 0;
+  else if (!writing)
+    fd_ = open_file(name_, O_RDONLY, no_follow_, false);
+  else if (no_follow_)
+    fd_ = open_file(name_, O_WRONLY | O_CREAT | O_TRUNC, true, true, &regular);
+  else
+    fd_ = open_output(regular);
+  console_ = writing && !regular && ::isatty(fd_);
+}
+
+int file_base::open_output(bool& regular) {
+  const int in_place = O_WRONLY | O_CREAT | O_TRUNC;
+  struct stat st;
+  bool exists;
+  // A link that leads nowhere, a device, a FIFO or a folder (which the open
+  // refuses) is opened as it stands.
+  if (!resolve(name_, target_, st, exists) || (exists && !S_ISREG(st.st_mode)))
+    return open_file(name_, in_place, false, true, &regular);
+  // A file the program may not write stays as it is, as it would in place.
+  if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
+    open_error(target_, errno, true);
+  if (exists && sticky_refuses(folder_of(target_), st)) return open_file(name_, in_place, false, true, &regular);
+  mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~current_umask());
+  for (int attempt = 0;; ++attempt) {
+    std::string temp = temp_beside(target_, attempt);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      entry_ = unfinished_file(temp);
+      temp_ = std::move(temp);
+      temp_owner_ = ::getpid();
+      // The file it replaces keeps its owner where the system lets it (the
+      // superuser's files only), and its mode.
+      if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+      }
+      ::fchmod(fd, mode);
+      regular = true;
+      return fd;
+    }
+    int err = errno;
+    if (err == EINTR || (err == EEXIST && attempt < 100)) continue;
+    // The folder takes no new name: the file is written in place.
+    if (err == EACCES || err == EPERM || err == EROFS || err == ENAMETOOLONG || err == EEXIST)
+      return open_file(name_, in_place, false, true, &regular);
+    open_error(temp, err, true);
+  }
+}
+
+void file_base::reset() { open(false); }
+void file_base::rewrite() { open(true); }
+
+void file_base::flush() {
+  if (len_ == 0) return;
+  std::size_t n = len_;
+  len_ = 0;  // nothing is written twice should the write fail
+  // Text written to a closed file goes nowhere, as before it was opened.
+  if (fd_ < 0 || !writing_) return;
+  if (console_)
+    screen().console_write(fd_, std::string_view(buf_.get(), n));
+  else
+    write_all(fd_, buf_.get(), n);
+}
+
+void file_base::append_slow(const char* data, std::size_t n) {
+  if (!buf_) {
+    buf_ = std::make_unique_for_overwrite<char[]>(buffer_size);
+    cap_ = buffer_size;
+  }
   flush();
+  if (n < cap_) {
+    std::memcpy(buf_.get(), data, n);
+    len_ = n;
+  } else if (fd_ >= 0 && writing_) {
+    if (console_)
+      screen().console_write(fd_, std::string_view(data, n));
+    else
+      write_all(fd_, data, n);
+  }
+}
+
+void file_base::close() {
+  if (fd_ < 0) return;
+  if (writing_) flush();
   int fd = fd_;
   bool owns = owns_fd_;
   fd_ = -1;
   if (owns && ::close(fd) != 0 && errno != EINTR) io_error(errno, writing_);
-}
-
-void text_file::fill() {
-  buf_.resize(buffer_size);
-  std::size_t n = at_end_ ? 0 : read_some(fd_, buf_.data(), buffer_size);
-  buf_.resize(n);
-  pos_ = 0;
-  if (n == 0) at_end_ = true;
-}
-
-bool text_file::refill_empty() {
-  fill();
-  return buf_.empty();
-}
-
-char text_file::read_char_refilled() {
-  if (refill_empty()) runtime_error(disk_read_error);
-  return buf_[pos_++];
-}
-
-void text_file::write(std::string_view s) {
-  buf_.append(s);
-  if (buf_.size() >= buffer_size) flush();
-}
-
-void text_file::write(char c) {
-  buf_.push_back(c);
-  if (buf_.size() >= buffer_size) flush();
-}
-
-void text_file::write_int(long n, int width) { write_number(*this, n, width); }
-void text_file::write_uint(unsigned long n, int width) { write_number(*this, n, width); }
-
-void text_file::writeln() {
-  if (name_.empty() || lf_lines_) {
-    write('\n');
-    if (console_) flush();
-  } else {
-    write("\r\n");
+  if (!writing_ || !owns) return;
+  if (temp_.empty()) {
+    if (!no_follow_ && on_in_place != nullptr) on_in_place(name_);
+    return;
   }
+  // A child forked from the process that opened the file (a test's) leaves
+  // the file to that process.
+  if (temp_owner_ != ::getpid()) return;
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) io_error(errno, true);
+  finished_file(entry_);
+  entry_ = -1;
+  temp_.clear();
 }
 
-// ---- bin_file ----
-
-bin_file::~bin_file() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-void bin_file::assign(std::string name) { name_ = std::move(name); }
-
-void bin_file::open(int flags, bool writing) {
-  close();
-  writing_ = writing;
-  buf_.clear();
+bool file_base::fill() {
+  if (!buf_) {
+    buf_ = std::make_unique_for_overwrite<char[]>(buffer_size);
+    cap_ = buffer_size;
+  }
   pos_ = 0;
-  fd_ = open_file(name_, flags, no_follow_, writing);
+  end_ = at_end_ || fd_ < 0 ? 0 : read_some(fd_, buf_.get(), cap_);
+  if (end_ == 0) at_end_ = true;
+  return end_ > 0;
 }
 
-void bin_file::reset() { open(O_RDONLY, false); }
-void bin_file::rewrite() { open(O_WRONLY | O_CREAT | O_TRUNC, true); }
-
-void bin_file::flush() {
-  if (!writing_ || buf_.empty() || fd_ < 0) return;
-  std::string out;
-  out.swap(buf_);
-  write_all(fd_, out.data(), out.size());
-}
-
-void bin_file::close() {
-  if (fd_ < 0) return;
-  flush();
-  int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) io_error(errno, writing_);
-}
-
-long bin_file::file_size() {
+long file_base::file_size() {
   struct stat st;
   if (::fstat(fd_, &st) != 0) io_error(errno, false);
   return static_cast<long>(st.st_size);
 }
 
+// ---- text_file ----
+
+char text_file::read_char_refilled() {
+  if (!fill()) runtime_error(disk_read_error);
+  return buf_[pos_++];
+}
+
+void text_file::write_int(long n, int width) { write_number(*this, n, width); }
+void text_file::write_uint(unsigned long n, int width) { write_number(*this, n, width); }
+
+// ---- bin_file ----
+
 std::size_t bin_file::block_read(void* buf, std::size_t n) {
   char* out = static_cast<char*>(buf);
   std::size_t done = 0;
   while (done < n) {
-    if (pos_ == buf_.size()) {
+    if (pos_ == end_) {
       if (n - done >= buffer_size) {  // large blocks bypass the buffer
         std::size_t r = read_some(fd_, out + done, n - done);
         if (r == 0) break;
         done += r;
         continue;
       }
-      buf_.resize(buffer_size);
-      buf_.resize(read_some(fd_, buf_.data(), buffer_size));
-      pos_ = 0;
-      if (buf_.empty()) break;
+      if (!fill()) break;
     }
-    std::size_t take = std::min(n - done, buf_.size() - pos_);
-    std::copy_n(buf_.data() + pos_, take, out + done);
+    std::size_t take = std::min(n - done, end_ - pos_);
+    std::memcpy(out + done, buf_.get() + pos_, take);
     pos_ += take;
     done += take;
   }
@@ -240,11 +335,6 @@ std::size_t bin_file::block_read(void* buf, std::size_t n) {
 
 void bin_file::read_exact(void* buf, std::size_t n) {
   if (block_read(buf, n) != n) runtime_error(disk_read_error);
-}
-
-void bin_file::block_write(const void* buf, std::size_t n) {
-  buf_.append(static_cast<const char*>(buf), n);
-  if (buf_.size() >= buffer_size) flush();
 }
 
 std::uint16_t bin_file::read_word() {
@@ -268,6 +358,18 @@ void bin_file::write_byte(std::uint8_t b) { block_write(&b, 1); }
 
 void erase_file(const std::string& name) {
   if (::unlink(name.c_str()) != 0) open_error(name, errno, true);
+}
+
+bool move_over(const std::string& from, const std::string& name) {
+  std::string target;
+  struct stat st;
+  bool exists;
+  if (!resolve(name, target, st, exists) || (exists && !S_ISREG(st.st_mode))) return false;
+  if (exists && (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 ||
+                 sticky_refuses(folder_of(target), st)))
+    return false;
+  if (exists && ::chmod(from.c_str(), st.st_mode & 07777) != 0) return false;
+  return ::rename(from.c_str(), target.c_str()) == 0;
 }
 
 }  // namespace platform

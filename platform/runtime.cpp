@@ -1,10 +1,14 @@
 #include "platform/runtime.h"
 
+#include <limits.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -16,11 +20,11 @@ namespace platform {
 
 exit_procedure exit_proc = nullptr;
 halt_hook on_halt = nullptr;
+const char* place_now = "";
 
 namespace {
 
 std::vector<std::string> g_params;  // the parameters, 1 onwards
-const char* g_place = "";
 
 /// Runs the exit procedures in force until none is left.
 void run_exit_procedures() {
@@ -32,26 +36,116 @@ void run_exit_procedures() {
 }
 
 /// Writes the whole text to standard error, retrying partial writes.
-void write_stderr(const std::string& s) {
+void write_stderr(const char* s, std::size_t size) {
   std::size_t done = 0;
-  while (done < s.size()) {
-    ssize_t n = ::write(2, s.data() + done, s.size() - done);
+  while (done < size) {
+    ssize_t n = ::write(2, s + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }
 }
 
+/// A text of fixed room, filled without allocating: the run-time error's
+/// report is made where memory may have run out.
+struct fixed_text {
+  char s[512];
+  std::size_t n = 0;
+  void add(std::string_view t) {
+    std::size_t k = std::min(t.size(), sizeof s - n);
+    std::memcpy(s + n, t.data(), k);
+    n += k;
+  }
+  void add(int v) {
+    char digits[16];
+    auto r = std::to_chars(digits, digits + sizeof digits, v);
+    add(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
+  }
+};
+
+/// One file to remove should the program end early. `used` is set after
+/// the name is written and cleared before it changes, so that a signal
+/// handler never sees half a name. Only the process that entered a file
+/// removes it: a child forked from it (a test's) leaves it to its parent.
+struct unfinished {
+  volatile std::sig_atomic_t used = 0;
+  pid_t owner = 0;
+  char name[PATH_MAX];
+};
+/// Room for every file a program has unfinished at one time, with some to spare.
+unfinished g_unfinished[16];
+
+/// Dies of `sig` as its default would have it, after removing the
+/// unfinished files.
+extern "C" void end_by_signal(int sig) {
+  remove_unfinished_files();
+  std::signal(sig, SIG_DFL);
+  sigset_t s;
+  sigemptyset(&s);
+  sigaddset(&s, sig);
+  sigprocmask(SIG_UNBLOCK, &s, nullptr);
+  std::raise(sig);
+  std::_Exit(128 + sig);  // not reached: the signal ends the process
+}
+
+/// The signals that end a program from outside and that it cleans up after.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+/// Installs end_by_signal for the ending signals, except any that whoever
+/// started the program chose to ignore (as nohup does SIGHUP).
+void catch_ending_signals() {
+  struct sigaction sa{};
+  sa.sa_handler = end_by_signal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : ending_signals) sigaddset(&sa.sa_mask, sig);
+  for (int sig : ending_signals) {
+    struct sigaction old{};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
+}
+
 }  // namespace
+
+int unfinished_file(const std::string& name) {
+  if (name.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < int(std::size(g_unfinished)); ++i) {
+    unfinished& u = g_unfinished[i];
+    if (u.used) continue;
+    std::memcpy(u.name, name.c_str(), name.size() + 1);
+    u.owner = ::getpid();
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    u.used = 1;
+    return i;
+  }
+  runtime_error(range_error);
+}
+
+void finished_file(int entry) {
+  if (entry >= 0 && entry < int(std::size(g_unfinished))) g_unfinished[entry].used = 0;
+}
+
+void remove_unfinished_files() {
+  pid_t me = ::getpid();
+  for (unfinished& u : g_unfinished) {
+    if (!u.used || u.owner != me) continue;
+    ::unlink(u.name);
+    u.used = 0;
+  }
+}
 
 void set_command_line(int argc, char** argv) {
   g_params.assign(argv + (argc > 0 ? 1 : argc), argv + (argc > 0 ? argc : 0));
   std::set_new_handler([] { runtime_error(heap_overflow); });
   // A reader that closes its end of a pipe makes writing fail (error 101)
-  // instead of killing the process before its exit procedure runs.
+  // instead of killing the process before its exit procedure runs; so does
+  // a file that grows past the size limit of the process.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  catch_ending_signals();
   std::atexit([] {
     run_exit_procedures();
+    remove_unfinished_files();
     screen_finish();
   });
 }
@@ -65,31 +159,45 @@ std::string param_str(int n) {
   return g_params[static_cast<std::size_t>(n) - 1];
 }
 
-place::place(const char* name) : saved_(g_place) { g_place = name; }
-place::~place() { g_place = saved_; }
-const char* current_place() { return g_place; }
-
 void halt(int code) {
   run_exit_procedures();
   screen_finish();
   if (on_halt != nullptr) on_halt(code);
+  remove_unfinished_files();
   std::_Exit(code);
 }
 
 void runtime_error(int code) {
   // An error raised while the exit procedures run (stdout_ failing to close
   // after an earlier error) adds its own line; the first error's code stands.
+  // Nothing here allocates, so that error 203 is reported like any other.
   static int first_code = 0;
-  static std::string pending;
-  std::string line = "Runtime error " + std::to_string(code) + " at " + current_place() + ".\n";
-  if (first_code == 0) {
+  static fixed_text pending;
+  fixed_text line;
+  line.add("Runtime error ");
+  line.add(code);
+  line.add(" at ");
+  line.add(current_place());
+  line.add(".\n");
+  fixed_text out;
+  if (first_code == 0 && code == heap_overflow) {
+    // The exit procedures may need memory themselves: the report goes
+    // out first, and an error they raise adds its line after it.
+    first_code = code;
+    if (screen_line_open()) out.add("\n");
+    out.add(std::string_view(line.s, line.n));
+    write_stderr(out.s, out.n);
+    out.n = 0;
+    run_exit_procedures();
+  } else if (first_code == 0) {
     first_code = code;
     pending = line;
     run_exit_procedures();
-    line = pending;
+    out = pending;
   } else {
-    line = pending + line;
-    pending.clear();
+    out = pending;
+    out.add(std::string_view(line.s, line.n));
+    pending.n = 0;
   }
   screen_finish();
   int code_out = first_code;
@@ -97,9 +205,10 @@ void runtime_error(int code) {
     first_code = 0;
     on_halt(code_out);
   }
+  remove_unfinished_files();
   // Standard output on the same terminal may have left a line open.
-  if (screen_line_open()) line = "\n" + line;
-  write_stderr(line);
+  if (out.n > 0 && screen_line_open()) write_stderr("\n", 1);
+  write_stderr(out.s, out.n);
   std::_Exit(code_out);
 }
 

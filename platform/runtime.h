@@ -27,11 +27,13 @@ enum runtime_error_code : int {
 
 /// Where a harness (a fuzz target) takes over the end of the program: when
 /// set, halt and runtime_error call it with the exit code instead of ending
-/// the process, after the exit procedures; it must not return (it throws).
+/// the process, after the exit procedures and before the unfinished files
+/// are removed; it must not return (it throws).
 using halt_hook = void (*)(int code);
 extern halt_hook on_halt;
 
-/// Ends the program with `code` after the exit procedures have run.
+/// Ends the program with `code` after the exit procedures have run and the
+/// unfinished files are removed.
 [[noreturn]] void halt(int code);
 
 /// Ends the program with "Runtime error N at PLACE." on standard error and
@@ -46,12 +48,15 @@ extern halt_hook on_halt;
 /// `writing` picks 101 over 100 for device errors.
 int io_error_code(int err, bool writing);
 
+/// The name of the operation now running, kept by `place`.
+extern const char* place_now;
+
 /// Names the operation now running, as the PLACE of a run-time error;
 /// the name in force before is restored when the guard ends.
 class place {
  public:
-  explicit place(const char* name);
-  ~place();
+  explicit place(const char* name) : saved_(place_now) { place_now = name; }
+  ~place() { place_now = saved_; }
   place(const place&) = delete;
   place& operator=(const place&) = delete;
 
@@ -60,11 +65,23 @@ class place {
 };
 
 /// The name of the operation now running ("" before any).
-const char* current_place();
+inline const char* current_place() { return place_now; }
+
+/// Enters a file that the program removes should it end before the file is
+/// finished: at a run-time error, a halt, the end of main, or the signals
+/// SIGINT, SIGTERM and SIGHUP. Returns its entry (-1 for a name too long
+/// for any file, which therefore cannot exist).
+int unfinished_file(const std::string& name);
+/// Forgets the entry: its file was finished, moved away or removed.
+void finished_file(int entry);
+/// Removes every file still entered and forgets them; safe in a signal
+/// handler.
+void remove_unfinished_files();
 
 /// The runtime's start-up, first thing in main: keeps the command line for
 /// param_count and param_str, runs the exit procedures when main returns,
-/// and makes a failed allocation run-time error 203.
+/// makes a failed allocation run-time error 203, and makes SIGINT, SIGTERM
+/// and SIGHUP remove the unfinished files before the process dies of them.
 void set_command_line(int argc, char** argv);
 /// Replaces the parameters that param_count and param_str give (the
 /// positional ones, once the options are taken out).

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <new>
 
 #include "platform/checked.h"
-
-namespace {
 
 // GCC marks an AddressSanitizer build with a macro, clang with a feature.
 #if defined(__SANITIZE_ADDRESS__)
@@ -20,6 +23,27 @@ namespace {
 #ifndef UNDER_ASAN
 #define UNDER_ASAN 0
 #endif
+
+// A heap test takes over the allocator, which AddressSanitizer owns.
+#if !UNDER_ASAN
+/// Set by a test: from then on no allocation gets memory.
+bool refuse_memory = false;
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  for (;;) {
+    if (!refuse_memory)
+      if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    std::new_handler h = std::get_new_handler();
+    if (h == nullptr) throw std::bad_alloc();
+    h();
+  }
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+namespace {
 
 TEST(Checked, IndexesAndAssignmentsOutsideTheirRangeAreError201) {
   platform::checked_array<int, 3> a;
@@ -51,6 +75,42 @@ TEST(Halt, RunsTheExitProcedureOnceThenEnds) {
       testing::ExitedWithCode(7), "^first second$");
 }
 
+TEST(UnfinishedFiles, GoAtAnErrorAHaltOrASignalButNotWhenFinished) {
+  std::string kept = "/tmp/unit_test-" + std::to_string(::getpid()) + "-kept";
+  std::string gone = "/tmp/unit_test-" + std::to_string(::getpid()) + "-gone";
+  auto make = [](const std::string& name) { std::fclose(std::fopen(name.c_str(), "w")); };
+  struct row {
+    const char* what;
+    void (*end)();
+    int sig;
+  };
+  const row rows[] = {
+      {"run-time error", [] { platform::runtime_error(platform::disk_write_error); }, 0},
+      {"halt", [] { platform::halt(1); }, 0},
+      {"SIGTERM", [] { ::raise(SIGTERM); }, SIGTERM},
+      {"SIGINT", [] { ::raise(SIGINT); }, SIGINT},
+      {"SIGHUP", [] { ::raise(SIGHUP); }, SIGHUP},
+  };
+  for (const row& r : rows) {
+    make(kept);
+    make(gone);
+    auto run = [&] {
+      char* argv0 = nullptr;
+      platform::set_command_line(0, &argv0);
+      platform::finished_file(platform::unfinished_file(kept));
+      platform::unfinished_file(gone);
+      r.end();
+    };
+    if (r.sig != 0)
+      EXPECT_EXIT(run(), testing::KilledBySignal(r.sig), "") << r.what;
+    else
+      EXPECT_EXIT(run(), testing::ExitedWithCode(r.what[0] == 'h' ? 1 : 101), "") << r.what;
+    EXPECT_TRUE(std::filesystem::exists(kept)) << r.what;
+    EXPECT_FALSE(std::filesystem::exists(gone)) << r.what;
+  }
+  std::filesystem::remove(kept);
+}
+
 TEST(Heap, AFailedAllocationIsError203) {
   if (UNDER_ASAN) GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation";
   EXPECT_EXIT(
@@ -62,6 +122,24 @@ TEST(Heap, AFailedAllocationIsError203) {
         static_cast<void>(::operator new(huge));
       },
       testing::ExitedWithCode(203), "Runtime error 203 at glob_var\\.");
+}
+
+TEST(Heap, Error203IsReportedWithNoMemoryAtAll) {
+  // From the failed allocation on, every allocation fails: one that the
+  // report needed would end in a second error line, or never end.
+#if UNDER_ASAN
+  GTEST_SKIP() << "AddressSanitizer owns the allocator";
+#else
+  EXPECT_EXIT(
+      {
+        char* argv0 = nullptr;
+        platform::set_command_line(0, &argv0);
+        platform::place here("glob_var");
+        refuse_memory = true;
+        static_cast<void>(::operator new(16));
+      },
+      testing::ExitedWithCode(203), "^Runtime error 203 at glob_var\\.\n$");
+#endif
 }
 
 }  // namespace

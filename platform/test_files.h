@@ -1,11 +1,21 @@
 #pragma once
 // For the unit tests: scratch files of the test process, read and written whole.
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/runtime.h"
 
 namespace test_files {
 
@@ -25,6 +35,70 @@ inline std::string contents(const std::string& name) {
 /// Makes a file that holds `bytes`.
 inline void put_file(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary) << bytes;
+}
+
+/// The names in folder `dir`, sorted, joined by blanks.
+inline std::string names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;
+  return out;
+}
+
+/// A fault of the file system for a test, met at the n-th write to a file
+/// other than the standard streams (with `within`, only files whose path
+/// holds it count): the write fails with `err` (ENOSPC: a full disk), or the
+/// signal `sig` arrives just before it.
+struct write_fault {
+  int n;
+  int err;
+  int sig;
+  const char* within = nullptr;
+};
+
+/// True when the file open on `fd` has a path that holds `part`.
+inline bool path_holds(int fd, const char* part) {
+  char link[64], path[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = ::readlink(link, path, sizeof path - 1);
+  if (n < 0) return false;
+  path[n] = 0;
+  return std::strstr(path, part) != nullptr;
+}
+
+/// Arms `fault` in this process, with the runtime started as a program's
+/// is, so that a signal ends it as it would end the program.
+inline void arm(write_fault fault) {
+  static char* argv0 = nullptr;
+  platform::set_command_line(0, &argv0);
+  static write_fault armed;
+  armed = fault;
+  platform::on_write = [](int fd) {
+    if (fd <= 2 || (armed.within != nullptr && !path_holds(fd, armed.within)) || --armed.n != 0) return 0;
+    if (armed.sig != 0) std::raise(armed.sig);
+    return armed.err;
+  };
+}
+
+/// The faults that each writer is tried with: a full disk at its first
+/// write, and each ending signal there.
+inline const write_fault faults[] = {
+    {1, ENOSPC, 0}, {1, 0, SIGINT}, {1, 0, SIGTERM}, {1, 0, SIGHUP},
+};
+
+/// Runs `write` in a child process with `fault` armed, and checks how the
+/// child ended: killed by the fault's signal, or with run-time error 101 at
+/// `place` (anywhere when it is empty).
+template <class F>
+void expect_ended_by(const write_fault& fault, F write, const std::string& place) {
+  if (fault.sig != 0)
+    EXPECT_EXIT((arm(fault), write()), testing::KilledBySignal(fault.sig), "") << "signal " << fault.sig;
+  else
+    EXPECT_EXIT((arm(fault), write()), testing::ExitedWithCode(101),
+                "Runtime error 101 at " + (place.empty() ? std::string() : place + "\\."))
+        << "write " << fault.n;
 }
 
 }  // namespace test_files

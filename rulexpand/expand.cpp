@@ -1,31 +1,40 @@
 #include "rulexpand/expand.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "common/glob_var.h"
+#include "platform/file.h"
+#include "platform/path.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "rulexpand/cmdline.h"
+#include "rulexpand/nesting.h"
 #include "rulexpand/syn_check.h"
 #include "rulexpand/syn_reader.h"
 #include "rulexpand/temp_lock.h"
 
 namespace rulexpand {
 
-std::string s;
-std::int32_t Pruchod = 0;
-std::int32_t level = 0;
-std::int32_t _k = 0;
-std::int32_t _h = 0;
-std::int32_t _s = 0;
-std::string cislo;
-int y = 1;
-platform::text_file ff;
-platform::text_file fx;
-
 namespace {
 
 using glob_var::stdout_;
+
+std::int32_t Pruchod = 0;  ///< number of the current pass, from 1
+std::int32_t level = 0;    ///< nesting of the bracket kind being copied
+std::int32_t _k = 0;       ///< groups "(" replaced so far in this run
+std::int32_t _h = 0;       ///< options "[" replaced so far in this run
+std::int32_t _s = 0;       ///< repetitions "{" replaced so far in this run
+int y = 1;                 ///< screen row of the current pass's live counters
+platform::text_file ff;    ///< the output rules, SNT text
+platform::text_file fx;    ///< the group file, SYN text
 
 /// One kind of bracketed part and how its extracted rule is written.
 struct druh {
@@ -51,11 +60,20 @@ struct neuzavrena {
   pozice kde;     ///< then the place of its opening bracket there
 };
 
-/// The unclosed groups of this run, reported at its end.
+/// The unclosed groups of this run, reported at its end: at most one per pass.
 std::vector<neuzavrena> neuzavrene;
 
 /// Block size of CopyFile.
 constexpr std::size_t blok = 2048;
+
+/// The three temporary files, and their entries among the files removed
+/// should the run end early (-1 until each is made).
+constexpr const char* docasne[3] = {fn, ffn, fxn};
+int zaznamy[3] = {-1, -1, -1};
+
+/// True while the first pass reads: it follows the brackets through the
+/// passes to come.
+bool sleduje = false;
 
 /// The full name of a temporary file.
 std::string docasny(const char* jmeno) { return ramdrive + jmeno; }
@@ -74,11 +92,21 @@ void otevri_vstup() {
   f.reset();
 }
 
-/// Creates a temporary text file, empty.
-void vytvor_docasny(platform::text_file& t, const char* jmeno) {
-  t.assign(docasny(jmeno));
+/// Creates the temporary file `docasne[i]` empty, open in `t`; from then on
+/// an early end of the run removes it.
+void vytvor_docasny(platform::text_file& t, int i) {
+  t.assign(docasny(docasne[i]));
   t.set_no_follow(true);
   t.rewrite();
+  if (zaznamy[i] < 0) zaznamy[i] = platform::unfinished_file(t.name());
+}
+
+/// The run no longer needs its temporary files removed for it.
+void zapomen_docasne() {
+  for (int& z : zaznamy) {
+    platform::finished_file(z);
+    z = -1;
+  }
 }
 
 /// Writes "Pruchod " with the pass number on stdout.
@@ -88,14 +116,33 @@ void pis_pruchod() {
   stdout_.writeln(" ");
 }
 
+/// Writes the "Delka" line of a file of `n` bytes on stdout.
+void pis_delku(long n) {
+  stdout_.write("Delka ");
+  stdout_.write_int(n);
+  stdout_.writeln(" byte");
+}
+
+/// The counters of replaced brackets as shown: "[] h {} s () k".
+const std::string& pocitadla() {
+  static std::string text;
+  text = "[] " + std::to_string(_h) + " {} " + std::to_string(_s) + " () " + std::to_string(_k);
+  return text;
+}
+
 /// The counters as last drawn in this pass; -1 before the first drawing.
 std::int32_t zobrazeno_h = -1, zobrazeno_s = -1, zobrazeno_k = -1;
+/// Words read in this pass, counted to space out the drawings.
+std::uint32_t slov = 0;
 
-/// Shows the live counters at column 1 of the pass's row. The same text at
-/// the same place again would leave the screen and the cursor as they are,
-/// and nothing else writes to the screen during a pass, so only a change is
-/// drawn: the line is due after every word, and words come by the million.
-void pis_pocitadla() {
+/// Shows the live counters at column 1 of the pass's row: after every
+/// 1024th word, and with `hned` at once (the end of the pass). Words come by
+/// the million and no eye follows them that fast; the same text at the same
+/// place again would leave the screen and the cursor as they are, and
+/// without a screen nothing is shown at all, so nothing is drawn then.
+void pis_pocitadla(bool hned) {
+  if (!hned && (++slov & 1023u) != 0) return;
+  if (!platform::screen_active()) return;
   if (zobrazeno_h == _h && zobrazeno_s == _s && zobrazeno_k == _k) return;
   platform::gotoxy(1, y);
   platform::scr_write(pocitadla());
@@ -104,43 +151,93 @@ void pis_pocitadla() {
   zobrazeno_k = _k;
 }
 
+/// Writes a word of the output rules, with its blank; "#" ends the line.
+[[gnu::always_inline]] inline void pis_slovo(std::string_view w) {
+  platform::place here("pis_slovo");
+  ff.write_then(w, ' ');
+  if (je_slovo(w, '#')) ff.writeln();
+}
+
+/// Writes a piece of an extracted rule, with its blank; "." ends the line.
+[[gnu::always_inline]] inline void pis_x(std::string_view w) {
+  platform::place here("pis_x");
+  fx.write_then(w, ' ');
+  if (je_slovo(w, '.')) fx.writeln();
+}
+
+/// Ends the run on a text nested deeper than any grammar: it is reported at
+/// the bracket that goes too deep, after the faults found before it; nothing
+/// is written, and the temporary files go with the exit code 1.
+[[noreturn]] void prilis_hluboko() {
+  std::string zprava = "zavorky vnoreny hloubeji nez " + std::to_string(max_vnoreni) + " urovni";
+  pozice kde;
+  if (misto_slova(kde)) {
+    hlas_chybu(kde, zprava);
+    pis_nalezy();
+  } else {
+    stdout_.writeln(zprava);
+  }
+  platform::halt(1);
+}
+
+/// The next word of the pass's input; the first pass follows its brackets
+/// through the passes to come.
+[[gnu::always_inline]] inline std::string_view dalsi_slovo() {
+  std::string_view w = cti_slovo();
+  if (sleduje && w.size() == 1) {
+    char c = w[0];
+    bool zavorka = c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}';
+    if (zavorka && !sleduj_zavorku(c)) prilis_hluboko();
+  }
+  return w;
+}
+
 /// Replaces the bracketed part just opened by a new nonterminal and copies
-/// its words, up to the matching closing word, into a rule of the group file.
-void vyjmi_skupinu(const druh& d) {
+/// its words, up to the matching closing word, into a rule of the group
+/// file. True when the input ended inside the group.
+bool vyjmi_skupinu(const druh& d) {
   ++*d.pocet;
-  cislo = std::to_string(*d.pocet);
-  std::string jmeno = std::string(d.predpona) + cislo;
+  // The nonterminal: the kind's prefix and the decimal text of its number.
+  char text[32];  // room past the longest name, for the copy of a short text
+  std::memcpy(text, d.predpona.data(), d.predpona.size());
+  char* konec_cisla = std::to_chars(text + d.predpona.size(), text + sizeof text, *d.pocet).ptr;
+  std::string_view jmeno(text, std::size_t(konec_cisla - text));
   pis_slovo(jmeno);
-  pis_x(jmeno + std::string(d.hlava));
+  fx.write(jmeno);
+  pis_x(d.hlava);  // the head is one piece of text: the name, the rest, a blank
   pozice kde;
   bool v_syn = misto_slova(kde);
   level = 1;
-  s = cti_slovo();
-  for (;;) {
+  bool konec = false;
+  for (std::string_view s = dalsi_slovo();; s = dalsi_slovo()) {
     // The input may end inside the group: the rule is closed all the same
     // and the missing bracket reported when the run ends.
     if (je_konec(s)) {
       neuzavrene.push_back({&d, *d.pocet, v_syn, kde});
+      konec = true;
       break;
     }
     if (je_slovo(s, d.zaviraci) && --level == 0) break;
     if (je_slovo(s, d.oteviraci)) ++level;
     pis_x(s);
-    s = cti_slovo();
   }
-  if (&d == &opakovani)
-    pis_x(") " + jmeno + " .");
-  else
+  if (&d == &opakovani) {
+    fx.write(") ");
+    fx.write(jmeno);
+    pis_x(" .");  // one piece of text with the two before it: no line end
+  } else {
     pis_x(".");
+  }
+  return konec;
 }
 
-/// Translates the word just read into the output rules. Every word with a
-/// meaning of its own is one character long; the end-of-file word writes
-/// nothing.
-void zpracuj_slovo() {
+/// Translates the word `s` just read into the output rules. Every word with
+/// a meaning of its own is one character long; the end-of-file word writes
+/// nothing. True when the input has ended.
+bool zpracuj_slovo(std::string_view s) {
   if (s.size() != 1) {
     pis_slovo(s);
-    return;
+    return false;
   }
   switch (s[0]) {
     case '=': pis_slovo("=>"); break;
@@ -151,12 +248,43 @@ void zpracuj_slovo() {
     case ';': pis_slovo("[n]"); break;
     case '~': pis_slovo("[~]"); break;
     case '<': pis_slovo("[<]"); break;
-    case '(': vyjmi_skupinu(skupina); break;
-    case '[': vyjmi_skupinu(volba); break;
-    case '{': vyjmi_skupinu(opakovani); break;
-    case glob_var::eof_char: break;
+    case '(': return vyjmi_skupinu(skupina);
+    case '[': return vyjmi_skupinu(volba);
+    case '{': return vyjmi_skupinu(opakovani);
+    case glob_var::eof_char: return true;
     default: pis_slovo(s);
   }
+  return false;
+}
+
+/// The group file becomes the next pass's input: moved over temp_in rather
+/// than copied, and its length reported as the copy's was.
+void predej_skupiny() {
+  platform::place here("CopyFile");
+  std::string vstup = docasny(fn), skupiny = docasny(fxn);
+  // The old input goes first: a name taken over by a move costs the file
+  // system more than a free one.
+  if (::unlink(vstup.c_str()) != 0 && errno != ENOENT) platform::io_error(errno, true);
+  if (::rename(skupiny.c_str(), vstup.c_str()) != 0) platform::io_error(errno, true);
+  otevri_vstup();
+  pis_delku(f.file_size());
+}
+
+/// The output rules become the SNT file `snt`: moved when they can be (the
+/// same file system, and a regular file or none under the name), else
+/// copied; the length is reported either way, as the copy's was. True when
+/// they were moved.
+bool zapis_snt(const std::string& snt) {
+  platform::place here("CopyFile");
+  std::string vystup = docasny(ffn);
+  struct stat st;
+  if (::lstat(vystup.c_str(), &st) != 0) platform::io_error(errno, false);
+  if (platform::move_over(vystup, snt)) {
+    pis_delku(static_cast<long>(st.st_size));
+    return true;
+  }
+  CopyFile(vystup, snt);
+  return false;
 }
 
 }  // namespace
@@ -170,9 +298,7 @@ void CopyFile(const std::string& a, const std::string& b) {
   ToF.assign(b);
   ToF.set_no_follow(je_docasny(b));
   ToF.rewrite();
-  stdout_.write("Delka ");
-  stdout_.write_int(FromF.file_size());
-  stdout_.writeln(" byte");
+  pis_delku(FromF.file_size());
   char buf[blok];
   // A block written short is a run-time error of block_write, so the copy
   // is never cut short silently.
@@ -185,46 +311,57 @@ void CopyFile(const std::string& a, const std::string& b) {
   ToF.close();
 }
 
-void pis_slovo(std::string_view w) {
-  platform::place here("pis_slovo");
-  ff.write(w);
-  ff.write(' ');
-  if (je_slovo(w, '#')) ff.writeln();
-}
-
-void pis_x(std::string_view w) {
-  platform::place here("pis_x");
-  fx.write(w);
-  fx.write(' ');
-  if (je_slovo(w, '.')) fx.writeln();
-}
-
-const std::string& pocitadla() {
-  // Formatted again only when a counter has changed: the line is shown
-  // after every word.
-  static std::string text;
-  static std::int32_t h = -1, s_ = -1, k = -1;
-  if (h != _h || s_ != _s || k != _k) {
-    h = _h;
-    s_ = _s;
-    k = _k;
-    text = "[] " + std::to_string(h) + " {} " + std::to_string(s_) + " () " + std::to_string(k);
+void over_vstup(const std::string& zdroj, const std::string& snt) {
+  platform::place here("over_vstup");
+  struct stat vstup;
+  bool je = ::stat(zdroj.c_str(), &vstup) == 0;
+  // The same name, or the same file under another name: a link to it
+  // (followed for the SNT file, which is written through links; not for a
+  // temporary file, which never is).
+  auto stejny = [&](const std::string& jmeno, bool pres_odkaz) {
+    if (platform::full_path(jmeno) == platform::full_path(zdroj)) return true;
+    struct stat st;
+    int r = pres_odkaz ? ::stat(jmeno.c_str(), &st) : ::lstat(jmeno.c_str(), &st);
+    return je && r == 0 && st.st_dev == vstup.st_dev && st.st_ino == vstup.st_ino;
+  };
+  if (stejny(snt, true)) {
+    glob_var::hlas_soubor("Vstup je vystupni soubor ", snt);
+    platform::halt(1);
   }
-  return text;
+  for (const char* d : docasne) {
+    if (stejny(docasny(d), false)) {
+      glob_var::hlas_soubor("Vstup je docasny soubor ", platform::full_path(docasny(d)));
+      platform::halt(1);
+    }
+  }
 }
 
 void zacni_pruchody(const std::string& zdroj) {
   platform::place here("zacni_pruchody");
+  zapomen_docasne();
   Pruchod = 1;
   pis_pruchod();
   zamkni_docasne(ramdrive);
-  CopyFile(zdroj, docasny(fn));
-  otevri_vstup();
-  vytvor_docasny(ff, ffn);
+  {
+    // The first pass reads the SYN file itself. The temporary file that a
+    // copy of it would be is made all the same, empty, so that a folder
+    // that takes no file fails here as the copy would; the length is
+    // reported as the copy's was.
+    platform::place copy("CopyFile");
+    f.assign(zdroj);
+    f.set_no_follow(false);
+    f.reset();
+    platform::text_file kopie;
+    vytvor_docasny(kopie, 0);
+    kopie.close();
+    pis_delku(f.file_size());
+  }
+  vytvor_docasny(ff, 1);
   _k = 0;
   _h = 0;
   _s = 0;
   neuzavrene.clear();
+  zacni_vnoreni();
   zacni_kontrolu(zdroj);
 }
 
@@ -232,22 +369,20 @@ bool proved_pruchod() {
   platform::place here("proved_pruchod");
   input_char = ' ';
   pozice_znaku = {};
-  s.clear();
   y = platform::wherey();
   zobrazeno_h = zobrazeno_s = zobrazeno_k = -1;
-  vytvor_docasny(fx, fxn);
-  do {
-    s = cti_slovo();
-    zpracuj_slovo();
-    pis_pocitadla();
-  } while (!je_konec(s));
+  slov = 0;
+  sleduje = Pruchod == 1;
+  vytvor_docasny(fx, 2);
+  while (!zpracuj_slovo(dalsi_slovo())) pis_pocitadla(false);
+  pis_pocitadla(true);
+  sleduje = false;
   platform::scr_writeln();
   fx.close();
   f.close();
   ++Pruchod;
   pis_pruchod();
-  CopyFile(docasny(fxn), docasny(fn));
-  otevri_vstup();
+  predej_skupiny();
   // An empty group file ends the passes. A written one is never at its end
   // at once by the reader's rule either: it begins with a generated name.
   return !f.eof();
@@ -268,12 +403,14 @@ int dokonci_beh(const std::string& snt) {
   for (const neuzavrena& n : neuzavrene)
     if (!n.v_syn) stdout_.writeln(text(n));
   glob_var::hlas_soubor("Pisi syntaxi (SNT) do souboru ", snt);
-  CopyFile(docasny(ffn), snt);
+  bool presunuto = zapis_snt(snt);
   stdout_.writeln();
   f.close();
+  // The last group file, empty, is the last input; the output rules are
+  // gone unless they were copied.
   platform::erase_file(docasny(fn));
-  platform::erase_file(docasny(ffn));
-  platform::erase_file(docasny(fxn));
+  if (!presunuto) platform::erase_file(docasny(ffn));
+  zapomen_docasne();
   odemkni_docasne();
   return neuzavrene.empty() && !chyby ? 0 : 1;
 }

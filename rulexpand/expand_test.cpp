@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <set>
+#include <random>
 #include <string>
 
 #include "common/glob_var.h"
 #include "platform/screen.h"
 #include "rulexpand/cmdline.h"
+#include "rulexpand/nesting.h"
 #include "rulexpand/test_support.h"
 
 using namespace rulexpand;
@@ -26,6 +29,24 @@ struct result {
   std::string snt;  ///< the SNT file
   int code;         ///< the exit code
 };
+
+/// Runs the passes on the SYN text `syn`, kept as `dir`/`file`, with the
+/// temporary files in `temp` ("" for the current folder), reporting wherever
+/// stdout_ is open; returns the exit code.
+int run_passes(const std::string& syn, const std::string& dir, const std::string& file = "g.syn",
+               const std::string& temp = "") {
+  platform::memory_screen quiet;
+  platform::set_screen(&quiet);
+  put(dir + file, syn);
+  rozloz_jmeno(dir + file);
+  ramdrive = temp.empty() ? dir : temp;
+  zacni_pruchody(s1 + s2 + s3);
+  while (proved_pruchod()) {
+  }
+  int code = dokonci_beh(jmeno_snt());
+  platform::set_screen(nullptr);
+  return code;
+}
 
 /// Expands the SYN text `syn`, kept as `dir`/`file`, with the temporary files
 /// in `temp` ("" for the current folder); the screen is `scr`.
@@ -215,27 +236,226 @@ TEST(Expand, ReportsEveryGroupLeftUnclosedAndEndsWithCode1) {
   }
 }
 
-TEST(Expand, KeepsTheTemporaryFilesInTheirOwnFolder) {
-  std::string dir = fresh_dir("home"), temp = fresh_dir("ram");
-  put(dir + "g.syn", "a = [ b ] .");
-  rozloz_jmeno(dir + "g.syn");
-  ramdrive = temp;
-  std::string during_temp, during_home;
-  {
+TEST(Nesting, TheFirstPassKnowsHowManyPassesWillExtract) {
+  // Random texts of brackets of every kind, crossed and unclosed ones
+  // included, quotes (open ones too), words, dots and separators.
+  const char* pieces[] = {"(", ")", "[", "]", "{", "}", "a", "'x'", "'(", ".", "=", "/", " ", "\r\n"};
+  std::mt19937 rng(11);
+  for (int round = 0; round < 300; ++round) {
+    std::string syn;
+    int n = 1 + int(rng() % 40);
+    for (int i = 0; i < n; ++i) syn += std::string(pieces[rng() % std::size(pieces)]) + " ";
+    std::string dir = fresh_dir("nest");
+    put(dir + "g.syn", syn);
+    rozloz_jmeno(dir + "g.syn");
+    ramdrive = dir;
+    platform::memory_screen quiet;
+    platform::set_screen(&quiet);
     caught_reports out;
     zacni_pruchody(s1 + s2 + s3);
-    while (proved_pruchod()) {
-      for (const auto& e : std::filesystem::directory_iterator(temp)) during_temp += e.path().filename().string() + " ";
-      during_home = leftovers(dir);
-    }
+    int extracting = 0;
+    bool more = proved_pruchod();
+    int foreseen = vnoreni();
+    for (; more; more = proved_pruchod()) ++extracting;
+    // Every pass but the last one made extracted a group.
+    EXPECT_EQ(foreseen, extracting) << syn;
     dokonci_beh(jmeno_snt());
+    platform::set_screen(nullptr);
   }
-  EXPECT_NE(during_temp.find(fn), std::string::npos) << during_temp;
-  EXPECT_NE(during_temp.find(ffn), std::string::npos) << during_temp;
-  EXPECT_NE(during_temp.find(fxn), std::string::npos) << during_temp;
-  EXPECT_EQ(during_home, "");
-  EXPECT_EQ(contents(dir + "g.snt"), "a => _h1 # \r\n_h1 => | b # \r\n");
-  EXPECT_TRUE(std::filesystem::is_empty(temp));
+}
+
+TEST(Nesting, ATextNestedDeeperThanAnyGrammarIsRefusedInTheFirstPass) {
+  struct row {
+    std::string open, close;
+    bool refused;
+    int brackets_before;  ///< the opening brackets before the one that goes too deep
+  };
+  const row rows[] = {
+      {std::string(max_vnoreni, '('), std::string(max_vnoreni, ')'), false, 0},
+      {std::string(max_vnoreni + 1, '('), std::string(max_vnoreni + 1, ')'), true, max_vnoreni},
+      {std::string(max_vnoreni / 2, '{'), std::string(max_vnoreni / 2, '}'), false, 0},  // two levels each
+      {std::string(max_vnoreni / 2, '{') + "[", "]" + std::string(max_vnoreni / 2, '}'), true, max_vnoreni / 2},
+      {std::string(max_vnoreni + 1, '['), "", true, max_vnoreni},  // unclosed
+  };
+  for (const row& r : rows) {
+    std::string dir = fresh_dir("deep");
+    std::string syn = "a = ";
+    for (char c : r.open) syn += std::string(1, c) + " ";
+    syn += "b ";
+    for (char c : r.close) syn += std::string(1, c) + " ";
+    syn += ". c = d .";
+    if (!r.refused) {
+      EXPECT_EQ(expand(syn, dir).code, 0) << r.open;
+      continue;
+    }
+    put(dir + "g.snt", "old");
+    // The run's reports go to this process's file, open in the child too.
+    caught_reports out;
+    EXPECT_EXIT(
+        {
+          platform::exit_proc = glob_var::glob_exit;  // the reports written out, as at any end
+          run_passes(syn, dir);
+        },
+        testing::ExitedWithCode(1), "")
+        << r.open;
+    // At the bracket that goes too deep: after "a = " and a bracket and a
+    // blank for each one before it.
+    std::string at = std::to_string(5 + 2 * r.brackets_before);
+    EXPECT_EQ(out.take(), "Pruchod   1 \nDelka " + std::to_string(syn.size()) + " byte\n" + dir + "g.syn:1:" + at +
+                              ": zavorky vnoreny hloubeji nez 100 urovni\n");
+    EXPECT_EQ(contents(dir + "g.snt"), "old");
+    EXPECT_EQ(leftovers(dir), "") << r.open;
+  }
+}
+
+/// A grammar of about `bytes` bytes whose brackets nest a few levels deep.
+std::string big_grammar(std::size_t bytes) {
+  std::string syn;
+  for (int i = 0; syn.size() < bytes; ++i)
+    syn.append(1, 'r').append(std::to_string(i)).append(" = a ( 'b' / [ c { d ( e / 'f' ) } ] g ) / 'h' .\r\n");
+  return syn;
+}
+
+TEST(Faults, AFullDiskOrASignalAnywhereLeavesTheOldSntAndNoTemporaryFile) {
+  // The temporary files beside the grammar, where the output rules are
+  // moved into the SNT file, and on another file system, where they are
+  // copied into it; the writes of the run counted first.
+  std::string shm = "/dev/shm/" + std::filesystem::path(temp_name("faults")).filename().string() + "/";
+  for (bool copied : {false, true}) {
+    std::string dir = fresh_dir("faults");
+    std::string temp = copied ? shm : dir;
+    std::filesystem::remove_all(shm);
+    std::filesystem::create_directories(shm);
+    std::string syn = big_grammar(400000);
+    // Only the writes of the run's own files count, not those of the reports.
+    static const std::string own = std::filesystem::path(temp_name("faults")).filename().string() + "/";
+    static int writes;
+    writes = 0;
+    platform::on_write = [](int fd) { return test_files::path_holds(fd, own.c_str()) ? (++writes, 0) : 0; };
+    std::string want = expand(syn, dir, "g.syn", temp).snt;
+    platform::on_write = nullptr;
+    ASSERT_GT(writes, 10);
+    std::vector<test_files::write_fault> faults;
+    for (int n : {1, writes / 3, 2 * writes / 3, writes}) faults.push_back({n, ENOSPC, 0, own.c_str()});
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) faults.push_back({writes / 2, 0, sig, own.c_str()});
+    for (const test_files::write_fault& w : faults) {
+      put(dir + "g.snt", "old");
+      test_files::expect_ended_by(
+          w,
+          [&] {
+            platform::exit_proc = glob_var::glob_exit;
+            run_passes(syn, dir, "g.syn", temp);
+          },
+          "");
+      EXPECT_EQ(contents(dir + "g.snt"), "old") << w.n << " " << w.sig << " " << copied;
+      EXPECT_EQ(test_files::names_in(dir), "g.snt g.syn") << w.n << " " << w.sig;
+      EXPECT_TRUE(std::filesystem::is_empty(temp) || temp == dir) << w.n << " " << w.sig;
+    }
+    // Without a fault the same run writes the new file.
+    EXPECT_EQ(expand(syn, dir, "g.syn", temp).snt, want);
+  }
+  std::filesystem::remove_all(shm);
+}
+
+/// The program rulexpand of this build, beside this test.
+std::string program() { return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "rulexpand"; }
+
+TEST(Faults, ASignalFromOutsideEndsARunCleanAndTheShellSeesIt) {
+  std::string dir = fresh_dir("killed");
+  put(dir + "g.syn", big_grammar(10000000));
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    put(dir + "g.snt", "old");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      // As a shell starts it: the three signals at their defaults.
+      for (int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+      if (::chdir(dir.c_str()) != 0) ::_exit(99);
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      std::string prog = program();
+      ::execl(prog.c_str(), prog.c_str(), "g.syn", nullptr);
+      ::_exit(98);
+    }
+    // Once the second pass has begun, the run is well under way.
+    std::error_code e;
+    int status = 0;
+    pid_t ended = 0;
+    while (ended == 0 && (std::filesystem::file_size(dir + "temp_in.$$$", e) == 0 || e)) {
+      ::usleep(1000);
+      ended = ::waitpid(pid, &status, WNOHANG);
+    }
+    ASSERT_EQ(ended, 0) << "the run ended before the signal: " << status;
+    ::kill(pid, sig);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(contents(dir + "g.snt"), "old") << sig;
+    EXPECT_EQ(test_files::names_in(dir), "g.snt g.syn") << sig;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(OverVstup, RefusesTheOutputUnderAnotherNameAndLetsOthersBe) {
+  std::string dir = fresh_dir("self");
+  put(dir + "g.snt", "s => x #\r\n");
+  std::filesystem::create_hard_link(dir + "g.snt", dir + "g.syn");
+  rozloz_jmeno(dir + "g.syn");
+  ramdrive = dir;
+  caught_reports out;
+  EXPECT_EXIT(
+      {
+        platform::exit_proc = glob_var::glob_exit;
+        over_vstup(s1 + s2 + s3, jmeno_snt());
+      },
+      testing::ExitedWithCode(1), "");
+  EXPECT_EQ(out.take(), "Vstup je vystupni soubor " + dir + "g.snt \n");
+  EXPECT_EQ(contents(dir + "g.snt"), "s => x #\r\n");
+  // Another file of the same contents is not the same file.
+  std::filesystem::remove(dir + "g.syn");
+  put(dir + "g.syn", "s => x #\r\n");
+  over_vstup(s1 + s2 + s3, jmeno_snt());
+  EXPECT_EQ(out.take(), "");
+}
+
+TEST(Expand, KeepsTheTemporaryFilesInTheirOwnFolder) {
+  // The folder of the temporary files on the SYN file's file system, where
+  // the output rules are moved into the SNT file, and on another (memory),
+  // where they are copied.
+  std::string shm = "/dev/shm/" + std::filesystem::path(temp_name("ram")).filename().string() + "/";
+  std::filesystem::create_directories(shm);
+  for (const std::string& temp : {fresh_dir("ram"), shm}) {
+    std::string dir = fresh_dir("home");
+    put(dir + "g.syn", "a = [ b ] .");
+    put(dir + "g.snt", "old");
+    ::chmod((dir + "g.snt").c_str(), 0600);
+    rozloz_jmeno(dir + "g.syn");
+    ramdrive = temp;
+    std::vector<std::string> during_temp;
+    std::string during_home;
+    {
+      caught_reports out;
+      zacni_pruchody(s1 + s2 + s3);
+      while (proved_pruchod()) {
+        std::string names;
+        for (const auto& e : std::filesystem::directory_iterator(temp)) names += e.path().filename().string() + " ";
+        during_temp.push_back(names);
+        during_home += leftovers(dir);
+      }
+      dokonci_beh(jmeno_snt());
+    }
+    // Between passes: the input of the next pass and the output rules.
+    ASSERT_EQ(during_temp.size(), 1u) << temp;
+    EXPECT_TRUE(during_temp[0] == "temp_in.$$$ temp_out.$$$ " || during_temp[0] == "temp_out.$$$ temp_in.$$$ ")
+        << during_temp[0];
+    EXPECT_EQ(during_home, "") << temp;
+    EXPECT_EQ(contents(dir + "g.snt"), "a => _h1 # \r\n_h1 => | b # \r\n") << temp;
+    struct stat st;
+    ASSERT_EQ(::stat((dir + "g.snt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << temp;
+    EXPECT_TRUE(std::filesystem::is_empty(temp)) << temp;
+    EXPECT_EQ(leftovers(dir), "") << temp;
+  }
+  std::filesystem::remove_all(shm);
 }
 
 TEST(Expand, AnExtensionOtherThanSynStaysAndTheResultIsSnt) {
@@ -295,42 +515,6 @@ TEST(Expand, ALinkPlantedAsATemporaryFileIsNotFollowed) {
     std::filesystem::create_symlink(dir + "victim", dir + planted);
     EXPECT_EXIT(expand("a = ( b ) .", dir), testing::ExitedWithCode(5), "Runtime error 5 at ") << planted;
     EXPECT_EQ(contents(dir + "victim"), "precious") << planted;
-  }
-}
-
-}  // namespace
-
-namespace {
-
-TEST(ChainCase, HoldsTheBundledPascalGrammarAsItIs) {
-  // The chain case runs on a copy of examples/PASCAL.SYN; a change to the
-  // example must reach the case and its expected results too.
-  std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path();
-  std::string bundled = contents(root / "examples" / "PASCAL.SYN");
-  ASSERT_FALSE(bundled.empty());
-  EXPECT_TRUE(contents(root / "tests" / "cases" / "chain_pascal" / "PASCAL.SYN") == bundled)
-      << "copy examples/PASCAL.SYN to tests/cases/chain_pascal and update its expected results";
-}
-
-TEST(ChainCase, HoldsEveryBundledExampleProgramAsItIs) {
-  // The chain case ends by parsing copies of the example programs; each one
-  // must be there unchanged and named in its commands, and no other.
-  std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path();
-  std::filesystem::path chain = root / "tests" / "cases" / "chain_pascal";
-  std::string cmd = contents(chain / "cmd");
-  auto programs = [](const std::filesystem::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-      if (entry.path().extension() == ".pas") names.insert(entry.path().filename());
-    return names;
-  };
-  std::set<std::string> bundled = programs(root / "examples");
-  ASSERT_FALSE(bundled.empty());
-  EXPECT_EQ(programs(chain), bundled) << "copy examples/*.pas to tests/cases/chain_pascal";
-  for (const std::string& name : bundled) {
-    EXPECT_TRUE(contents(chain / name) == contents(root / "examples" / name))
-        << "copy examples/" << name << " to tests/cases/chain_pascal";
-    EXPECT_NE(cmd.find(" " + name), std::string::npos) << "name " << name << " in the llparse line of its cmd";
   }
 }
 

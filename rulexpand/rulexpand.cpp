@@ -18,8 +18,8 @@ const options::program_info info = {
     "written beside it. Without NAME it works on PASCAL.SYN in the current\n"
     "directory; a name without an extension gets .SYN. /RDIR (or /rDIR) puts the\n"
     "temporary files temp_in.$$$, temp_out.$$$ and temp_x.$$$ in directory DIR.\n"
-    "Reports go to standard output; progress is drawn on standard error when it\n"
-    "is a terminal.\n",
+    "Reports go to standard output. A run longer than half a second shows its\n"
+    "progress below them while it runs, when standard error is a terminal.\n",
     {},
     "  0    the SNT file is written\n"
     "  1    a fault of the SYN text was reported as FILE:LINE:COL (the SNT file\n"
@@ -37,13 +37,16 @@ int main(int argc, char** argv) {
   // 2. The SYN file and the directory of the temporary files.
   rulexpand::zpracuj_parametry();
 
-  // 3. The first pass reads a copy of the SYN file.
+  // 3. A SYN file that the run would write over is refused.
+  rulexpand::over_vstup(rulexpand::s1 + rulexpand::s2 + rulexpand::s3, rulexpand::jmeno_snt());
+
+  // 4. The first pass reads the SYN file.
   rulexpand::zacni_pruchody(rulexpand::s1 + rulexpand::s2 + rulexpand::s3);
 
-  // 4. Passes until one extracts nothing.
+  // 5. Passes until one extracts nothing.
   while (rulexpand::proved_pruchod()) {
   }
 
-  // 5. The totals, the SNT file, the temporary files deleted.
+  // 6. The totals, the SNT file, the temporary files deleted.
   platform::halt(rulexpand::dokonci_beh(rulexpand::jmeno_snt()));
 }

@@ -79,12 +79,20 @@ char zaviraci(char c) { return c == '(' ? ')' : c == '[' ? ']' : '}'; }
 
 /// True when the character is a word of the notation: "=", ".", "/", a
 /// marker or a bracket.
-bool ma_vyznam(char c) { return std::string_view("=./,>;~<()[]{}").find(c) != std::string_view::npos; }
+bool ma_vyznam(char c) {
+  switch (c) {
+    case '=': case '.': case '/': case ',': case '>': case ';': case '~': case '<':
+    case '(': case ')': case '[': case ']': case '{': case '}':
+      return true;
+    default:
+      return false;
+  }
+}
 
 /// The faults of a word by itself: a quote left open, a word longer than
 /// the reader keeps, a character without a meaning; a word longer than the
 /// store keeps is a warning. True when a fault was reported.
-bool zkontroluj_tvar(const std::string& w, pozice od, pozice po) {
+bool zkontroluj_tvar(std::string_view w, pozice od, pozice po) {
   if (je_pismeno(w[0])) {
     // A name never spans lines, so its columns give the whole run.
     long delka = po.sloupec - od.sloupec;
@@ -96,7 +104,7 @@ bool zkontroluj_tvar(const std::string& w, pozice od, pozice po) {
     return false;
   }
   if (w[0] == '\'') {
-    bool pres_radek = w.find_first_of("\r\n") != std::string::npos;
+    bool pres_radek = w.find_first_of("\r\n") != std::string_view::npos;
     bool uzavreno = w.size() >= 2 && w.back() == '\'';
     // Either way the reader's quotes are out of step from here on, so the
     // rest of the text is not checked: its faults would be this one's echo.
@@ -122,7 +130,7 @@ bool zkontroluj_tvar(const std::string& w, pozice od, pozice po) {
 }
 
 /// A word of a rule's body.
-void v_tele(const std::string& w, pozice od) {
+void v_tele(std::string_view w, pozice od) {
   if (w.size() != 1) return;
   char c = w[0];
   switch (c) {
@@ -197,7 +205,7 @@ void zacni_kontrolu(const std::string& soubor) {
   po_slovu = zkontroluj_slovo;
 }
 
-void zkontroluj_slovo(const std::string& w, pozice od, pozice po) {
+void zkontroluj_slovo(std::string_view w, pozice od, pozice po) {
   if (k.s == stav::konec) return;
   if (je_konec(w)) {
     if (!k.vzdano && k.s == stav::telo && !k.tecka_v_zavorce) hlas(k.posledni.po, "chybi \".\"");
@@ -249,6 +257,8 @@ bool misto_slova(pozice& kde) {
 }
 
 void hlas_neuzavrenou(pozice kde, const std::string& zprava) { hlas(kde, zprava); }
+
+void hlas_chybu(pozice kde, const std::string& zprava) { hlas(kde, zprava); }
 
 bool pis_nalezy() {
   platform::place here("pis_nalezy");

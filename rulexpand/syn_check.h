@@ -19,7 +19,7 @@ void zacni_kontrolu(const std::string& soubor);
 
 /// Checks the next word of the SYN text, which began at `od` and ended
 /// before `po`; the end-of-file word ends the checks.
-void zkontroluj_slovo(const std::string& w, pozice od, pozice po);
+void zkontroluj_slovo(std::string_view w, pozice od, pozice po);
 
 /// While the checks run (the first pass, up to the end of its input): true,
 /// with the place of the word read last in `kde`.
@@ -27,6 +27,9 @@ bool misto_slova(pozice& kde);
 
 /// Records the report line of a bracket left open, at the bracket's place.
 void hlas_neuzavrenou(pozice kde, const std::string& zprava);
+
+/// Records the report line of a fault that the passes found, at `kde`.
+void hlas_chybu(pozice kde, const std::string& zprava);
 
 /// Writes the lines found, in the order of their places, to stdout_;
 /// true when one of them is a fault rather than a warning.
