@@ -1,9 +1,9 @@
 #pragma once
 // Nullable nonterminals, First and Follow sets of the grammar in the store,
 // for the reports that explain a table: they do not take part in building
-// it. A set holds only the terminals in it, and the grammar's relations are
-// walked once each, so memory follows the grammar and the sizes of its sets
-// and time stays close to linear in them, whatever the store's capacity.
+// it. A set holds only the terminals in it, and each of the grammar's
+// relations is walked once, so memory follows the grammar and the sizes of
+// its sets, not the store's capacity.
 
 #include <cstddef>
 #include <cstdint>
