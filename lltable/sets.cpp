@@ -175,6 +175,119 @@ void pripoj(terminaly& kam, const terminaly& co, terminaly& pomocna) {
   if (pomocna.size() != kam.size()) kam.assign(pomocna.begin(), pomocna.end());
 }
 
+/// First of every atom: the terminal a rule begins with behind symbols
+/// that can vanish, and First of each nonterminal there up to the first
+/// that cannot.
+std::vector<terminaly> first_mnoziny(const std::vector<bool>& prazdny, std::size_t n, std::size_t hodnot) {
+  std::vector<terminaly> vlastni(n);
+  std::vector<std::int32_t> z, k_cemu;
+  for (long r = 1; r <= pravidel; ++r) {
+    long A = leve[r];
+    for (long k = prave[r]; k < long(prave[r + 1]); ++k) {
+      long x = vektor[k];
+      if (je_specialni(x)) continue;
+      if (je_terminal(x)) {
+        vlastni[std::size_t(A)].push_back(std::uint16_t(x));
+        break;
+      }
+      z.push_back(std::int32_t(A));
+      k_cemu.push_back(std::int32_t(x));
+      if (!prazdny[std::size_t(x)]) break;
+    }
+  }
+  return uzaver(std::move(vlastni), seskup(n, z, k_cemu), hodnot);
+}
+
+/// Follow of every atom: what begins the rest of a rule behind an
+/// occurrence, and when that rest can vanish, Follow of the rule's left
+/// side; 0 after the start symbol. Each rule is walked from its end,
+/// knowing what begins the rest behind the symbol at hand: nothing, a
+/// terminal, First of one nonterminal (kept as a reference, so that an
+/// occurrence costs the same however large that First is, and a nonterminal
+/// followed by the same one in many rules takes its First once), or the
+/// union of several, built as the walk passes nonterminals that can vanish.
+std::vector<terminaly> follow_mnoziny(const mnoziny& m, std::size_t n, std::size_t hodnot) {
+  enum class zacatek { nic, terminal, first, sjednoceni };
+  std::vector<std::int32_t> z_primo, primo;    // a nonterminal, a terminal that follows it
+  std::vector<std::int32_t> z_odkazu, odkazy;  // a nonterminal, one whose First follows it
+  std::vector<std::int32_t> z_konce, konce;    // a nonterminal, the left side of a rule it ends
+  std::vector<terminaly> sjednoceni(n);        // unions that follow it, ascending
+  terminaly jeden(1), spojene, pomocna;
+  for (long r = 1; r <= pravidel; ++r) {
+    long A = leve[r];
+    zacatek za = zacatek::nic;
+    long co = 0;        // the terminal, or the nonterminal whose First begins the rest
+    bool konci = true;  // the rest can vanish
+    for (long k = long(prave[r + 1]) - 1; k >= long(prave[r]); --k) {
+      long B = vektor[k];
+      if (je_specialni(B)) continue;
+      if (je_terminal(B)) {
+        za = zacatek::terminal;
+        co = B;
+        konci = false;
+        continue;
+      }
+      switch (za) {
+        case zacatek::terminal:
+          z_primo.push_back(std::int32_t(B));
+          primo.push_back(std::int32_t(co));
+          break;
+        case zacatek::first:
+          z_odkazu.push_back(std::int32_t(B));
+          odkazy.push_back(std::int32_t(co));
+          break;
+        case zacatek::sjednoceni:
+          pripoj(sjednoceni[std::size_t(B)], spojene, pomocna);
+          break;
+        case zacatek::nic:
+          break;
+      }
+      if (konci) {
+        z_konce.push_back(std::int32_t(B));
+        konce.push_back(std::int32_t(A));
+      }
+      const terminaly& fb = m.first[std::size_t(B)];
+      if (!m.prazdny[std::size_t(B)] || za == zacatek::nic) {
+        za = zacatek::first;
+        co = B;
+        konci = konci && m.prazdny[std::size_t(B)];
+      } else if (!fb.empty()) {
+        jeden[0] = std::uint16_t(co);
+        const terminaly& dosud = za == zacatek::terminal ? jeden
+                                 : za == zacatek::first  ? m.first[std::size_t(co)]
+                                                         : spojene;
+        pomocna.clear();
+        std::set_union(dosud.begin(), dosud.end(), fb.begin(), fb.end(), std::back_inserter(pomocna));
+        spojene.swap(pomocna);
+        za = zacatek::sjednoceni;
+      }
+    }
+  }
+  // Each nonterminal's own part: its unions, its terminals and the First
+  // sets it refers to, each set taken once.
+  seznamy po_primo = seskup(n, z_primo, primo), po_odkazech = seskup(n, z_odkazu, odkazy);
+  std::vector<terminaly> vlastni(n);
+  std::vector<std::int32_t> vzato(n, -1), razitko(hodnot, -1);
+  for (std::size_t B = 0; B < n; ++B) {
+    terminaly& s = vlastni[B];
+    s = std::move(sjednoceni[B]);
+    auto pridej = [&](std::uint16_t t) {
+      if (razitko[t] == std::int32_t(B)) return;
+      razitko[t] = std::int32_t(B);
+      s.push_back(t);
+    };
+    for (std::uint16_t t : s) razitko[t] = std::int32_t(B);
+    for (std::int32_t t : po_primo[B]) pridej(std::uint16_t(t));
+    for (std::int32_t C : po_odkazech[B])
+      if (vzato[std::size_t(C)] != std::int32_t(B)) {
+        vzato[std::size_t(C)] = std::int32_t(B);
+        for (std::uint16_t t : m.first[std::size_t(C)]) pridej(t);
+      }
+  }
+  if (pravidel > 0) vlastni[std::size_t(long(leve[1]))].push_back(0);
+  return uzaver(std::move(vlastni), seskup(n, z_konce, konce), hodnot);
+}
+
 }  // namespace
 
 mnoziny spocitej_mnoziny() {
@@ -183,71 +296,8 @@ mnoziny spocitej_mnoziny() {
   const std::size_t n = std::size_t(long(atoms)) + 1;
   const std::size_t hodnot = std::size_t(long(terms)) + 1;
   m.prazdny = prazdne(n);
-  // First: the terminal a rule begins with behind symbols that can
-  // vanish, and First of each nonterminal up to the first that cannot.
-  {
-    std::vector<terminaly> vlastni(n);
-    std::vector<std::int32_t> z, k_cemu;
-    for (long r = 1; r <= pravidel; ++r) {
-      long A = leve[r];
-      for (long k = prave[r]; k < long(prave[r + 1]); ++k) {
-        long x = vektor[k];
-        if (je_specialni(x)) continue;
-        if (je_terminal(x)) {
-          vlastni[std::size_t(A)].push_back(std::uint16_t(x));
-          break;
-        }
-        z.push_back(std::int32_t(A));
-        k_cemu.push_back(std::int32_t(x));
-        if (!m.prazdny[std::size_t(x)]) break;
-      }
-    }
-    m.first = uzaver(std::move(vlastni), seskup(n, z, k_cemu), hodnot);
-  }
-  // Follow: what begins the rest of a rule after an occurrence, and when
-  // that rest can vanish, Follow of the rule's left side; each rule is
-  // walked from its end, carrying what begins the rest behind the symbol
-  // at hand.
-  {
-    std::vector<terminaly> vlastni(n);
-    std::vector<std::int32_t> z, k_cemu;
-    const terminaly nic;
-    terminaly jeden(1), spojene, pomocna;
-    for (long r = 1; r <= pravidel; ++r) {
-      long A = leve[r];
-      const terminaly* za = &nic;
-      bool konci = true;  // the rest behind the symbol at hand can vanish
-      for (long k = long(prave[r + 1]) - 1; k >= long(prave[r]); --k) {
-        long B = vektor[k];
-        if (je_specialni(B)) continue;
-        if (je_terminal(B)) {
-          jeden[0] = std::uint16_t(B);
-          za = &jeden;
-          konci = false;
-          continue;
-        }
-        if (!za->empty()) pripoj(vlastni[std::size_t(B)], *za, pomocna);
-        if (konci) {
-          z.push_back(std::int32_t(B));
-          k_cemu.push_back(std::int32_t(A));
-        }
-        const terminaly& fb = m.first[std::size_t(B)];
-        if (!m.prazdny[std::size_t(B)]) {
-          za = &fb;
-          konci = false;
-        } else if (za->empty()) {
-          za = &fb;
-        } else if (!fb.empty()) {
-          pomocna.clear();
-          std::set_union(za->begin(), za->end(), fb.begin(), fb.end(), std::back_inserter(pomocna));
-          spojene.swap(pomocna);
-          za = &spojene;
-        }
-      }
-    }
-    if (pravidel > 0) vlastni[std::size_t(long(leve[1]))].push_back(0);
-    m.follow = uzaver(std::move(vlastni), seskup(n, z, k_cemu), hodnot);
-  }
+  m.first = first_mnoziny(m.prazdny, n, hodnot);
+  m.follow = follow_mnoziny(m, n, hodnot);
   return m;
 }
 
