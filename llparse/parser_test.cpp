@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "common/glob_var.h"
 #include "llparse/llparse.h"
 #include "llparse/test_support.h"
 
@@ -172,6 +173,46 @@ TEST_F(TableTest, ShortcutsEndLikeSingleSteps) {
     }
   }
   EXPECT_GT(accepted, 100);
+}
+
+// On a table of many nonterminals and terminals every step takes its own
+// cell, with events and without: x0 .. x(n-2) by their first rules and
+// x(n-1) by its second is the derivation of its sentence, and a terminal
+// that xj has no cell for is refused at its place, naming xj's two.
+TEST_F(TableTest, AWideTableParsesByItsOwnCells) {
+  const int n = glob_var::velky_sklad ? 20000 : 300, terminals = glob_var::velky_sklad ? 20000 : 390;
+  table t = load(llparse_test::wide_image(n, terminals).bytes());
+  std::vector<llparse::token> toks;
+  for (int i = 0; i < n; ++i) {
+    auto [a, b] = llparse_test::wide_heads(i, terminals);
+    toks.push_back({i + 1 < n ? a : b, "", 1, i + 1});
+  }
+  toks.push_back({0, "", 1, n + 1});
+  /// The rules applied, in order.
+  struct rules_seen : events {
+    std::vector<int> rules;
+    void rule(symbol, int r, std::size_t) override { rules.push_back(r); }
+  } seen;
+  std::vector<int> derivation;
+  for (int i = 0; i < n; ++i) derivation.push_back(i + 1 < n ? 2 * i + 1 : 2 * i + 2);
+  const int j = n / 2;
+  auto [a, b] = llparse_test::wide_heads(j, terminals);
+  symbol stranger = 1;
+  while (stranger == a || stranger == b) ++stranger;
+  for (events* ev : {static_cast<events*>(nullptr), static_cast<events*>(&seen)}) {
+    parser p(t, ev);
+    EXPECT_EQ(feed_all(p, toks), status::accepted);
+    if (ev != nullptr) {
+      EXPECT_EQ(seen.rules, derivation);
+    }
+    std::vector<llparse::token> wrong = toks;
+    wrong[static_cast<std::size_t>(j)].terminal = stranger;
+    p.restart();
+    EXPECT_EQ(feed_all(p, wrong), status::rejected);
+    EXPECT_EQ(p.error().column, j + 1);
+    EXPECT_EQ(p.error().top, terminals + 1 + j);
+    EXPECT_EQ(p.error().expected, (std::vector<symbol>{std::min(a, b), std::max(a, b)}));
+  }
 }
 
 }  // namespace

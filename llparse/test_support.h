@@ -69,6 +69,79 @@ class TableTest : public lltable_test::StoreTest {
   llparse::table table_of(const std::string& rules) { return load(bytes_of(rules)); }
 };
 
+/// A grammar and its table written straight as LL1 bytes, for sizes that
+/// rule text makes unwieldy: atoms are numbered from 1 in the order of
+/// `names` (terminals, specials, then nonterminals), rules from 1.
+struct ll1_image {
+  int terminals = 0, specials = 0;
+  std::vector<std::string> names;
+  std::vector<std::pair<int, std::vector<int>>> rules;  ///< left side, right side
+  std::vector<llparse::entry> entries;
+
+  /// The LL1 file of the image.
+  std::string bytes() const {
+    std::string out;
+    auto word = [&](long w) {
+      out.push_back(static_cast<char>(w & 0xFF));
+      out.push_back(static_cast<char>((w >> 8) & 0xFF));
+    };
+    word(static_cast<long>(rules.size()));
+    for (const auto& r : rules) word(r.first);
+    long at = 1;
+    for (const auto& r : rules) {
+      word(at);
+      at += static_cast<long>(r.second.size());
+    }
+    word(at);
+    for (const auto& r : rules)
+      for (int x : r.second) word(x);
+    long atoms = static_cast<long>(names.size());
+    word(atoms);
+    word(terminals);
+    word(atoms - terminals - specials);
+    word(specials);
+    for (const std::string& n : names) {
+      out.push_back(static_cast<char>(n.size()));
+      out += n;
+    }
+    word(static_cast<long>(entries.size()));
+    for (const llparse::entry& e : entries) {
+      word(e.nonterminal);
+      word(e.terminal);
+      word(e.rule);
+    }
+    return out;
+  }
+};
+
+/// The terminals a(i) and b(i) of wide_image's nonterminal xi: two distinct
+/// terminals of 1 .. t, scattered.
+inline std::pair<int, int> wide_heads(int i, int t) {
+  int a = static_cast<int>((static_cast<long>(i) * 7919) % t) + 1;
+  int b = static_cast<int>((static_cast<long>(i) * 104729 + 13) % t) + 1;
+  return {a, b == a ? a % t + 1 : b};
+}
+
+/// A table of n nonterminals x0 .. x(n-1) (atoms t + 1 ..) and t terminals
+/// 't1' .. 't<t>' whose rows share the columns: xi => 'a(i)' x(i+1) (rule
+/// 2i + 1; 'a(i)' alone for the last) | 'b(i)' (rule 2i + 2), the terminals
+/// a(i) and b(i) spread over all of them.
+inline ll1_image wide_image(int n, int t) {
+  ll1_image g;
+  g.terminals = t;
+  for (int k = 1; k <= t; ++k) g.names.push_back("'t" + std::to_string(k) + "'");
+  for (int i = 0; i < n; ++i) g.names.push_back("x" + std::to_string(i));
+  for (int i = 0; i < n; ++i) {
+    int x = t + 1 + i;
+    auto [a, b] = wide_heads(i, t);
+    g.rules.push_back({x, i + 1 < n ? std::vector<int>{a, x + 1} : std::vector<int>{a}});
+    g.entries.push_back({x, a, static_cast<int>(g.rules.size())});
+    g.rules.push_back({x, {b}});
+    g.entries.push_back({x, b, static_cast<int>(g.rules.size())});
+  }
+  return g;
+}
+
 /// Tokens of a table from words: each word is a terminal's name without
 /// quotes, "name@text" for a token with a text of its own; the place is the
 /// word's number on line 1.
