@@ -179,32 +179,39 @@ std::vector<bool> can_begin(const table& t, const std::vector<bool>& nullable,
   for (std::uint32_t i = 0; i < count; ++i) members[place[comp[i]]++] = i;
 
   std::vector<symbol> terminals;
-  for (const auto& q : asked)
-    if (q.second != 0) terminals.push_back(q.second);
-  std::sort(terminals.begin(), terminals.end());
-  terminals.erase(std::unique(terminals.begin(), terminals.end()), terminals.end());
+  std::vector<int> rules;
+  for (const auto& [r, a] : asked) {
+    if (a != 0) terminals.push_back(a);
+    rules.push_back(r);
+  }
+  for (std::vector<int>* v : {&terminals, &rules}) {
+    std::sort(v->begin(), v->end());
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+  }
   std::vector<int> bit(static_cast<std::size_t>(t.terminals) + 1, -1);
-  std::vector<std::uint64_t> first(components);
+  std::vector<std::uint64_t> first(components), of_rule(static_cast<std::size_t>(t.rules()) + 1);
   for (std::size_t from = 0; from < terminals.size(); from += 64) {
     std::size_t to = std::min(terminals.size(), from + 64);
     for (std::size_t k = from; k < to; ++k) bit[static_cast<std::size_t>(terminals[k])] = static_cast<int>(k - from);
+    // The bit of a terminal of this round, if it is one.
+    auto bit_of = [&](symbol a) {
+      int b = bit[static_cast<std::size_t>(a)];
+      return b < 0 ? std::uint64_t{0} : std::uint64_t{1} << b;
+    };
     std::fill(first.begin(), first.end(), 0);
-    for (const auto& [i, x] : seeds)
-      if (bit[static_cast<std::size_t>(x)] >= 0) first[comp[i]] |= std::uint64_t{1} << bit[static_cast<std::size_t>(x)];
+    for (const auto& [i, x] : seeds) first[comp[i]] |= bit_of(x);
     for (std::uint32_t c = 0; c < components; ++c)
       for (std::uint32_t m = member_start[c]; m < member_start[c + 1]; ++m)
         for (std::uint32_t e = edge_start[members[m]]; e < edge_start[members[m] + 1]; ++e)
           first[c] |= first[comp[edges[e]]];
-    for (std::size_t q = 0; q < asked.size(); ++q) {
-      auto [r, a] = asked[q];
-      int b = a == 0 ? -1 : bit[static_cast<std::size_t>(a)];
-      if (b < 0) continue;
-      bool yes = false;
-      heads(r, [&](symbol x) {
-        yes = yes || (t.is_terminal(x) ? x == a : (first[comp[node(x)]] >> b) & 1);
-      });
-      answers[q] = yes;
+    for (int r : rules) {
+      std::uint64_t& w = of_rule[static_cast<std::size_t>(r)];
+      w = 0;
+      heads(r, [&](symbol x) { w |= t.is_terminal(x) ? bit_of(x) : first[comp[node(x)]]; });
     }
+    for (std::size_t q = 0; q < asked.size(); ++q)
+      if (auto [r, a] = asked[q]; a != 0 && bit[static_cast<std::size_t>(a)] >= 0)
+        answers[q] = (of_rule[static_cast<std::size_t>(r)] & bit_of(a)) != 0;
     for (std::size_t k = from; k < to; ++k) bit[static_cast<std::size_t>(terminals[k])] = -1;
   }
   return answers;
@@ -255,7 +262,9 @@ std::vector<entry> decide_cells(table& t) {
 
 /// Lays the rows of the cells (by nonterminal and terminal) over one
 /// another into t.slots: each row, the fullest first, at the lowest start
-/// where every cell of it finds its slot free.
+/// where every cell of it finds its slot free. Starts are tried 64 at a
+/// time: each cell of the row rules out those that would put it on a slot
+/// in use, as one word of the bits of the slots.
 void pack(table& t, const std::vector<entry>& cells) {
   struct row {
     symbol nonterminal;
@@ -270,27 +279,27 @@ void pack(table& t, const std::vector<entry>& cells) {
   std::stable_sort(rows.begin(), rows.end(),
                    [](const row& a, const row& b) { return a.end - a.begin > b.end - b.begin; });
   std::vector<std::uint64_t> used;  // a bit per slot
-  auto is_used = [&](std::size_t i) { return i / 64 < used.size() && ((used[i / 64] >> (i % 64)) & 1) != 0; };
-  // The first free slot from i on.
-  auto free_from = [&](std::size_t i) {
-    while (i / 64 < used.size()) {
-      std::uint64_t free = ~used[i / 64] >> (i % 64);
-      if (free != 0) return i + static_cast<std::size_t>(std::countr_zero(free));
-      i = (i / 64 + 1) * 64;
-    }
-    return i;
+  // The bits of the 64 slots from slot i on, the first lowest.
+  auto used_from = [&](std::size_t i) {
+    std::size_t w = i / 64, shift = i % 64;
+    std::uint64_t low = w < used.size() ? used[w] : 0;
+    if (shift == 0) return low;
+    std::uint64_t high = w + 1 < used.size() ? used[w + 1] : 0;
+    return low >> shift | high << (64 - shift);
   };
   t.row_start.assign(t.names.size(), 0);
   std::size_t lowest_free = 0, last_start = 0;
   for (const row& r : rows) {
     std::size_t lead = static_cast<std::size_t>(cells[r.begin].terminal);
-    std::size_t start = 0;
-    for (std::size_t at = free_from(std::max(lowest_free, lead));; at = free_from(at + 1)) {
-      start = at - lead;
-      bool fits = true;
-      for (std::size_t k = r.begin + 1; k < r.end && fits; ++k)
-        fits = !is_used(start + static_cast<std::size_t>(cells[k].terminal));
-      if (fits) break;
+    std::size_t start = lowest_free > lead ? lowest_free - lead : 0;
+    for (;; start += 64) {
+      std::uint64_t taken = 0;  // bit k: the start start + k puts a cell on a slot in use
+      for (std::size_t k = r.begin; k < r.end && taken != ~std::uint64_t{0}; ++k)
+        taken |= used_from(start + static_cast<std::size_t>(cells[k].terminal));
+      if (taken != ~std::uint64_t{0}) {
+        start += static_cast<std::size_t>(std::countr_one(taken));
+        break;
+      }
     }
     std::size_t top = start + static_cast<std::size_t>(cells[r.end - 1].terminal);
     if (top / 64 >= used.size()) used.resize(top / 64 + 1, 0);
@@ -300,7 +309,9 @@ void pack(table& t, const std::vector<entry>& cells) {
     }
     t.row_start[static_cast<std::size_t>(r.nonterminal)] = static_cast<std::uint32_t>(start);
     last_start = std::max(last_start, start);
-    lowest_free = free_from(lowest_free);
+    while (lowest_free / 64 < used.size() && used[lowest_free / 64] == ~std::uint64_t{0})
+      lowest_free = (lowest_free / 64 + 1) * 64;
+    while ((used_from(lowest_free) & 1) != 0) ++lowest_free;
   }
   t.slots.assign(last_start + static_cast<std::size_t>(t.terminals) + 1, table::slot{});
   for (const entry& e : cells)
@@ -329,18 +340,24 @@ struct followed {
 /// expands into.
 void follow_cells(table& t) {
   constexpr std::size_t most_peak = 4 * table::shortcut_length;
-  std::vector<followed> seen(t.slots.size());
+  // The state of the cell in slot s is seen[cell_of[s]].
+  std::vector<std::uint32_t> cell_of(t.slots.size(), unset);
+  std::uint32_t cells = 0;
+  for (std::size_t s = 0; s < t.slots.size(); ++s)
+    if (t.slots[s].owner != 0) cell_of[s] = cells++;
+  std::vector<followed> seen(cells);
+  auto at = [&](std::size_t s) -> followed& { return seen[cell_of[s]]; };
   struct frame {
     std::uint32_t slot, pos;  // the cell, and the symbol of its right side at hand
     std::size_t peak;
   };
   std::vector<frame> frames;
   auto start = [&](std::uint32_t s) {
-    seen[s].result = outcome::open;
+    at(s).result = outcome::open;
     frames.push_back({s, 0, std::max<std::size_t>(1, t.right_side(t.slots[s].rule).size())});
   };
   for (std::uint32_t s0 = 0; s0 < t.slots.size(); ++s0) {
-    if (t.slots[s0].owner == 0 || seen[s0].result != outcome::unknown) continue;
+    if (t.slots[s0].owner == 0 || at(s0).result != outcome::unknown) continue;
     start(s0);
     while (!frames.empty()) {
       frame f = frames.back();
@@ -364,7 +381,7 @@ void follow_cells(table& t) {
           done.result = outcome::stops;
           break;
         }
-        const followed& w = seen[s];
+        const followed& w = at(s);
         if (w.result == outcome::unknown) {
           deeper = s;
           break;
@@ -392,8 +409,8 @@ void follow_cells(table& t) {
       } else if (done.matches) {
         // What stays: the rest of the right side, then what the cell below leaves.
         std::size_t rest = rhs.size() - f.pos - 1;
-        std::size_t length = rest + (below != unset ? seen[below].length : 0);
-        if ((below == unset || seen[below].stored) && done.peak <= most_peak && length <= table::shortcut_length &&
+        std::size_t length = rest + (below != unset ? at(below).length : 0);
+        if ((below == unset || at(below).stored) && done.peak <= most_peak && length <= table::shortcut_length &&
             t.shortcut_pool.size() + length <= table::shortcut_pool_size) {
           done.stored = true;
           done.from = static_cast<std::uint32_t>(t.shortcut_pool.size());
@@ -401,19 +418,19 @@ void follow_cells(table& t) {
           for (std::size_t i = rhs.size(); i-- > f.pos + 1;)
             t.shortcut_pool.push_back(static_cast<std::uint16_t>(rhs[i]));
           if (below != unset)
-            for (std::uint32_t i = 0; i < seen[below].length; ++i) {
-              std::uint16_t a = t.shortcut_pool[seen[below].from + i];
+            for (std::uint32_t i = 0; i < at(below).length; ++i) {
+              std::uint16_t a = t.shortcut_pool[at(below).from + i];
               t.shortcut_pool.push_back(a);
             }
         }
       }
-      seen[f.slot] = done;
+      at(f.slot) = done;
     }
   }
   for (std::size_t s = 0; s < t.slots.size(); ++s) {
     table::slot& c = t.slots[s];
-    const followed& w = seen[s];
     if (c.owner == 0) continue;
+    const followed& w = at(s);
     if (w.result == outcome::loops) {
       c.rule = table::loop_cell;
     } else if (w.stored) {

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+#include <random>
 #include <set>
 
 #include "common/glob_var.h"
@@ -124,6 +126,115 @@ TEST_F(TableTest, ACellThatLoopsIsMarked) {
   EXPECT_EQ(t.cell(t.start(), t.find_terminal("x")), 2);  // 'y' comes first there: no loop
   t = table_of("s => a b 'z' # a => | 'x' # b => | 'y' #");
   for (const table::slot& c : t.slots) EXPECT_NE(c.rule, table::loop_cell);
+}
+
+/// The textbook's answers for a table: the nullable nonterminals and the
+/// First sets by rounds until nothing changes, the conflict policy from
+/// them, and the cells that loop by following each cell's expansions,
+/// those being followed marked.
+struct textbook {
+  const table& t;
+  std::vector<bool> nullable;
+  std::vector<std::set<symbol>> first;
+  std::map<std::pair<symbol, symbol>, int> chosen;
+  std::set<std::pair<symbol, symbol>> loops;
+
+  explicit textbook(const table& tab) : t(tab), nullable(tab.names.size()), first(tab.names.size()) {
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (int r = 1; r <= t.rules(); ++r) {
+        symbol n = t.left[static_cast<std::size_t>(r)];
+        bool empty = true;
+        for (symbol x : t.right_side(r)) {
+          if (t.is_special(x)) continue;
+          if (t.is_terminal(x)) {
+            changed |= first[n].insert(x).second;
+            empty = false;
+            break;
+          }
+          for (symbol a : std::set<symbol>(first[x])) changed |= first[n].insert(a).second;
+          if (!nullable[x]) {
+            empty = false;
+            break;
+          }
+        }
+        if (empty && !nullable[n]) nullable[n] = changed = true;
+      }
+    }
+    std::map<std::pair<symbol, symbol>, std::set<int>> cells;
+    for (const entry& e : t.entries) cells[{e.nonterminal, e.terminal}].insert(e.rule);
+    for (const auto& [cell, rules] : cells) {
+      auto begins = std::find_if(rules.begin(), rules.end(), [&](int r) { return can_begin(r, cell.second); });
+      chosen[cell] = begins != rules.end() ? *begins : *rules.begin();
+    }
+    std::map<std::pair<symbol, symbol>, int> state;  // 1 followed now, 2 stops or vanishes, 3 loops
+    for (const auto& [cell, rule] : chosen)
+      if (follow(cell.first, cell.second, state) == 3) loops.insert(cell);
+  }
+  bool can_begin(int r, symbol a) const {
+    for (symbol x : t.right_side(r)) {
+      if (t.is_special(x)) continue;
+      if (t.is_terminal(x)) return a != 0 && x == a;
+      if (first[x].count(a) != 0) return true;
+      if (!nullable[x]) return false;
+    }
+    return false;
+  }
+  /// 2 when the expansions of (n, a) stop or vanish, 3 when they loop; vanishing is -2.
+  int follow(symbol n, symbol a, std::map<std::pair<symbol, symbol>, int>& state) const {
+    auto c = chosen.find({n, a});
+    if (c == chosen.end()) return 2;
+    int& s = state[{n, a}];
+    if (s == 1) return 3;
+    if (s != 0) return s;
+    s = 1;
+    int result = -2;
+    for (symbol x : t.right_side(c->second)) {
+      if (t.is_special(x)) continue;
+      if (t.is_terminal(x)) {
+        result = 2;
+        break;
+      }
+      int sub = follow(x, a, state);
+      if (sub != -2) {
+        result = sub;
+        break;
+      }
+    }
+    return state[{n, a}] = result;
+  }
+};
+
+// Random tables, left recursion and cells of several rules among them: the
+// nullable nonterminals, the rule of every cell and the cells that loop are
+// the textbook's, and no other cell has a rule.
+TEST_F(TableTest, RandomTablesAreDecidedAsTheTextbookSays) {
+  std::mt19937 rng(11);
+  std::size_t conflicts = 0, loops = 0, wide = 0;
+  for (int round = 0; round < 400; ++round) {
+    table t = load(llparse_test::random_image(rng).bytes());
+    textbook want(t);
+    for (symbol a = 0; a < static_cast<symbol>(t.names.size()); ++a)
+      ASSERT_EQ(t.nullable[a], want.nullable[a]) << "round " << round << " atom " << a;
+    for (const auto& [cell, rule] : want.chosen)
+      ASSERT_EQ(t.cell(cell.first, cell.second), want.loops.count(cell) ? table::loop_cell : rule)
+          << "round " << round << " cell " << cell.first << " " << cell.second;
+    std::size_t owned = 0;
+    for (const table::slot& c : t.slots) owned += c.owner != 0;
+    ASSERT_EQ(owned, want.chosen.size()) << "round " << round;
+    std::set<symbol> asked;
+    for (const conflict& c : t.conflicts) {
+      EXPECT_EQ(c.chosen, want.chosen.at({c.nonterminal, c.terminal}));
+      asked.insert(c.terminal);
+    }
+    conflicts += t.conflicts.size();
+    loops += want.loops.size();
+    wide += asked.size() > 64;
+  }
+  // What the rounds held.
+  EXPECT_GT(conflicts, 1000u);
+  EXPECT_GT(loops, 100u);
+  EXPECT_GT(wide, 3u);
 }
 
 // However many nonterminals and terminals, the table takes a slot per cell

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,6 +141,73 @@ inline ll1_image wide_image(int n, int t) {
     g.entries.push_back({x, b, static_cast<int>(g.rules.size())});
   }
   return g;
+}
+
+/// A small random grammar and table, as a file written by hand may hold
+/// them: left recursion and cycles, nullable chains, specials, cells of
+/// several rules (with rules of other left sides too), and often more
+/// terminals in those cells than one word of bits holds.
+inline ll1_image random_image(std::mt19937& rng) {
+  auto below = [&](std::size_t n) { return static_cast<int>(rng() % n); };
+  ll1_image g;
+  g.terminals = 1 + below(150);
+  g.specials = below(3);
+  int n = 1 + below(30);
+  for (int k = 1; k <= g.terminals; ++k) g.names.push_back("'t" + std::to_string(k) + "'");
+  for (int k = 0; k < g.specials; ++k) g.names.push_back(k == 0 ? "[,]" : "[n]");
+  for (int i = 0; i < n; ++i) g.names.push_back("n" + std::to_string(i));
+  int first_nt = g.terminals + g.specials + 1, atoms = first_nt + n - 1;
+  std::vector<std::vector<int>> rules_of(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
+    for (int k = 0, alts = 1 + below(3); k < alts; ++k) {
+      std::vector<int> rhs;
+      for (int j = 0, len = below(4); j < len; ++j) rhs.push_back(below(3) == 0 ? first_nt + below(n) : 1 + below(atoms));
+      g.rules.push_back({first_nt + i, rhs});
+      rules_of[static_cast<std::size_t>(i)].push_back(static_cast<int>(g.rules.size()));
+    }
+  for (int e = 0, entries = 1 + below(16 * n); e < entries; ++e) {
+    int i = below(n);
+    const std::vector<int>& own = rules_of[static_cast<std::size_t>(i)];
+    llparse::entry cell{first_nt + i, below(g.terminals + 1), own[static_cast<std::size_t>(below(own.size()))]};
+    g.entries.push_back(cell);
+    if (below(2) == 0) {
+      cell.rule = below(6) == 0 ? 1 + below(g.rules.size()) : own[static_cast<std::size_t>(below(own.size()))];
+      g.entries.push_back(cell);
+    }
+  }
+  return g;
+}
+
+/// A small random grammar in rule text for lltable to make the table of:
+/// nonterminals n0 .. whose rules hold only those after them, or their own
+/// at the end after a terminal (so there is no left recursion), empty
+/// rules, specials, and cells of several rules where alternatives meet.
+inline std::string random_rules(std::mt19937& rng) {
+  auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  int n = 2 + below(12), terminals = 2 + below(10);
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    text += "n" + std::to_string(i) + " =>";
+    for (int k = 0, alts = 1 + below(3); k < alts; ++k) {
+      if (k > 0) text += " |";
+      bool after_terminal = false;
+      for (int j = 0, len = below(5); j < len; ++j) {
+        int c = below(10);
+        if (c < 5 || i + 1 == n) {
+          text += " 't" + std::to_string(below(terminals)) + "'";
+          after_terminal = true;
+        } else if (c < 6) {
+          text += below(2) == 0 ? " [,]" : " [n]";
+        } else if (c < 8 && after_terminal && j + 1 == len) {
+          text += " n" + std::to_string(i);
+        } else {
+          text += " n" + std::to_string(i + 1 + below(n - i - 1));
+        }
+      }
+    }
+    text += " # ";
+  }
+  return text;
 }
 
 /// Tokens of a table from words: each word is a terminal's name without
