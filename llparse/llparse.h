@@ -303,7 +303,10 @@ class parser {
   std::vector<std::uint16_t> stack_;
   std::vector<std::size_t> depth_;
   std::size_t size_ = 0;
-  std::size_t fast_room_ = 0;  ///< the stack's room for shortcuts: its size, or its limit
+  /// The largest stack size at which any shortcut fits the stack's room (its
+  /// size, or its limit); 0 while no shortcut may be taken (with events, or
+  /// once the parse has ended).
+  std::size_t fast_top_ = 0;
   status state_ = status::more;
   syntax_error error_;
 };

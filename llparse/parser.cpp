@@ -47,7 +47,8 @@ bool parser::grow(std::size_t need) {
     stack_.resize(cap);
     if (ev_ != nullptr) depth_.resize(cap);
   }
-  fast_room_ = stack_.size();
+  std::size_t reach = t_.shortcut_peak + table::shortcut_copy;
+  fast_top_ = ev_ == nullptr && stack_.size() > reach ? stack_.size() - reach : 0;
   return true;
 }
 
@@ -69,6 +70,7 @@ status parser::fail(error_kind kind, const llparse::token& tok, symbol top) {
     }
   }
   state_ = status::rejected;
+  fast_top_ = 0;
   if (ev_ != nullptr) ev_->error(error_);
   return state_;
 }
@@ -119,7 +121,10 @@ status parser::run(const llparse::token& tok) {
       --size;
       size_ = size;
       if constexpr (with_events) ev_->token(tok, depth_[size]);
-      if (la == 0) state_ = status::accepted;
+      if (la == 0) {
+        state_ = status::accepted;
+        fast_top_ = 0;
+      }
       return state_;
     } else {
       --size;
@@ -131,10 +136,10 @@ status parser::run(const llparse::token& tok) {
 
 status parser::feed(const llparse::token& tok) {
   const symbol la = tok.terminal;
-  // The usual case in few instructions: no events, room on the stack for
-  // any shortcut, and cells that all have one.
-  if (ev_ == nullptr && state_ == status::more && la > 0 && la <= t_.terminals &&
-      size_ + t_.shortcut_peak + table::shortcut_copy <= fast_room_) {
+  // The usual case in few instructions: no events, a parse going on with
+  // room on the stack for any shortcut, a terminal, and cells that all
+  // have one.
+  if (size_ - 1 < fast_top_ && static_cast<unsigned>(la - 1) < static_cast<unsigned>(t_.terminals)) {
     const table::slot* cells = t_.slots.data() + la;
     const std::uint32_t* rows = t_.row_start.data();
     const std::uint16_t* pool = t_.shortcut_pool.data();
