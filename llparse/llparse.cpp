@@ -185,8 +185,8 @@ int main(int argc, char** argv) {
     platform::halt(refused.code != 0 ? refused.code : 2);
   }
 
-  // 3. The lexer's words from the table's terminals, the parser and its output.
-  std::shared_ptr<const lexicon> lex = make_lexicon(t, lexing);
+  // 3. The lexer's words from the table's terminals (none for token streams), the parser and its output.
+  std::shared_ptr<const lexicon> lex = options::given("token-input") ? nullptr : make_lexicon(t, lexing);
   output::sink out;
   output::rule_lines rules(t, out);
   output::tree_lines tree(t, out);

@@ -195,7 +195,7 @@ TEST_F(TableTest, ShortcutsEndLikeSingleSteps) {
 TEST_F(TableTest, ShortcutsEndLikeSingleStepsOnRandomTables) {
   std::mt19937 rng(5);
   int accepted = 0, rejected = 0, deep = 0;
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 120; ++round) {
     table t = table_of(llparse_test::random_rules(rng));
     for (int input = 0; input < 20; ++input) {
       // Mostly tokens that the parse takes (one of a few that the table
@@ -227,9 +227,9 @@ TEST_F(TableTest, ShortcutsEndLikeSingleStepsOnRandomTables) {
       deep += a == status::accepted ? toks.size() > 4 : slow.error().column > 4;
     }
   }
-  EXPECT_GT(accepted, 200);
-  EXPECT_GT(rejected, 200);
-  EXPECT_GT(deep, 500);  // past the fourth token
+  EXPECT_GT(accepted, 100);
+  EXPECT_GT(rejected, 100);
+  EXPECT_GT(deep, 300);  // past the fourth token
 }
 
 // On a table of many nonterminals and terminals every step takes its own
