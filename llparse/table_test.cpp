@@ -164,7 +164,8 @@ struct textbook {
     std::map<std::pair<symbol, symbol>, std::set<int>> cells;
     for (const entry& e : t.entries) cells[{e.nonterminal, e.terminal}].insert(e.rule);
     for (const auto& [cell, rules] : cells) {
-      auto begins = std::find_if(rules.begin(), rules.end(), [&](int r) { return can_begin(r, cell.second); });
+      symbol a = cell.second;
+      auto begins = std::find_if(rules.begin(), rules.end(), [&](int r) { return can_begin(r, a); });
       chosen[cell] = begins != rules.end() ? *begins : *rules.begin();
     }
     std::map<std::pair<symbol, symbol>, int> state;  // 1 followed now, 2 stops or vanishes, 3 loops
