@@ -334,67 +334,102 @@ struct followed {
 };
 
 /// Follows the expansions of every cell as the parser would make them
-/// before the cell's terminal, each cell once, with a stack of its own:
-/// marks the cells that loop, and gives every other cell whose expansions
-/// fit its shortcut, made of its right side and the shortcut of the cell it
-/// expands into.
+/// before the cell's terminal, with a stack of its own: marks the cells
+/// that loop, and gives every other cell whose expansions fit its
+/// shortcut, made of its right side and the shortcut of the cell it
+/// expands into. What a cell comes to depends on its rule and its terminal
+/// alone, so the cells that share both are followed once; and a right side
+/// is gone through by its distinct symbols up to its first terminal, each
+/// at its first place (a nonterminal that vanished there vanishes again
+/// further on, holding fewer entries), so that the work stays near the
+/// size of the grammar and of the table.
 void follow_cells(table& t) {
   constexpr std::size_t most_peak = 4 * table::shortcut_length;
-  // The state of the cell in slot s is seen[cell_of[s]].
-  std::vector<std::uint32_t> cell_of(t.slots.size(), unset);
-  std::uint32_t cells = 0;
+  // The symbols of rule r that the walk looks at, as (place, symbol):
+  // heads[head_start[r] .. head_start[r + 1]).
+  const std::size_t rules = static_cast<std::size_t>(t.rules());
+  std::vector<std::uint32_t> head_start(rules + 2, 0), stamp(t.names.size(), 0);
+  std::vector<std::pair<std::uint32_t, symbol>> heads;
+  for (std::size_t r = 1; r <= rules; ++r) {
+    head_start[r] = static_cast<std::uint32_t>(heads.size());
+    std::span<const symbol> rhs = t.right_side(static_cast<int>(r));
+    for (std::uint32_t pos = 0; pos < rhs.size(); ++pos) {
+      symbol x = rhs[pos];
+      if (t.is_special(x) || stamp[static_cast<std::size_t>(x)] == r) continue;
+      stamp[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(r);
+      heads.emplace_back(pos, x);
+      if (t.is_terminal(x)) break;
+    }
+  }
+  head_start[rules + 1] = static_cast<std::uint32_t>(heads.size());
+
+  // The walks, one per rule and terminal of a cell, as rule << 32 | terminal;
+  // the cell in slot s takes walk walk_of[s].
+  std::vector<std::uint64_t> walks;
+  auto key = [&](std::size_t s) {
+    const table::slot& c = t.slots[s];
+    return std::uint64_t{c.rule} << 32 | (s - t.row_start[c.owner]);
+  };
   for (std::size_t s = 0; s < t.slots.size(); ++s)
-    if (t.slots[s].owner != 0) cell_of[s] = cells++;
-  std::vector<followed> seen(cells);
-  auto at = [&](std::size_t s) -> followed& { return seen[cell_of[s]]; };
+    if (t.slots[s].owner != 0) walks.push_back(key(s));
+  std::sort(walks.begin(), walks.end());
+  walks.erase(std::unique(walks.begin(), walks.end()), walks.end());
+  std::vector<std::uint32_t> walk_of(t.slots.size(), unset);
+  for (std::size_t s = 0; s < t.slots.size(); ++s)
+    if (t.slots[s].owner != 0)
+      walk_of[s] = static_cast<std::uint32_t>(std::lower_bound(walks.begin(), walks.end(), key(s)) - walks.begin());
+
+  std::vector<followed> seen(walks.size());
   struct frame {
-    std::uint32_t slot, pos;  // the cell, and the symbol of its right side at hand
+    std::uint32_t walk, head;  // the walk, and the place in heads at hand
     std::size_t peak;
   };
   std::vector<frame> frames;
-  auto start = [&](std::uint32_t s) {
-    at(s).result = outcome::open;
-    frames.push_back({s, 0, std::max<std::size_t>(1, t.right_side(t.slots[s].rule).size())});
+  auto start = [&](std::uint32_t w) {
+    seen[w].result = outcome::open;
+    std::size_t r = static_cast<std::size_t>(walks[w] >> 32);
+    frames.push_back({w, head_start[r], std::max<std::size_t>(1, t.right_side(static_cast<int>(r)).size())});
   };
-  for (std::uint32_t s0 = 0; s0 < t.slots.size(); ++s0) {
-    if (t.slots[s0].owner == 0 || at(s0).result != outcome::unknown) continue;
-    start(s0);
+  for (std::uint32_t w0 = 0; w0 < walks.size(); ++w0) {
+    if (seen[w0].result != outcome::unknown) continue;
+    start(w0);
     while (!frames.empty()) {
       frame f = frames.back();
-      symbol n = t.slots[f.slot].owner;
-      symbol la = static_cast<symbol>(f.slot - t.row_start[static_cast<std::size_t>(n)]);
-      std::span<const symbol> rhs = t.right_side(t.slots[f.slot].rule);
+      std::size_t r = static_cast<std::size_t>(walks[f.walk] >> 32);
+      symbol la = static_cast<symbol>(walks[f.walk] & 0xFFFFFFFF);
+      std::span<const symbol> rhs = t.right_side(static_cast<int>(r));
       followed done;
       done.result = outcome::vanishes;
-      std::uint32_t below = unset;  // the cell whose shortcut ends this one's
-      std::uint32_t deeper = unset;  // a cell to follow first
-      for (; f.pos < rhs.size(); ++f.pos) {
-        symbol x = rhs[f.pos];
-        if (t.is_special(x)) continue;
+      std::size_t rest = 0;         // the symbols after the one it stops at
+      std::uint32_t below = unset;  // the walk whose shortcut ends this one's
+      std::uint32_t deeper = unset;  // a walk to follow first
+      for (; f.head < head_start[r + 1]; ++f.head) {
+        auto [pos, x] = heads[f.head];
+        rest = rhs.size() - pos - 1;
         if (t.is_terminal(x)) {
           done.result = outcome::stops;
           done.matches = x == la;
           break;
         }
-        std::uint32_t s = t.row_start[static_cast<std::size_t>(x)] + static_cast<std::uint32_t>(la);
+        std::size_t s = t.row_start[static_cast<std::size_t>(x)] + static_cast<std::size_t>(la);
         if (t.slots[s].owner != x) {
           done.result = outcome::stops;
           break;
         }
-        const followed& w = at(s);
-        if (w.result == outcome::unknown) {
-          deeper = s;
+        const followed& sub = seen[walk_of[s]];
+        if (sub.result == outcome::unknown) {
+          deeper = walk_of[s];
           break;
         }
-        if (w.result == outcome::open || w.result == outcome::loops) {
+        if (sub.result == outcome::open || sub.result == outcome::loops) {
           done.result = outcome::loops;
           break;
         }
-        f.peak = std::max(f.peak, rhs.size() - f.pos - 1 + w.peak);
-        if (w.result == outcome::vanishes) continue;
+        f.peak = std::max(f.peak, rest + sub.peak);
+        if (sub.result == outcome::vanishes) continue;
         done.result = outcome::stops;
-        done.matches = w.matches;
-        below = s;
+        done.matches = sub.matches;
+        below = walk_of[s];
         break;
       }
       if (deeper != unset) {
@@ -407,30 +442,29 @@ void follow_cells(table& t) {
       if (done.result == outcome::vanishes) {
         done.stored = done.peak <= most_peak;
       } else if (done.matches) {
-        // What stays: the rest of the right side, then what the cell below leaves.
-        std::size_t rest = rhs.size() - f.pos - 1;
-        std::size_t length = rest + (below != unset ? at(below).length : 0);
-        if ((below == unset || at(below).stored) && done.peak <= most_peak && length <= table::shortcut_length &&
+        // What stays: the rest of the right side, then what the walk below leaves.
+        std::size_t length = rest + (below != unset ? seen[below].length : 0);
+        if ((below == unset || seen[below].stored) && done.peak <= most_peak && length <= table::shortcut_length &&
             t.shortcut_pool.size() + length <= table::shortcut_pool_size) {
           done.stored = true;
           done.from = static_cast<std::uint32_t>(t.shortcut_pool.size());
           done.length = static_cast<std::uint32_t>(length);
-          for (std::size_t i = rhs.size(); i-- > f.pos + 1;)
+          for (std::size_t i = rhs.size(); i-- > rhs.size() - rest;)
             t.shortcut_pool.push_back(static_cast<std::uint16_t>(rhs[i]));
           if (below != unset)
-            for (std::uint32_t i = 0; i < at(below).length; ++i) {
-              std::uint16_t a = t.shortcut_pool[at(below).from + i];
+            for (std::uint32_t i = 0; i < seen[below].length; ++i) {
+              std::uint16_t a = t.shortcut_pool[seen[below].from + i];
               t.shortcut_pool.push_back(a);
             }
         }
       }
-      at(f.slot) = done;
+      seen[f.walk] = done;
     }
   }
   for (std::size_t s = 0; s < t.slots.size(); ++s) {
     table::slot& c = t.slots[s];
     if (c.owner == 0) continue;
-    const followed& w = at(s);
+    const followed& w = seen[walk_of[s]];
     if (w.result == outcome::loops) {
       c.rule = table::loop_cell;
     } else if (w.stored) {
