@@ -185,6 +185,8 @@ void set_command_line(int argc, char** argv) {
   });
 }
 
+void die_of_closed_pipe() { std::signal(SIGPIPE, SIG_DFL); }
+
 void set_params(std::vector<std::string> params) { g_params = std::move(params); }
 
 int param_count() { return static_cast<int>(g_params.size()); }
