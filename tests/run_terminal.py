@@ -48,6 +48,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CHAIN = [("rulexpand", "PASCAL.SYN"), ("gramcheck", "PASCAL"), ("lltable", "PASCAL")]
 LABELS = ["|Tab |=", "|FsDf|=", "|Buff|=", "|Ne  |=", "|FwDf|=", "|FwWk|=", "|FwSt|="]
 HOLD_MS = 4000
+EXIT_CODE = 'echo "code $?"'  # what the shell is asked for the last exit code
 
 
 def fail(message):
@@ -265,6 +266,17 @@ class shell_pane(tmux):
         self.run("send-keys", "-t", "t", "-l", line)
         self.run("send-keys", "-t", "t", "Enter")
 
+    def exit_code(self):
+        """Has the shell echo the exit code of the last command as "code N",
+        and waits for it and the prompt after it."""
+        self.type(EXIT_CODE)
+
+        def shown():
+            lines, (x, _) = strip_end(self.lines()), self.cursor()
+            return len(lines) > 2 and lines[-3] == "$ " + EXIT_CODE and \
+                lines[-2].startswith("code ") and lines[-1] == "$" and x == 2
+        wait_for("the exit code", shown)
+
     def wait_prompt(self, what):
         """Waits until the shell's prompt stands at the start of the cursor's
         line (what else stands there is for the caller to judge)."""
@@ -295,7 +307,7 @@ def signal_runs(bindir):
         outs, _ = piped_run(bindir, work, CHAIN)
         want_files = files_of(work)
         lltable_out = [line.rstrip() for line in outs[2].decode("latin-1").split("\n")[:-1]]
-        code = "echo \"code $?\""
+        code = EXIT_CODE
         # lltable, its last panel held; the files it writes are whole by then.
         hold = 'sh -c \'echo $$ >pid.log; exec "$0" "$@"\' \'%s\' --screen-test=0,%d PASCAL'
         for what, send, shell_line, sig in [
@@ -314,8 +326,7 @@ def signal_runs(bindir):
                     with open(os.path.join(work, "pid.log")) as f:
                         os.kill(int(f.read()), send)
                 t.wait_prompt("the prompt after " + what)
-                t.type(code)
-                t.wait_prompt("the prompt after the exit code")
+                t.exit_code()
                 got = strip_end(t.lines())
                 want = ["$ " + cmd] + lltable_out + [shell_line, "$ " + code, "code %d" % (128 + sig), "$"]
                 if got != want:
@@ -330,7 +341,7 @@ def signal_runs(bindir):
             print("lltable ended by %s at a held panel: no remnant, fresh line, files intact" % what)
 
         # Stopped by C-z, continued by fg: the panel goes, comes back and goes at the end.
-        cmd = hold % (os.path.join(bindir, "lltable"), 3000)
+        cmd = hold % (os.path.join(bindir, "lltable"), 5000)
         t = shell_pane(work)
         try:
             t.type(cmd)
@@ -346,8 +357,7 @@ def signal_runs(bindir):
             t.type("fg")
             wait_for("the panel after fg", lambda: panel_shown(t))
             t.wait_prompt("the prompt after lltable went on")
-            t.type(code)
-            t.wait_prompt("the prompt after the exit code")
+            t.exit_code()
             got = strip_end(t.lines())
             check_no_panel("continued", got)
             want = stopped[:-1] + ["$ fg", cmd, "$ " + code, "code 0", "$"]
@@ -383,8 +393,7 @@ def signal_runs(bindir):
                 panel = wait_for("rulexpand's panel", drawn)
                 t.run("send-keys", "-t", "t", "C-c")
                 t.wait_prompt("the prompt after C-c")
-                t.type(code)
-                t.wait_prompt("the prompt after the exit code")
+                t.exit_code()
                 got = strip_end(t.lines())
                 if got[0] != "$ " + cmd or got[-4:] != ["^C", "$ " + code, "code 130", "$"] or \
                         any(line in got for line in panel):
