@@ -109,7 +109,7 @@ void default_action(int sig) {
 
 /// Dies of `sig` as its default would have it, after taking the panel away
 /// and removing the unfinished files.
-extern "C" void end_by_signal(int sig) {
+void end_by_signal(int sig) {
   screen_finish_now();
   remove_unfinished_files();
   default_action(sig);
@@ -119,7 +119,7 @@ extern "C" void end_by_signal(int sig) {
 /// Stops the process as SIGTSTP's default would, after taking the panel
 /// away; once continued, catches SIGTSTP again, and the panel comes back
 /// at the next drawing.
-extern "C" void stop_by_signal(int sig) {
+void stop_by_signal(int sig) {
   int saved_errno = errno;
   screen_pause();
   default_action(sig);
