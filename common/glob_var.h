@@ -56,6 +56,7 @@ using index_t = subrange<maxtab>;
 
 /// One parse-table entry: expand `net` by rule `prav` when `ter` comes next.
 struct pek {
+  static constexpr bool empty_is_zero = true;  ///< the empty entry is all zero bytes
   atom net;
   atom ter;
   pravidla prav;

@@ -26,9 +26,12 @@ bool vse_definovano() {
   progress::procenta_start(konec);
   platform::scr_write("%");
   bool ok = true;
+  const std::vector<char> neterminal = neterminaly();
   for (long x = 1; x <= konec; ++x) {
     atom a = vektor[x];
-    if (!definovano[a] && trida_slova(slovo[a].view()) == trida::neterminal) {
+    if (!definovano[a] && (std::size_t(a) < neterminal.size()
+                               ? neterminal[std::size_t(a)]
+                               : trida_slova(slovo[a].view()) == trida::neterminal)) {
       ok = false;
       stdout_.write("      \"");
       stdout_.write(slovo[a].view());

@@ -30,6 +30,10 @@ struct pravidla_leve {
 };
 pravidla_leve pravidla_podle_leve();
 
+/// For every atom 0 .. atoms, whether its word is a nonterminal, found in
+/// one pass over the word table (which large grammars spread wide).
+std::vector<char> neterminaly();
+
 /// Orders the grammar, reports undefined and underivable nonterminals on
 /// stdout_, and returns true for a sound grammar.
 bool proveruj_syntaxi();

@@ -56,25 +56,60 @@ std::uint64_t predni_klic(const popis_atomu& w) {
 }
 static_assert(max_atom <= 0xFFFF, "word numbers fit razeni::cislo");
 
+/// True when a razeni sorts before b: by key, then by all bytes, then by
+/// the number before the sort.
+bool pred(const razeni& a, const razeni& b) {
+  if (a.klic != b.klic) return a.klic < b.klic;
+  if (je_vetsi(slovo[b.cislo], slovo[a.cislo])) return true;
+  if (je_vetsi(slovo[a.cislo], slovo[b.cislo])) return false;
+  return a.cislo < b.cislo;
+}
+
+/// Sorts many words: by key a byte at a time from the last (each pass keeps
+/// the order of the one before, so equal keys keep their numbers' order),
+/// then each run of equal keys by all bytes.
+void setrid_mnoho(std::vector<razeni>& poradi) {
+  std::vector<razeni> pomoc(poradi.size());
+  for (int posun = 0; posun < 64; posun += 8) {
+    std::size_t pocty[257] = {};
+    for (const razeni& r : poradi) ++pocty[((r.klic >> posun) & 0xFF) + 1];
+    if (std::count(pocty + 1, pocty + 257, std::size_t(0)) == 255) continue;  // one value: no change
+    for (int k = 1; k <= 256; ++k) pocty[k] += pocty[k - 1];
+    for (const razeni& r : poradi) pomoc[pocty[(r.klic >> posun) & 0xFF]++] = r;
+    poradi.swap(pomoc);
+  }
+  for (auto od = poradi.begin(); od != poradi.end();) {
+    auto po = od + 1;
+    while (po != poradi.end() && po->klic == od->klic) ++po;
+    if (po - od > 1) std::sort(od, po, pred);
+    od = po;
+  }
+}
+
+/// True when w holds a letter A-Z.
+bool ma_velka(std::string_view w) {
+  return std::any_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
 /// Sorts the word table and renumbers the rules to match. Equal words keep
 /// their order, as an exchange sort that never exchanges them would.
 void setrid_slova() {
   checked_array<atom, max_atom> nove_cislo;
   std::vector<razeni> poradi(std::size_t(atoms) + 1);
   for (long i = 0; i <= atoms; ++i) {
-    slovo[i] = tools::lowstr(slovo[i].view());
+    if (ma_velka(slovo[i].view())) slovo[i] = tools::lowstr(slovo[i].view());
     poradi[std::size_t(i)] = razeni{predni_klic(slovo[i]), static_cast<std::uint16_t>(i)};
   }
   platform::scr_write("Radim atomy ... ");
   progress::procenta_start(long(atoms) + 1);
-  std::sort(poradi.begin(), poradi.end(), [](const razeni& a, const razeni& b) {
-    if (a.klic != b.klic) return a.klic < b.klic;
-    if (je_vetsi(slovo[b.cislo], slovo[a.cislo])) return true;
-    if (je_vetsi(slovo[a.cislo], slovo[b.cislo])) return false;
-    return a.cislo < b.cislo;
-  });
+  if (poradi.size() > 4096)
+    setrid_mnoho(poradi);
+  else
+    std::sort(poradi.begin(), poradi.end(), pred);
   std::vector<popis_atomu> stara(slovo.begin(), slovo.begin() + long(atoms) + 1);
   for (long i = 0; i <= atoms; ++i) {
+    // The words come from all over the copy: one some places ahead is asked for early.
+    if (i + 16 <= atoms) __builtin_prefetch(&stara[poradi[std::size_t(i) + 16].cislo]);
     long puvodni = poradi[std::size_t(i)].cislo;
     slovo[i] = stara[std::size_t(puvodni)];
     nove_cislo[puvodni] = i;
@@ -91,6 +126,7 @@ void setrid_pravidla() {
   platform::scr_write("Radim pravidla ... ");
   progress::vrtule_start(20);
   const pravidla_leve podle = pravidla_podle_leve();
+  const std::vector<char> neterminal = neterminaly();
   leve_strany nove_leve;
   prave_strany nove_prave;
   vektor_pravych_stran novy_vektor;
@@ -102,7 +138,9 @@ void setrid_pravidla() {
   long q = 1;
   for (long p = 0; p < q; ++p) {
     atom a = novy_vektor[p];
-    if (trida_slova(slovo[a].view()) != trida::neterminal) continue;
+    if (std::size_t(a) < neterminal.size() ? !neterminal[std::size_t(a)]
+                                           : trida_slova(slovo[a].view()) != trida::neterminal)
+      continue;
     progress::vrtule_krok();
     if (umisteno[std::size_t(a)]) continue;
     for (std::int32_t i = podle.zacatek[std::size_t(a)]; i < podle.zacatek[std::size_t(a) + 1]; ++i) {
@@ -127,6 +165,12 @@ void setrid_pravidla() {
 }
 
 }  // namespace
+
+std::vector<char> neterminaly() {
+  std::vector<char> n(std::size_t(atoms) + 1);
+  for (long a = 0; a <= atoms; ++a) n[std::size_t(a)] = trida_slova(slovo[a].view()) == trida::neterminal;
+  return n;
+}
 
 pravidla_leve pravidla_podle_leve() {
   pravidla_leve p;

@@ -2,6 +2,9 @@
 // terminals. A nonterminal that never does can still be derived and
 // defined, so the other checks let it through.
 
+#include <cstdint>
+#include <vector>
+
 #include "common/glob_var.h"
 #include "gramcheck/grammar.h"
 #include "platform/runtime.h"
@@ -18,17 +21,38 @@ bool vse_produktivni() {
   // A word ends a derivation when it is a terminal or a special, a
   // nonterminal found productive, or one without rules: that one is
   // reported as undefined already, and its users are not blamed for it.
-  auto konci = [&](atom a) {
-    return trida_slova(slovo[a].view()) != trida::neterminal || !ma_pravidlo[a] || produktivni[a];
-  };
-  for (bool zmena = true; zmena;) {
-    zmena = false;
-    for (long r = 1; r <= pravidel; ++r) {
-      if (produktivni[leve[r]]) continue;
-      bool vse = true;
-      for (long x = prave[r]; vse && x < prave[r + 1]; ++x) vse = konci(vektor[x]);
-      if (vse) produktivni[leve[r]] = zmena = true;
-    }
+  // A rule makes its left side productive once every word of its right
+  // side ends one; each rule counts the words it still waits for, and a
+  // nonterminal found productive counts down the rules that use it.
+  std::vector<char> ceka(std::size_t(atoms) + 1, 0);  // a nonterminal with rules
+  for (long a = 0; a <= atoms; ++a)
+    ceka[std::size_t(a)] = ma_pravidlo[a] && trida_slova(slovo[a].view()) == trida::neterminal;
+  auto ceka_na = [&](long a) { return std::size_t(a) < ceka.size() && ceka[std::size_t(a)]; };
+  std::vector<std::int32_t> chybi(std::size_t(pravidel) + 1, 0);
+  std::vector<std::int32_t> od(std::size_t(atoms) + 2, 0);  // the rules that use each atom
+  for (long r = 1; r <= pravidel; ++r)
+    for (long x = prave[r]; x < prave[r + 1]; ++x)
+      if (ceka_na(vektor[x])) {
+        ++chybi[std::size_t(r)];
+        ++od[std::size_t(vektor[x]) + 1];
+      }
+  for (std::size_t a = 1; a < od.size(); ++a) od[a] += od[a - 1];
+  std::vector<std::int32_t> uziti(std::size_t(od.back()));
+  std::vector<std::int32_t> dalsi(od.begin(), od.end() - 1);
+  for (long r = 1; r <= pravidel; ++r)
+    for (long x = prave[r]; x < prave[r + 1]; ++x)
+      if (ceka_na(vektor[x])) uziti[std::size_t(dalsi[std::size_t(vektor[x])]++)] = std::int32_t(r);
+  std::vector<std::int32_t> hotova;  // rules that wait for nothing more
+  for (long r = 1; r <= pravidel; ++r)
+    if (chybi[std::size_t(r)] == 0) hotova.push_back(std::int32_t(r));
+  while (!hotova.empty()) {
+    long a = leve[hotova.back()];
+    hotova.pop_back();
+    if (produktivni[a]) continue;
+    produktivni[a] = true;
+    if (!ceka_na(a)) continue;
+    for (std::int32_t i = od[std::size_t(a)]; i < od[std::size_t(a) + 1]; ++i)
+      if (--chybi[std::size_t(uziti[std::size_t(i)])] == 0) hotova.push_back(uziti[std::size_t(i)]);
   }
   bool ok = true;
   for (long j = 1; j <= atoms; ++j) {

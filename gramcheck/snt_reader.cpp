@@ -7,7 +7,6 @@
 
 #include "common/glob_var.h"
 #include "common/progress.h"
-#include "common/tools.h"
 #include "gramcheck/grammar.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
@@ -78,31 +77,43 @@ std::string cti_slovo_snt() {
   } else {
     vezmi(w);
   }
-  return tools::lowstr(w);
+  return w;  // cti_znak has lowered A-Z already
 }
 
 /// The word numbers by their texts: open addressing over twice as many
-/// slots as the word table, 0 for a free slot.
-std::vector<std::uint16_t> rejstrik;
+/// slots as the word table. A slot holds the word's number in its low 16
+/// bits and 16 bits of its hash above them, which tell most other words
+/// apart without a look at the word table; 0 is a free slot.
+std::vector<std::uint32_t> rejstrik;
 /// How many of the words 1 .. atoms the index holds; another count than
 /// atoms means the store was filled otherwise, and the index is rebuilt.
 long rejstrik_slov = -1;
 static_assert(max_atom <= 0xFFFF, "word numbers fit a slot");
 
-/// The first slot to try for w (FNV-1a).
-std::size_t rozptyl(std::string_view w) {
+/// The hash of w (FNV-1a).
+std::uint32_t rozptyl(std::string_view w) {
   std::uint32_t h = 2166136261u;
   for (char c : w) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return h & (rejstrik.size() - 1);
+  return h;
+}
+
+/// The slot where w is, or the free one where it goes, for w's hash h.
+std::size_t slot_slova(std::string_view w, std::uint32_t h) {
+  std::size_t maska = rejstrik.size() - 1;
+  std::uint32_t znacka = h & 0xFFFF0000u;
+  for (std::size_t i = (h ^ (h >> 16)) & maska;; i = (i + 1) & maska) {
+    std::uint32_t v = rejstrik[i];
+    if (v == 0 || ((v & 0xFFFF0000u) == znacka && slovo[v & 0xFFFF].view() == w)) return i;
+  }
 }
 
 /// Indexes the words 1 .. atoms of the store.
 void zarad_slova() {
   rejstrik.assign(std::bit_ceil(2 * std::size_t(max_atom + 1)), 0);
   for (long a = 1; a <= atoms; ++a) {
-    std::size_t i = rozptyl(slovo[a].view());
-    while (rejstrik[i] != 0) i = (i + 1) & (rejstrik.size() - 1);
-    rejstrik[i] = static_cast<std::uint16_t>(a);
+    std::uint32_t h = rozptyl(slovo[a].view());
+    std::size_t i = slot_slova(slovo[a].view(), h);
+    if (rejstrik[i] == 0) rejstrik[i] = (h & 0xFFFF0000u) | std::uint32_t(a);
   }
   rejstrik_slov = atoms;
 }
@@ -127,13 +138,13 @@ atom najdi_atom(std::string_view w) {
   platform::place here("najdi_atom");
   w = w.substr(0, znaku_na_slovo);
   if (rejstrik_slov != long(atoms)) zarad_slova();
-  std::size_t i = rozptyl(w);
-  for (; rejstrik[i] != 0; i = (i + 1) & (rejstrik.size() - 1))
-    if (slovo[rejstrik[i]].view() == w) return rejstrik[i];
+  std::uint32_t h = rozptyl(w);
+  std::size_t i = slot_slova(w, h);
+  if (rejstrik[i] != 0) return long(rejstrik[i] & 0xFFFF);
   // A new word: the word table must have room for it.
   long n = long(atoms) + 1;
   if (n > max_atom) platform::runtime_error(platform::range_error);
-  rejstrik[i] = static_cast<std::uint16_t>(n);
+  rejstrik[i] = (h & 0xFFFF0000u) | std::uint32_t(n);
   rejstrik_slov = n;
   ++atoms;
   slovo[n] = w;

@@ -16,17 +16,22 @@ void pis_syntaxi(const std::string& soubor) {
   platform::text_file f;
   f.assign(soubor);
   f.rewrite();
+  std::string radek;
   for (long r = 1; r <= pravidel; ++r) {
     if (r == 1 || leve[r - 1] != leve[r]) {
       f.write(slovo[leve[r]].view());
       f.writeln(" =>");
     }
-    f.write("   ");
+    // One alternative a line, written at once.
+    radek = "   ";
     for (long x = prave[r]; x < prave[r + 1]; ++x) {
-      f.write(slovo[vektor[x]].view());
-      f.write(' ');
+      // The words lie all over the word table: one some symbols ahead is asked for early.
+      if (x + 16 < prave[pravidel + 1]) __builtin_prefetch(&slovo[vektor[x + 16]]);
+      radek += slovo[vektor[x]].view();
+      radek += ' ';
     }
-    f.writeln(r < pravidel && leve[r + 1] == leve[r] ? "|" : "#");
+    radek += r < pravidel && leve[r + 1] == leve[r] ? '|' : '#';
+    f.writeln(radek);
   }
   f.close();
 }

@@ -52,6 +52,7 @@ const options::program_info info = {
     "  1    a FILE has a syntax or lexical error\n"
     "  2    the table cannot be used (a file of the wrong form, no rules), or a\n"
     "       FILE cannot be read\n",
+    true,  // a filter: a closed pipe ends it quietly
 };
 
 /// A bad value of an option: one line on standard error, exit code 64.

@@ -26,6 +26,17 @@ subrange<max_atom> hloubka;
 /// after first_start.
 std::vector<std::int32_t> prvni_pravidlo;
 
+/// Telling a First entry that a call has found already. The entries of one
+/// rule of N are found while its items are walked, one after the other
+/// (its continuation lies on top of the pending items), and another rule or
+/// nonterminal gives other entries: so an entry is new unless this walk
+/// has found its terminal. razitka holds for each terminal the walk that
+/// found it last; the walks of nested calls overwrite it, so a walk puts its
+/// marks back, from its list in terminaly_pruchodu, after each nested call.
+std::vector<std::uint32_t> razitka;
+std::uint32_t posledni_pruchod = 0;
+std::vector<std::uint16_t> terminaly_pruchodu;
+
 /// The pending items of every open call, each call's above those of its
 /// caller: the recursion can nest once per nonterminal.
 std::vector<pekm> cekajici;
@@ -63,6 +74,8 @@ void preskoc_specialni(pekm& m) {
 
 void first_start() {
   prvni_pravidlo.clear();
+  razitka.clear();
+  terminaly_pruchodu.clear();
   cekajici.clear();
   otevreno.clear();
   hotovo.clear();
@@ -76,10 +89,14 @@ void urci_first(atom N) {
   if (hotovo[N] || najdi_fsdf(N) > 0) return;
 
   if (prvni_pravidlo.empty()) {
-    prvni_pravidlo.assign(std::size_t(max_atom) + 1, 0);
-    for (long q = pravidel; q >= 1; --q) prvni_pravidlo[std::size_t(leve[q])] = std::int32_t(q);
+    prvni_pravidlo.assign(std::size_t(atoms) + 1, 0);
+    for (long q = pravidel; q >= 1; --q) {
+      std::size_t l = std::size_t(leve[q]);
+      if (l >= prvni_pravidlo.size()) prvni_pravidlo.resize(l + 1, 0);
+      prvni_pravidlo[l] = std::int32_t(q);
+    }
   }
-  long r = prvni_pravidlo[std::size_t(N)];
+  long r = std::size_t(N) < prvni_pravidlo.size() ? prvni_pravidlo[std::size_t(N)] : 0;
   if (r == 0) r = long(pravidel) + 1;
   // N's pending items: at most max_cekajici of them at a time.
   const std::size_t zaklad = cekajici.size();
@@ -98,20 +115,43 @@ void urci_first(atom N) {
   otevreno[N] = true;
   hloubka = hloubka + 1;
   otevrene[hloubka] = N;
+  if (razitka.size() < std::size_t(terms) + 1) razitka.assign(std::size_t(terms) + 1, 0);
+  const std::size_t zaklad_terminalu = terminaly_pruchodu.size();
+  std::uint32_t pruchod = 0;
+  long pravidlo_pruchodu = -1;
+  // True for a terminal this walk has not found yet; it is found now.
+  auto nove = [&](long t) {
+    if (razitka[std::size_t(t)] == pruchod) return false;
+    razitka[std::size_t(t)] = pruchod;
+    terminaly_pruchodu.push_back(static_cast<std::uint16_t>(t));
+    return true;
+  };
   while (cekajici.size() > zaklad) {
     pekm m = cekajici.back();
     cekajici.pop_back();
+    if (long(m.prav) != pravidlo_pruchodu) {  // the walk of another rule begins
+      pravidlo_pruchodu = m.prav;
+      pruchod = ++posledni_pruchod;
+      terminaly_pruchodu.resize(zaklad_terminalu);
+    }
     atom x = atom_na_pozici(m);
+    // Every First entry with a terminal is a table entry, and the table has
+    // no other while the First phase runs: an entry new to FsDf is new to
+    // the table too.
     if (x <= terms) {
       pek e{N, x, m.prav};
-      vloz_fsdf(e);
-      if (x > 0)
-        vloz_tab(e);
-      else
-        vloz_ne(N);
+      if (nove(x)) {
+        pridej_fsdf(e);
+        if (x > 0) pridej_tab(e);
+      }
+      if (x == 0) vloz_ne(N);
       continue;
     }
+    std::uint32_t pred_volanim = posledni_pruchod;
     urci_first(x);
+    if (posledni_pruchod != pred_volanim)  // nested walks may have taken the marks
+      for (std::size_t i = zaklad_terminalu; i < terminaly_pruchodu.size(); ++i)
+        razitka[terminaly_pruchodu[i]] = pruchod;
     // x's entries are sorted by terminal, so the entries of one terminal
     // lie together and each goes onto Buff once.
     Buff_pocet = 0;
@@ -134,10 +174,13 @@ void urci_first(atom N) {
     }
     while (Buff_pocet > 0) {
       pek e = odeber_buff();
-      vloz_fsdf(e);
-      vloz_tab(e);
+      if (nove(e.ter)) {
+        pridej_fsdf(e);
+        pridej_tab(e);
+      }
     }
   }
+  terminaly_pruchodu.resize(zaklad_terminalu);
   otevreno[N] = false;
   hotovo[N] = true;
   hloubka = hloubka - 1;

@@ -16,10 +16,11 @@ namespace {
 using First = StoreTest;
 
 /// First entries of every nonterminal, in the order of the First phase,
-/// and the table put in order as the build does.
+/// and the table and NE put in order as the build does.
 void vsechny_first() {
   for (long N = long(terms) + long(specs) + 1; N <= atoms; ++N) urci_first(N);
   setrid_tab();
+  setrid_ne();
 }
 
 TEST_F(First, EmptyOrSpecialOnlyRightSidesDeriveTheEmptyString) {

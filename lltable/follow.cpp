@@ -1,5 +1,6 @@
 #include "lltable/follow.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +30,9 @@ std::vector<atom> navstivene;
 /// Lists where every atom occurs, walking the right sides once.
 void zarad_vyskyty() {
   long K = long(prave[long(pravidel) + 1]) - 1;
-  vyskyty_od.assign(std::size_t(max_atom) + 2, 0);
+  long nejvyssi = atoms;
+  for (long k = 1; k <= K; ++k) nejvyssi = std::max(nejvyssi, long(vektor[k]));
+  vyskyty_od.assign(std::size_t(nejvyssi) + 2, 0);
   for (long k = 1; k <= K; ++k) ++vyskyty_od[std::size_t(vektor[k]) + 1];
   for (std::size_t a = 1; a < vyskyty_od.size(); ++a) vyskyty_od[a] += vyskyty_od[a - 1];
   vyskyty.resize(std::size_t(K));
@@ -115,7 +118,8 @@ void urci_follow(atom N) {
 
   // The occurrences of N in the right sides, in position order.
   if (vyskyty_od.empty()) zarad_vyskyty();
-  for (std::int32_t i = vyskyty_od[std::size_t(N)]; i < vyskyty_od[std::size_t(N) + 1]; ++i) {
+  std::size_t n = std::min(std::size_t(N), vyskyty_od.size() - 1);
+  for (std::int32_t i = vyskyty_od[n]; i < vyskyty_od[std::min(n + 1, vyskyty_od.size() - 1)]; ++i) {
     const vyskyt_v v = vyskyty[std::size_t(i)];
     vyskyt(N, pekm{v.r, static_cast<std::uint16_t>(v.k - long(prave[v.r]) + 1)});
   }

@@ -1,6 +1,7 @@
 #include "lltable/llfile.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/glob_var.h"
@@ -20,13 +21,21 @@ void pis_rozkladovou_tabulku(const std::string& soubor) {
   f.assign(soubor);
   f.rewrite();
   symfile::pis_gramatiku(f);
-  f.write_word(static_cast<std::uint16_t>(long(t_)));
+  // T and the entries, three numbers each, least significant byte first, in one block.
   const tabulka_typ& tab = *tabulka;
+  std::string data;
+  data.reserve(2 + 6 * std::size_t(long(t_)));
+  auto cislo = [&data](long w) {
+    data.push_back(static_cast<char>(w & 0xFF));
+    data.push_back(static_cast<char>((w >> 8) & 0xFF));
+  };
+  cislo(t_);
   for (long i = 1; i <= t_; ++i) {
-    f.write_word(static_cast<std::uint16_t>(long(tab[i].net)));
-    f.write_word(static_cast<std::uint16_t>(long(tab[i].ter)));
-    f.write_word(static_cast<std::uint16_t>(long(tab[i].prav)));
+    cislo(tab[i].net);
+    cislo(tab[i].ter);
+    cislo(tab[i].prav);
   }
+  f.block_write(data.data(), data.size());
   f.close();
 }
 

@@ -1,5 +1,6 @@
 #include "lltable/popis.h"
 
+#include <charconv>
 #include <string>
 
 #include "common/glob_var.h"
@@ -12,17 +13,23 @@ using namespace glob_var;
 
 namespace lltable {
 
-std::string radek_popisu(const pek& e) {
-  std::string radek = "   ";
+void pis_radek_popisu(std::string& radek, const pek& e) {
+  radek = "   ";
   radek += slovo[e.ter].view();
   radek += "->";
-  radek += std::to_string(long(e.prav));
+  char cislo[8];
+  radek.append(cislo, std::to_chars(cislo, cislo + sizeof cislo, long(e.prav)).ptr);
   radek += " (";
   for (long k = prave[e.prav]; k < long(prave[long(e.prav) + 1]); ++k) {
     radek += slovo[vektor[k]].view();
     radek += ' ';
   }
   radek += ')';
+}
+
+std::string radek_popisu(const pek& e) {
+  std::string radek;
+  pis_radek_popisu(radek, e);
   return radek;
 }
 
@@ -38,14 +45,30 @@ void pis_popis(const std::string& soubor) {
   progress::procenta_start(t_);
   platform::scr_writeln("%");
   const tabulka_typ& tab = *tabulka;
+  std::string radek;
+  // What the lines some entries ahead need is asked for early, step by step
+  // (the rule's start, its symbols, their words): in a large grammar it lies
+  // all over the store.
+  auto predem = [&tab](long i) {
+    if (i + 24 <= t_) __builtin_prefetch(&prave[tab[i + 24].prav]);
+    if (i + 16 <= t_) __builtin_prefetch(&vektor[prave[tab[i + 16].prav]]);
+    if (i + 8 <= t_) {
+      const pek& e = tab[i + 8];
+      __builtin_prefetch(&slovo[e.ter]);
+      long k = prave[e.prav], konec = prave[long(e.prav) + 1];
+      for (long j = 0; j < 4 && k + j < konec; ++j) __builtin_prefetch(&slovo[vektor[k + j]]);
+    }
+  };
   for (long i = 1; i <= t_; ++i) {
+    predem(i);
     const pek& e = tab[i];
     if (i == 1 || e.net != tab[i - 1].net) {
       if (i > 1) f.writeln();
       f.write(slovo[e.net].view());
       f.writeln(" : ");
     }
-    f.writeln(radek_popisu(e));
+    pis_radek_popisu(radek, e);
+    f.writeln(radek);
     progress::procenta_krok();
   }
   f.close();

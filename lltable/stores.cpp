@@ -1,8 +1,8 @@
 #include "lltable/stores.h"
 
 #include <algorithm>
-#include <bit>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/runtime.h"
@@ -90,32 +90,67 @@ bool vloz_dvojici(Arr& a, Count& pocet, atom net, atom ter) {
 }
 
 /// A set of 64-bit keys, to tell an entry already in a store in one look:
-/// open addressing over twice as many slots as the store holds.
+/// open addressing, at most half the slots used, doubled as it fills.
 class mnozina_klicu {
  public:
-  explicit mnozina_klicu(long kapacita) : velikost_(std::bit_ceil(std::size_t(2 * (kapacita + 1)))) {}
-  void vyprazdni() { sloty_.assign(velikost_, 0); }
+  void vyprazdni() {
+    sloty_.assign(1024, 0);
+    pocet_ = 0;
+  }
   /// Adds k; false when it was there already.
   bool pridej(std::uint64_t k) {
-    std::uint64_t v = k + 1;  // 0 marks a free slot
-    std::size_t maska = sloty_.size() - 1;
-    for (std::size_t i = (v * 0x9E3779B97F4A7C15ull) >> 20 & maska;; i = (i + 1) & maska) {
-      if (sloty_[i] == v) return false;
-      if (sloty_[i] == 0) {
-        sloty_[i] = v;
-        return true;
-      }
-    }
+    std::size_t i = najdi(k + 1);  // 0 marks a free slot
+    if (sloty_[i] != 0) return false;
+    sloty_[i] = k + 1;
+    if (++pocet_ * 2 > sloty_.size()) zdvojnasob();
+    return true;
   }
 
  private:
-  std::size_t velikost_;
+  /// The slot that holds v, or the free one where it would go.
+  std::size_t najdi(std::uint64_t v) const {
+    std::size_t maska = sloty_.size() - 1;
+    std::size_t i = std::size_t((v * 0x9E3779B97F4A7C15ull) >> 32) & maska;
+    while (sloty_[i] != 0 && sloty_[i] != v) i = (i + 1) & maska;
+    return i;
+  }
+  void zdvojnasob() {
+    std::vector<std::uint64_t> stare(sloty_.size() * 2, 0);
+    stare.swap(sloty_);
+    for (std::uint64_t v : stare)
+      if (v != 0) sloty_[najdi(v)] = v;
+  }
   std::vector<std::uint64_t> sloty_;
+  std::size_t pocet_ = 0;
 };
 
+/// Puts entries [od, do_) in order of `pole` (0 .. nejvyssi), keeping the
+/// order of equal ones: a counting sort through `pomoc`.
+template <class Pole>
+void setrid_podle(pek* od, pek* do_, long nejvyssi, Pole pole, std::vector<pek>& pomoc) {
+  std::vector<std::int32_t> pocty(std::size_t(nejvyssi) + 2, 0);
+  for (pek* p = od; p != do_; ++p) ++pocty[std::size_t(pole(*p)) + 1];
+  for (std::size_t k = 1; k < pocty.size(); ++k) pocty[k] += pocty[k - 1];
+  pomoc.resize(std::size_t(do_ - od));
+  for (pek* p = od; p != do_; ++p) pomoc[std::size_t(pocty[std::size_t(pole(*p))]++)] = *p;
+  std::copy(pomoc.begin(), pomoc.end(), od);
+}
+
+/// Element i of a list kept for every atom, the list grown to hold it.
+template <class T>
+T& prvek(std::vector<T>& v, std::size_t i, T nove = T{}) {
+  if (i >= v.size()) v.resize(i + 1, nove);
+  return v[i];
+}
+
 /// The table's entries, kept once; it holds the keys of entries 1 .. v_tabulce.
-mnozina_klicu klice_tabulky(maxtab);
+mnozina_klicu klice_tabulky;
 long v_tabulce = -1;
+
+/// One flag per atom in NE (kept for NE[1] .. NE[v_ne]; another count than
+/// n_ means NE was filled otherwise, and the flags are made anew).
+std::vector<char> v_nullovych;
+long v_ne = -1;
 
 /// Where each atom's entries begin in FwDf (0: none) and how many there are.
 std::vector<pozice> fwdf_od;
@@ -126,21 +161,30 @@ long v_fwdf = -1;
 
 /// Describes FwDf's entries anew, from its groups of equal `net`.
 void zarad_fwdf() {
-  fwdf_od.assign(std::size_t(max_atom) + 1, 0);
-  fwdf_delka.assign(std::size_t(max_atom) + 1, 0);
+  fwdf_od.assign(std::size_t(atoms) + 1, 0);
+  fwdf_delka.assign(std::size_t(atoms) + 1, 0);
   const fwdf_typ& df = *FwDf;
   for (long i = 1; i <= FwDf_pocet; ++i) {
     std::size_t n = std::size_t(df[i].net);
-    if (fwdf_od[n] == 0) fwdf_od[n] = pozice(i);
-    ++fwdf_delka[n];
+    if (prvek(fwdf_od, n) == 0) fwdf_od[n] = pozice(i);
+    ++prvek(fwdf_delka, n);
   }
   v_fwdf = FwDf_pocet;
 }
 
 /// FsDf's entries, kept once (keys of net, ter and prav).
-mnozina_klicu klice_fsdf(max_fsdf);
-/// Each atom's entries not yet placed in FsDf, in the order they came.
-std::vector<std::vector<pek>> fsdf_sber;
+mnozina_klicu klice_fsdf;
+/// FsDf_pocet as klice_fsdf knows it (pridej_fsdf passes it by).
+long v_klicu_fsdf = -1;
+/// The entries gathered and not yet placed in FsDf, those of each atom
+/// chained in the order they came: dalsi_sberu holds the next of the same
+/// atom (-1: none), prvni_sberu and posledni_sberu the ends of each chain.
+std::vector<pek> sber;
+std::vector<std::int32_t> dalsi_sberu;
+std::vector<std::int32_t> prvni_sberu;
+std::vector<std::int32_t> posledni_sberu;
+/// Gathered entries not yet placed; the lists empty when none is left.
+long v_sberu = 0;
 /// Where each atom's group begins in FsDf (0: none) and how long it is.
 std::vector<pozice> fsdf_od;
 std::vector<pozice> fsdf_delka;
@@ -153,27 +197,33 @@ long v_fsdf = -1;
 
 /// Describes FsDf's entries anew, from its groups of equal `net`.
 void zarad_fsdf() {
-  fsdf_sber.assign(std::size_t(max_atom) + 1, {});
-  fsdf_od.assign(std::size_t(max_atom) + 1, 0);
-  fsdf_delka.assign(std::size_t(max_atom) + 1, 0);
+  sber.clear();
+  dalsi_sberu.clear();
+  prvni_sberu.assign(std::size_t(atoms) + 1, -1);
+  posledni_sberu.assign(std::size_t(atoms) + 1, -1);
+  v_sberu = 0;
+  fsdf_od.assign(std::size_t(atoms) + 1, 0);
+  fsdf_delka.assign(std::size_t(atoms) + 1, 0);
   klice_fsdf.vyprazdni();
   const fsdf_typ& fs = *FsDf;
   for (long i = 1; i <= FsDf_pocet; ++i) {
     std::size_t n = std::size_t(fs[i].net);
-    if (fsdf_od[n] == 0) fsdf_od[n] = pozice(i);
-    ++fsdf_delka[n];
+    if (prvek(fsdf_od, n) == 0) fsdf_od[n] = pozice(i);
+    ++prvek(fsdf_delka, n);
     klice_fsdf.pridej(std::uint64_t(klic_tri(fs[i])));
   }
   fsdf_umisteno = FsDf_pocet;
   v_fsdf = FsDf_pocet;
+  v_klicu_fsdf = FsDf_pocet;
 }
 
 /// Places the gathered entries of `a` in FsDf: its group, by ter, equal
 /// ter in the order they came, goes behind the other groups.
 void umisti_fsdf(atom a) {
   std::size_t n = std::size_t(a);
-  std::vector<pek>& sber = fsdf_sber[n];
-  if (sber.empty()) return;
+  if (n >= prvni_sberu.size() || prvni_sberu[n] < 0) return;
+  prvek(fsdf_od, n);
+  prvek(fsdf_delka, n);
   fsdf_typ& fs = *FsDf;
   if (fsdf_od[n] != 0 && fsdf_od[n] + fsdf_delka[n] - 1 < fsdf_umisteno) {
     // The group moves behind the others; those behind it move down.
@@ -186,13 +236,31 @@ void umisti_fsdf(atom a) {
     fsdf_od[n] = pozice(fsdf_umisteno - delka + 1);
   }
   if (fsdf_od[n] == 0) fsdf_od[n] = pozice(fsdf_umisteno + 1);
+  // The gathered entries go behind the group, then into its order by ter.
+  pek* novych = fs.begin() + fsdf_umisteno + 1;
+  pek* konec = novych;
+  for (std::int32_t i = prvni_sberu[n]; i >= 0; i = dalsi_sberu[std::size_t(i)]) *konec++ = sber[std::size_t(i)];
+  prvni_sberu[n] = posledni_sberu[n] = -1;
   auto podle_ter = [](const pek& x, const pek& y) { return long(x.ter) < long(y.ter); };
-  std::stable_sort(sber.begin(), sber.end(), podle_ter);
-  pek* konec = std::copy(sber.begin(), sber.end(), fs.begin() + fsdf_umisteno + 1);
-  std::inplace_merge(fs.begin() + fsdf_od[n], fs.begin() + fsdf_umisteno + 1, konec, podle_ter);
-  fsdf_delka[n] += pozice(sber.size());
-  fsdf_umisteno += long(sber.size());
-  sber.clear();
+  if (konec - novych > 64) {
+    long ter = 0;
+    for (pek* e = novych; e != konec; ++e) ter = std::max(ter, long(e->ter));
+    std::vector<pek> pomoc;
+    setrid_podle(novych, konec, ter, [](const pek& e) { return long(e.ter); }, pomoc);
+  } else {
+    // A few: sorted by inserting, which keeps the order of equal ones.
+    for (pek* e = novych + 1; e < konec; ++e)
+      for (pek* f = e; f > novych && podle_ter(*f, f[-1]); --f) std::swap(*f, f[-1]);
+  }
+  if (novych > fs.begin() + fsdf_od[n]) std::inplace_merge(fs.begin() + fsdf_od[n], novych, konec, podle_ter);
+  long pocet = konec - novych;
+  fsdf_delka[n] += pozice(pocet);
+  fsdf_umisteno += pocet;
+  v_sberu -= pocet;
+  if (v_sberu == 0) {
+    sber.clear();
+    dalsi_sberu.clear();
+  }
   // Behind the placed entries, a walk that looks for a nonterminal stops.
   if (fsdf_umisteno < FsDf_pocet) fs[fsdf_umisteno + 1] = pek{};
 }
@@ -219,20 +287,23 @@ void priprav_sklady() {
   Ne_max = 0;
   t_ = 0;
   n_ = 0;
-  // The five work blocks, in this order; new blocks start zeroed.
-  if (FsDf == nullptr) FsDf = new fsdf_typ();
-  if (FwDf == nullptr) FwDf = new fwdf_typ();
-  if (FwWk == nullptr) FwWk = new fwwk_typ();
-  if (FwSt == nullptr) FwSt = new fwst_typ();
-  if (navstiveno == nullptr) navstiveno = new navstiveno_typ();
-  FsDf->clear();
-  FwDf->clear();
-  FwWk->clear();
-  FwSt->clear();
-  navstiveno->clear();
+  // The five work blocks, in this order: new ones start zeroed, older ones
+  // are cleared.
+  auto priprav = [](auto*& blok) {
+    using typ = std::remove_reference_t<decltype(*blok)>;
+    if (blok == nullptr)
+      blok = new typ();
+    else
+      blok->clear();
+  };
+  priprav(FsDf);
+  priprav(FwDf);
+  priprav(FwWk);
+  priprav(FwSt);
+  priprav(navstiveno);
   FsDf_pocet = 0;
   FwDf_pocet = 0;
-  v_tabulce = v_fsdf = v_fwdf = -1;
+  v_tabulce = v_fsdf = v_fwdf = v_ne = -1;
   FwWk_max = 0;
   FwWk_pocet = 0;
   FwSt_max = 0;
@@ -269,28 +340,88 @@ void vloz_tab(pek p) {
   ukaz_stav(2, "|Tab |=", t_);
 }
 
-void setrid_tab() {
-  tabulka_typ& tab = *tabulka;
-  std::sort(tab.begin() + 1, tab.begin() + long(t_) + 1,
-            [](const pek& a, const pek& b) { return klic_tri(a) < klic_tri(b); });
+void pridej_tab(pek p) {
+  platform::place here("vloz_tab");
+  long n = t_;
+  if (n >= maxtab) platform::runtime_error(platform::range_error);
+  (*tabulka)[n + 1] = p;
+  t_ = n + 1;
+  ukaz_stav(2, "|Tab |=", t_);
 }
 
-void vloz_fsdf(pek p) {
+void setrid_tab() {
+  tabulka_typ& tab = *tabulka;
+  pek* od = tab.begin() + 1;
+  pek* do_ = tab.begin() + long(t_) + 1;
+  // By prav, then by ter, then by net, each sort keeping the order of the one before.
+  long net = 0, ter = 0, prav = 0;
+  for (pek* p = od; p != do_; ++p) {
+    net = std::max(net, long(p->net));
+    ter = std::max(ter, long(p->ter));
+    prav = std::max(prav, long(p->prav));
+  }
+  std::vector<pek> pomoc;
+  setrid_podle(od, do_, prav, [](const pek& e) { return long(e.prav); }, pomoc);
+  setrid_podle(od, do_, ter, [](const pek& e) { return long(e.ter); }, pomoc);
+  setrid_podle(od, do_, net, [](const pek& e) { return long(e.net); }, pomoc);
+}
+
+bool vloz_fsdf(pek p) {
   platform::place here("vloz_fsdf");
   if (v_fsdf != long(FsDf_pocet)) zarad_fsdf();
-  if (!klice_fsdf.pridej(std::uint64_t(klic_tri(p)))) return;
+  if (v_klicu_fsdf != long(FsDf_pocet)) {
+    // Entries added by pridej_fsdf: the key set learns every entry anew.
+    klice_fsdf.vyprazdni();
+    for (long i = 1; i <= fsdf_umisteno; ++i) klice_fsdf.pridej(std::uint64_t(klic_tri((*FsDf)[i])));
+    for (const pek& e : sber) klice_fsdf.pridej(std::uint64_t(klic_tri(e)));
+  }
+  if (!klice_fsdf.pridej(std::uint64_t(klic_tri(p)))) return false;
+  pridej_fsdf(p);
+  v_klicu_fsdf = FsDf_pocet;
+  return true;
+}
+
+void pridej_fsdf(pek p) {
+  platform::place here("vloz_fsdf");
+  if (v_fsdf != long(FsDf_pocet)) zarad_fsdf();
   long n = FsDf_pocet;
   if (n >= max_fsdf) platform::runtime_error(platform::range_error);
-  fsdf_sber[std::size_t(p.net)].push_back(p);
+  std::size_t net = std::size_t(p.net);
+  std::int32_t i = std::int32_t(sber.size());
+  sber.push_back(p);
+  dalsi_sberu.push_back(-1);
+  if (prvek(prvni_sberu, net, -1) < 0)
+    prvni_sberu[net] = i;
+  else
+    dalsi_sberu[std::size_t(posledni_sberu[net])] = i;
+  prvek(posledni_sberu, net, -1) = i;
+  ++v_sberu;
   FsDf_pocet = n + 1;
   v_fsdf = FsDf_pocet;
   if (fsdf_umisteno < FsDf_pocet) (*FsDf)[fsdf_umisteno + 1] = pek{};
   ukaz_stav(3, "|FsDf|=", FsDf_pocet);
 }
 
+bool je_v_fsdf(pek p) {
+  const fsdf_typ& fs = *FsDf;
+  long od = najdi_fsdf(p.net);
+  if (od == 0) return false;
+  long lo = od, hi = od + fsdf_delka[std::size_t(p.net)] - 1;
+  while (lo <= hi) {  // the first entry of p.ter
+    long mid = (lo + hi) / 2;
+    if (long(fs[mid].ter) < long(p.ter))
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  for (long i = lo; i < od + fsdf_delka[std::size_t(p.net)] && fs[i].ter == p.ter; ++i)
+    if (fs[i].prav == p.prav) return true;
+  return false;
+}
+
 void uzavri_fsdf() {
   if (v_fsdf != long(FsDf_pocet)) zarad_fsdf();
-  for (long a = 0; a <= max_atom; ++a) umisti_fsdf(a);
+  for (std::size_t a = 0; a < prvni_sberu.size(); ++a) umisti_fsdf(atom(long(a)));
 }
 
 void vloz_fwdf(atom net, atom ter) {
@@ -298,7 +429,7 @@ void vloz_fwdf(atom net, atom ter) {
   fwdf_typ& df = *FwDf;
   if (v_fwdf != long(FwDf_pocet)) zarad_fwdf();
   std::size_t n = std::size_t(net);
-  long od = fwdf_od[n], delka = fwdf_delka[n];
+  long od = prvek(fwdf_od, n), delka = prvek(fwdf_delka, n);
   long pocet = FwDf_pocet;
   // The place among net's entries, which go by ter.
   long lo = od == 0 ? pocet + 1 : od, hi = od == 0 ? pocet : od + delka - 1;
@@ -329,21 +460,31 @@ void vloz_fwwk(atom net, atom ter) {
 
 void vloz_ne(atom a) {
   platform::place here("vloz_ne");
-  auto klic = [](const atom& x) { return std::int64_t(x); };
-  long lo = misto(NE, n_, a, klic);
-  if (lo > 1 && long(NE[lo - 1]) == long(a)) return;
-  vsun(NE, n_, lo, a);
+  if (v_ne != long(n_)) {
+    v_nullovych.assign(std::size_t(atoms) + 1, 0);
+    for (long i = 1; i <= n_; ++i) prvek(v_nullovych, std::size_t(NE[i])) = 1;
+  }
+  char& uz = prvek(v_nullovych, std::size_t(a));
+  if (uz) return;
+  long n = n_;
+  if (n >= maxne) platform::runtime_error(platform::range_error);
+  uz = 1;
+  NE[n + 1] = a;
+  n_ = n + 1;
+  v_ne = n_;
   zvedni_znacku(Ne_max, n_, 5, "|Ne  |=");
 }
+
+void setrid_ne() { std::sort(NE.begin() + 1, NE.begin() + long(n_) + 1); }
 
 pozice najdi_fsdf(atom a) {
   if (v_fsdf != long(FsDf_pocet)) zarad_fsdf();
   umisti_fsdf(a);
-  return fsdf_od[std::size_t(a)];
+  return std::size_t(a) < fsdf_od.size() ? fsdf_od[std::size_t(a)] : 0;
 }
 pozice najdi_fwdf(atom a) {
   if (v_fwdf != long(FwDf_pocet)) zarad_fwdf();
-  return fwdf_od[std::size_t(a)];
+  return std::size_t(a) < fwdf_od.size() ? fwdf_od[std::size_t(a)] : 0;
 }
 pozice najdi_fwwk(atom a) { return najdi(*FwWk, FwWk_pocet, a); }
 

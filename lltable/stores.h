@@ -27,6 +27,7 @@ constexpr long max_buff = glob_var::velky_sklad ? 65535 : 300;        ///< capac
 
 /// One entry of the Follow stack: `clen` belongs to the group of the open call for `skupina`.
 struct fwst_polozka {
+  static constexpr bool empty_is_zero = true;  ///< the empty entry is all zero bytes
   atom skupina;
   atom clen;
   bool uplny = false;
@@ -65,13 +66,22 @@ void ukaz_stav(std::uint8_t radek, std::string_view popis, std::int32_t hodnota)
 /// Adds a table entry behind the others; an entry already present changes
 /// nothing.
 void vloz_tab(pek p);
+/// Adds a table entry that its caller knows not to be in the table yet,
+/// without looking for it (the build's own entries).
+void pridej_tab(pek p);
 /// Puts the table in order: by net, then ter, then prav.
 void setrid_tab();
 /// Adds a First entry to those of its net, behind those of equal ter; an
 /// entry equal in all three fields to a stored one changes nothing. A net's
 /// entries stand in FsDf, together and by ter, once it is looked up with
 /// najdi_fsdf (or uzavri_fsdf runs): its group then goes behind the others.
-void vloz_fsdf(pek p);
+/// True when the entry was new.
+bool vloz_fsdf(pek p);
+/// Adds a First entry that its caller knows not to be in FsDf yet, without
+/// looking for it (the First computation's own entries).
+void pridej_fsdf(pek p);
+/// True when FsDf holds an entry equal to p in all three fields.
+bool je_v_fsdf(pek p);
 /// Puts every entry of FsDf in its place.
 void uzavri_fsdf();
 /// Inserts a final Follow entry among those of its net, which stand
@@ -80,8 +90,11 @@ void uzavri_fsdf();
 void vloz_fwdf(atom net, atom ter);
 /// Inserts a Follow entry under construction; a pair already present changes nothing.
 void vloz_fwwk(atom net, atom ter);
-/// Inserts a nullable nonterminal into NE; one already present changes nothing.
+/// Adds a nullable nonterminal to NE, behind the others; one already
+/// present changes nothing.
 void vloz_ne(atom a);
+/// Puts NE in ascending order.
+void setrid_ne();
 
 /// A position in a work store.
 using pozice = std::int32_t;

@@ -97,12 +97,13 @@ TEST_F(Stores, SortingFwWkDropsRepeatedPairsAndKeepsTheMark) {
   }
 }
 
-TEST_F(Stores, NullableListIsSortedAndItsMarkRisesOnlyWithIt) {
+TEST_F(Stores, NullableListKeepsEachOnceIsPutInOrderAndItsMarkRisesOnlyWithIt) {
   vloz_ne(9);
   vloz_ne(3);
   vloz_ne(9);
   EXPECT_EQ(long(n_), 2);
   EXPECT_EQ(Ne_max, 2);
+  setrid_ne();
   EXPECT_EQ(long(NE[1]), 3);
   EXPECT_EQ(long(NE[2]), 9);
   EXPECT_EQ(obrazovka.row(5), std::string(49, ' ') + "|Ne  |=2");

@@ -16,21 +16,34 @@ namespace {
 
 /// Enters (net, ter, r) for every rule r of N that derives the empty string:
 /// N's entries (N, 0, r), which come first among N's First entries.
-void vloz_pro_prazdna(atom N, pek e) {
+///
+/// The table holds N's First entries with a terminal and the entries this
+/// call of follow_do_tabulky made for N, whose terminals differ but for
+/// the end of the input, which the start symbol gets once more at the end:
+/// so an entry of N is in the table when FsDf holds it or, for the end of
+/// the input, when `konec` says so. An entry for another net than N (which
+/// the Follow computation never gives) is looked for in the whole table.
+void vloz_pro_prazdna(atom N, pek e, bool& konec) {
   const fsdf_typ& fs = *FsDf;
+  bool uz_konec = konec;
+  if (e.net == N && e.ter == 0) konec = true;
   for (long i = najdi_fsdf(N); i > 0 && i <= FsDf_pocet && fs[i].net == N && fs[i].ter == 0;
        ++i) {
     e.prav = fs[i].prav;
-    vloz_tab(e);
+    if (e.net != N)
+      vloz_tab(e);
+    else if (e.ter == 0 ? !uz_konec : !je_v_fsdf(e))
+      pridej_tab(e);
   }
 }
 
 /// The Follow entries of the nullable nonterminal N go into the table.
 void follow_do_tabulky(atom N) {
   nova_vrchni_follow();
+  bool konec = false;
   if (long od = najdi_fwdf(N); od > 0) {
     fwdf_typ& df = *FwDf;
-    for (long i = od; i <= FwDf_pocet && df[i].net == N; ++i) vloz_pro_prazdna(N, df[i]);
+    for (long i = od; i <= FwDf_pocet && df[i].net == N; ++i) vloz_pro_prazdna(N, df[i], konec);
   } else {
     urci_follow(N);
     fwwk_typ& wk = *FwWk;
@@ -42,12 +55,12 @@ void follow_do_tabulky(atom N) {
         stdout_.write(")");
         stdout_.writeln();
       }
-      vloz_pro_prazdna(N, e);
+      vloz_pro_prazdna(N, e, konec);
       FwWk_pocet = FwWk_pocet - 1;
     }
   }
   // The end of the input follows the start symbol.
-  if (N == leve[1]) vloz_pro_prazdna(N, pek{N, 0, 0});
+  if (N == leve[1]) vloz_pro_prazdna(N, pek{N, 0, 0}, konec);
 }
 
 /// The First phase for every nonterminal, then the Follow phase for every
@@ -63,6 +76,7 @@ void obe_faze() {
     progress::procenta_krok();
   }
   uzavri_fsdf();
+  setrid_ne();
 
   platform::scr_write("    Follow : ");
   progress::procenta_start(n_);

@@ -7,9 +7,19 @@
 #include <limits>
 #include <type_traits>
 
+#include "platform/memory.h"
 #include "platform/runtime.h"
 
 namespace platform {
+
+/// True for element types whose zero value is all zero bytes (declared by
+/// the type with `static constexpr bool empty_is_zero = true`, or a number),
+/// which checked_array::clear may clear as bytes.
+template <class T>
+constexpr bool empty_is_zero = std::is_arithmetic_v<T>;
+template <class T>
+  requires requires { T::empty_is_zero; }
+constexpr bool empty_is_zero<T> = T::empty_is_zero;
 
 /// The storage of a subrange 0 .. Max: 16 bits, or 32 beyond what they hold.
 template <long Max>
@@ -22,6 +32,7 @@ class subrange {
                 "the storage holds the whole range");
 
  public:
+  static constexpr bool empty_is_zero = true;
   static constexpr long max = Max;
 
   constexpr subrange() = default;
@@ -74,7 +85,10 @@ class checked_array {
   }
   /// Sets every element to its zero value.
   void clear() {
-    for (T& x : a_) x = T{};
+    if constexpr (empty_is_zero<T> && std::is_trivially_copyable_v<T>)
+      zero_bytes(a_, sizeof a_);
+    else
+      for (T& x : a_) x = T{};
   }
   T* begin() { return a_; }
   T* end() { return a_ + Bound + 1; }

@@ -25,6 +25,7 @@ class pstring {
 
  public:
   static constexpr std::size_t capacity = N;
+  static constexpr bool empty_is_zero = true;  ///< the empty string is all zero bytes
 
   pstring() = default;
   pstring(std::string_view s) { assign(s); }  // NOLINT: like a string assignment

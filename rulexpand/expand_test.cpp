@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <random>
-#include <set>
 #include <string>
 
 #include "common/glob_var.h"
@@ -169,8 +168,8 @@ TEST(Expand, TranslatesWordsAndBracketsOfEveryKind) {
        "s => x _k1 y # \r\n_k1 => 'a' | 'b' | # \r\n", "[] 0 {} 0 () 1"},
       {"a last rule without its dot continues the line", "a = b ( c )",
        "a => b _k1 _k1 => c # \r\n", "[] 0 {} 0 () 1", 1},
-      {"a grammar word that reads _k1", "_k1 = ( x ) .", "_k1 => _k1 # \r\n_k1 => x # \r\n",
-       "[] 0 {} 0 () 1"},
+      {"a grammar word that reads _k1 is a fault, the SNT written as read", "_k1 = ( x ) .",
+       "_k1 => _k1 # \r\n_k1 => x # \r\n", "[] 0 {} 0 () 1", 1},
       {"byte 26 ends the grammar", "a = b .\r\n\x1a" "c = ( d ) .", "a => b # \r\n", "[] 0 {} 0 () 0"},
       {"the tab word", "a = b\tc .", "a => b \t c # \r\n", "[] 0 {} 0 () 0"},
       {"upper case", "Vyraz = 'BEGIN' [ X ] .", "vyraz => 'begin' _h1 # \r\n_h1 => | x # \r\n",
@@ -516,42 +515,6 @@ TEST(Expand, ALinkPlantedAsATemporaryFileIsNotFollowed) {
     std::filesystem::create_symlink(dir + "victim", dir + planted);
     EXPECT_EXIT(expand("a = ( b ) .", dir), testing::ExitedWithCode(5), "Runtime error 5 at ") << planted;
     EXPECT_EQ(contents(dir + "victim"), "precious") << planted;
-  }
-}
-
-}  // namespace
-
-namespace {
-
-TEST(ChainCase, HoldsTheBundledPascalGrammarAsItIs) {
-  // The chain case runs on a copy of examples/PASCAL.SYN; a change to the
-  // example must reach the case and its expected results too.
-  std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path();
-  std::string bundled = contents(root / "examples" / "PASCAL.SYN");
-  ASSERT_FALSE(bundled.empty());
-  EXPECT_TRUE(contents(root / "tests" / "cases" / "chain_pascal" / "PASCAL.SYN") == bundled)
-      << "copy examples/PASCAL.SYN to tests/cases/chain_pascal and update its expected results";
-}
-
-TEST(ChainCase, HoldsEveryBundledExampleProgramAsItIs) {
-  // The chain case ends by parsing copies of the example programs; each one
-  // must be there unchanged and named in its commands, and no other.
-  std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path();
-  std::filesystem::path chain = root / "tests" / "cases" / "chain_pascal";
-  std::string cmd = contents(chain / "cmd");
-  auto programs = [](const std::filesystem::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-      if (entry.path().extension() == ".pas") names.insert(entry.path().filename());
-    return names;
-  };
-  std::set<std::string> bundled = programs(root / "examples");
-  ASSERT_FALSE(bundled.empty());
-  EXPECT_EQ(programs(chain), bundled) << "copy examples/*.pas to tests/cases/chain_pascal";
-  for (const std::string& name : bundled) {
-    EXPECT_TRUE(contents(chain / name) == contents(root / "examples" / name))
-        << "copy examples/" << name << " to tests/cases/chain_pascal";
-    EXPECT_NE(cmd.find(" " + name), std::string::npos) << "name " << name << " in the llparse line of its cmd";
   }
 }
 

@@ -3,17 +3,22 @@
 benchmarks: the same text for the same arguments on every machine (the
 random numbers come from a generator of our own, not from Python's).
 
-Kinds (each writes one file, SNT unless the name ends in .syn):
+Kinds (each writes one file, in general notation when its name ends in
+.syn, SNT otherwise):
   fill W R V        exactly W words, R rules and V right-side symbols; sound,
                     without left recursion, about one table entry per rule
   table E           a small grammar whose LL(1) table has exactly E entries
   shaped N          general notation with groups, options and repetitions
-                    from N named rules (expands to about 1.8 N rules)
-  cycles N          SNT of about N rules with nullable nonterminals whose
-                    Follow sets depend on each other in cycles
-  wide N T          general notation of N nonterminals and T terminals whose
-                    LL(1) table has about 2.5 N entries spread over the
-                    terminals (see Wide for sentences of it)
+                    from N named rules (expands to about 1.9 N rules and
+                    1.7 N words); always in general notation
+  cycles N          about 0.8 N rules over 0.6 N nonterminals, a third of
+                    them nullable, whose Follow sets depend on each other
+                    in cycles
+  chain N           N + 1 nullable nonterminals, each the first symbol of
+                    the one before
+  wide N T          N nonterminals and T terminals whose LL(1) table has
+                    about 2.5 N entries spread over the terminals; always
+                    in general notation (Wide also makes sentences of it)
 
 usage: grammar_gen.py KIND ARGS... OUT [--seed S] [--fault F]
   --fault undefined|unreachable|unproductive|leftrec|malformed  spoils the grammar
@@ -293,7 +298,7 @@ def shaped(n, rng):
 
 
 def cycles(n, rng):
-    """About n rules over a tree of nonterminals, a third of them nullable,
+    """About 0.8 n rules over a tree of nonterminals, a third of them nullable,
     with nullable ancestors at the ends of their descendants' rules, so that
     Follow sets depend on each other in cycles."""
     count = max(4, n * 3 // 5)
@@ -413,6 +418,17 @@ def wide(n, t, rng):
     return Wide(n, t, rng)
 
 
+def chain(n, rng):
+    """n0 => n1, ..., n(n-1) => nn, nn => 'x' | (): First and Follow calls
+    nested n + 1 deep, every nonterminal nullable, the deepest found first."""
+    g = Grammar()
+    for i in range(n):
+        g.rules.append(("n%05d" % i, ["n%05d" % (i + 1)]))
+    g.rules.append(("n%05d" % n, ["'x'"]))
+    g.rules.append(("n%05d" % n, []))
+    return g
+
+
 def spoil(g, fault, rng):
     """Makes a plain grammar faulty in one way."""
     start = g.rules[0][0]
@@ -436,8 +452,10 @@ def write(path, text):
         f.write(text)
 
 
-def generate(kind, args, seed=1, fault=None):
-    """The text of one grammar; general notation for `shaped`, SNT otherwise."""
+def generate(kind, args, seed=1, fault=None, syn=False):
+    """The text of one grammar: general notation for `shaped` or with `syn`
+    (the plain rules, which rulexpand turns into the same grammar), SNT
+    otherwise."""
     rng = Rng(seed)
     if kind == "shaped":
         return shaped(int(args[0]), rng)
@@ -449,10 +467,14 @@ def generate(kind, args, seed=1, fault=None):
         g = table(int(args[0]), rng)
     elif kind == "cycles":
         g = cycles(int(args[0]), rng)
+    elif kind == "chain":
+        g = chain(int(args[0]), rng)
     else:
         raise SystemExit("unknown kind: " + kind)
     if fault:
         g = spoil(g, fault, rng)
+    if syn:
+        return g.syn()
     text = g.snt()
     if fault == "malformed":
         cut = text.find("=>", len(text) // 2)
@@ -467,7 +489,7 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--fault")
     a = ap.parse_args()
-    write(a.args[-1], generate(a.kind, a.args[:-1], a.seed, a.fault))
+    write(a.args[-1], generate(a.kind, a.args[:-1], a.seed, a.fault, a.args[-1].lower().endswith(".syn")))
 
 
 if __name__ == "__main__":

@@ -187,6 +187,7 @@ def main():
     ap.add_argument("--version", required=True, help="the project's version")
     ap.add_argument("--doc", required=True, help="the documentation folder, below the prefix")
     ap.add_argument("--programs", nargs="+", required=True)
+    ap.add_argument("--static", action="store_true", help="the programs are linked statically")
     ap.add_argument("--library", help="the parser library's name, when the tree has one")
     ap.add_argument("--cxx", help="the compiler for a user's program of the library")
     ap.add_argument("--cxx-flags", default="", help="its flags, as the build links")
@@ -227,7 +228,11 @@ def main():
             fail(f"package {fields['Package']} {fields['Version']}, "
                  f"not grammar-toolchain {args.version}")
         deps = [d.split()[0] for d in fields["Depends"].split(",") if d.strip()]
-        if "libc6" not in deps or "libstdc++6" not in deps:
+        if args.static:
+            # Statically linked programs need no shared library, only the archive does.
+            if "libstdc++6" in deps:
+                fail(f"package dependencies {fields['Depends']!r} name libstdc++6 for static programs")
+        elif "libc6" not in deps or "libstdc++6" not in deps:
             fail(f"package dependencies {fields['Depends']!r} name no libc6 and libstdc++6")
         root = os.path.join(scratch, "root")
         r = run(["dpkg", "-x", deb, root])

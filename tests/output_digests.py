@@ -50,6 +50,7 @@ def grammars(store):
         "cycles_990": (g("cycles", [990], 7), "g.snt", CHECK, True),
         "fill_default": (g("fill", [700, 999, 1999], 8), "g.snt", RELOAD, True),
         "fill_small": (g("fill", [200, 300, 500], 9), "g.snt", CHECK, True),
+        "chain": (g("chain", [190], 30), "g.snt", CHECK, True),
         "table_95": (g("table", [5700], 10), "g.snt", CHECK, True),
         "table_full": (g("table", [6000], 11), "g.snt", CHECK, True),
         "undefined": (g("fill", [300, 400, 800], 12, "undefined"), "g.snt", CHECK_FAULTY, True),
@@ -62,6 +63,7 @@ def grammars(store):
         "rules_1000": (g("fill", [600, 1000, 1999], 17), "g.snt", CHECK, False),
         "symbols_2000": (g("fill", [600, 999, 2000], 18), "g.snt", CHECK, False),
         "table_6001": (g("table", [6001], 19), "g.snt", CHECK, False),
+        "chain_nullable_201": (g("chain", [200], 32), "g.snt", CHECK, False),
         "shaped_600": (g("shaped", [600], 20), "g.syn", CHAIN, False),
     }
     if store == "large":
@@ -73,6 +75,7 @@ def grammars(store):
             "large_table_over": (g("table", [65536], 25), "g.snt", CHECK, False),
             "large_shaped": (g("shaped", [6000], 26), "g.syn", CHAIN, False),
             "large_cycles": (g("cycles", [20000], 27), "g.snt", CHECK, False),
+            "large_chain": (g("chain", [32000], 31), "g.snt", CHECK, False),
             "large_undefined": (g("fill", [40000, 50000, 60000], 28, "undefined"), "g.snt",
                                 CHECK_FAULTY, False),
             "large_words_over": ("".join("a%d => b%d c%d #\r\n" % (i, i, i) for i in range(0, 65536, 3)),

@@ -9,11 +9,13 @@ edit of the example that moves it fails here instead of testing something
 else), the line and column of the token the report must name, worked out by
 hand on the mutated text, and the terminal the report names as unexpected
 (the first quoted word after the place). The chain runs first on a copy of
-examples/PASCAL.SYN in a scratch folder; the unchanged example must parse.
+examples/PASCAL.SYN in a scratch folder; every example program, unchanged,
+must parse.
 
 usage: pascal_mutations.py --bin BUILD_DIR
 """
 import argparse
+import glob
 import os
 import re
 import shutil
@@ -92,12 +94,14 @@ def main():
             p = run(bindir, work, prog)
             if p.returncode != 0:
                 raise SystemExit(f"{prog} failed with exit code {p.returncode}")
+        # Every example program parses as it is, the one mutated below included.
+        for program in sorted(glob.glob(os.path.join(ROOT, "examples", "*.pas"))):
+            shutil.copy(program, work)
+            p = run(bindir, work, "llparse", "PASCAL", os.path.basename(program))
+            if p.returncode != 0 or p.stderr:
+                raise SystemExit(f"{os.path.basename(program)} as it is does not parse: "
+                                 f"{p.stderr.decode(errors='replace')}")
         target = os.path.join(work, EXAMPLE)
-        with open(target, "w", newline="") as f:
-            f.write("\n".join(lines))
-        p = run(bindir, work, "llparse", "PASCAL", EXAMPLE)
-        if p.returncode != 0 or p.stderr:
-            raise SystemExit(f"{EXAMPLE} as it is does not parse: {p.stderr.decode(errors='replace')}")
         failures = 0
         for change, line, column, token, want_line, want_column, unexpected, why in MUTATIONS:
             with open(target, "w", newline="") as f:
