@@ -6,11 +6,9 @@ nonterminals reached from the start symbol, about 190 of them nullable,
 with back occurrences that close Follow cycles between a nullable
 nonterminal and its ancestors. Every rule begins with a terminal, so there
 is no left recursion and the First sets stay small.
-
-usage: lltable_gen.py OUT.snt [SEED]
 """
+import argparse
 import random
-import sys
 
 
 END_TERMINAL = 0.5
@@ -78,6 +76,14 @@ def generate(seed):
     return "".join(out)
 
 
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("out", metavar="OUT.snt", help="the file to write")
+    ap.add_argument("seed", nargs="?", type=int, default=1, help="the random seed (default 1)")
+    a = ap.parse_args()
+    with open(a.out, "w", newline="") as f:
+        f.write(generate(a.seed))
+
+
 if __name__ == "__main__":
-    with open(sys.argv[1], "w", newline="") as f:
-        f.write(generate(int(sys.argv[2]) if len(sys.argv) > 2 else 1))
+    main()

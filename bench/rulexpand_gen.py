@@ -4,11 +4,9 @@ all three kinds five deep, for timing rulexpand on large input; or, with
 --random, that many random bytes (every byte but 26, which would end the
 text at once), the faulty input that rulexpand must also handle in time
 linear in its size.
-
-usage: rulexpand_gen.py OUT.SYN [MEGABYTES] [--random SEED]   (default 50)
 """
+import argparse
 import random
-import sys
 
 # One rule; {i} numbers it. Brackets nest ( [ { ( [ ] ) } ] ) five deep, with
 # alternatives, quoted words, specials and words of every length on the way.
@@ -38,19 +36,17 @@ def noise(f, target, seed):
 
 
 def main():
-    args = sys.argv[1:]
-    seed = None
-    if "--random" in args:
-        k = args.index("--random")
-        seed = int(args[k + 1])
-        del args[k:k + 2]
-    out = args[0]
-    target = int(float(args[1] if len(args) > 1 else 50) * 1024 * 1024)
-    with open(out, "wb") as f:
-        if seed is None:
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("out", metavar="OUT.SYN", help="the file to write")
+    ap.add_argument("megabytes", nargs="?", type=float, default=50, help="its size (default 50)")
+    ap.add_argument("--random", type=int, metavar="SEED", help="random bytes from this seed")
+    a = ap.parse_args()
+    target = int(a.megabytes * 1024 * 1024)
+    with open(a.out, "wb") as f:
+        if a.random is None:
             sound(f, target)
         else:
-            noise(f, target, seed)
+            noise(f, target, a.random)
 
 
 if __name__ == "__main__":

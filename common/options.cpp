@@ -187,10 +187,13 @@ std::string help_text(const program_info& info) {
        "  2    file not found\n"
        "  3    path not found\n"
        "  5    access denied\n"
-       "  100  read past the end of a file\n"
-       "  101  write failed (a full disk, a closed pipe)\n"
-       "  201  range error: a limit of the store exceeded\n"
+       "  100  read past the end of a file\n";
+  t += info.filter ? "  101  write failed (a full disk)\n" : "  101  write failed (a full disk, a closed pipe)\n";
+  t += "  201  range error: a limit of the store exceeded\n"
        "  203  not enough memory\n";
+  if (info.filter)
+    t += "A closed pipe on standard output (its reader, such as head, has gone)\n"
+         "ends the program quietly, by the signal SIGPIPE.\n";
   return t;
 }
 
@@ -202,6 +205,7 @@ std::string_view version() { return TOOLCHAIN_VERSION; }
 
 void read_command_line(int argc, char** argv, const program_info& info) {
   platform::set_command_line(argc, argv);
+  if (info.filter) platform::die_of_closed_pipe();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   kept = parse(info, args);

@@ -28,6 +28,9 @@ struct program_info {
   const char* description;          ///< what it reads and writes, in lines of at most 78
   std::vector<option> own_options;  ///< the program's options beside the common ones
   const char* exit_codes;           ///< one line per exit code
+  /// A filter: a closed pipe on standard output ends it quietly, by SIGPIPE,
+  /// as it ends cat; otherwise that is run-time error 101.
+  bool filter = false;
 };
 
 /// What the command line holds once read.

@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the llparse fuzz targets: the table of the bundled Pascal
-// grammar, loaded once, and the parse of one token source twice, with and
-// without events, which must end alike.
+// grammar, loaded once (for the targets that the build gives it), and the
+// parse of one token source twice, with and without events, which must end
+// alike.
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 namespace llparse_fuzz {
 
+#ifdef LLPARSE_FUZZ_TABLE
 /// The table the build made from examples/PASCAL.SYN (or $LLPARSE_FUZZ_TABLE).
 inline const llparse::table& pascal() {
   static const llparse::table t = [] {
@@ -25,6 +27,7 @@ inline const llparse::table& pascal() {
   }();
   return t;
 }
+#endif
 
 /// Counts what a parse reports, so that every event runs.
 struct counter : llparse::events {
@@ -34,12 +37,12 @@ struct counter : llparse::events {
   void marker(llparse::symbol, llparse::marker_kind, const llparse::token&, std::size_t) override { ++seen; }
 };
 
-/// Parses twice with `run` (which feeds a parser and fills a lexical
-/// fault), with a stack limit of `limit`: with events (step by step) and
-/// without (shortcuts); both must come to the same end at the same token.
+/// Parses twice with table `t` and `run` (which feeds a parser and fills a
+/// lexical fault), with a stack limit of `limit`: with events (step by
+/// step) and without (shortcuts); both must come to the same end at the
+/// same token.
 template <class parse_with>
-void parse_twice(parse_with run, std::size_t limit) {
-  const llparse::table& t = pascal();
+void parse_twice(parse_with run, std::size_t limit, const llparse::table& t) {
   counter c;
   llparse::parser slow(t, &c, limit), fast(t, nullptr, limit);
   llparse::lex_error fault_slow, fault_fast;

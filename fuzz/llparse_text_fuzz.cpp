@@ -17,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         llparse::lexer in(lex, llparse::memory_reader(text));
         return llparse::parse(in, p, fault);
       },
-      limit);
+      limit, llparse_fuzz::pascal());
   return 0;
 }

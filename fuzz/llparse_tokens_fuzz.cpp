@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (llparse::status s = p.feed(tok); s != llparse::status::more) return s;
           return llparse::status::more;
         },
-        limit);
+        limit, t);
   } else {
     std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     llparse_fuzz::parse_twice(
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           llparse::token_reader in(t, llparse::memory_reader(text));
           return llparse::parse(in, p, fault);
         },
-        limit);
+        limit, t);
   }
   return 0;
 }

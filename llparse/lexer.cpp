@@ -135,7 +135,7 @@ struct lexicon {
   }
 
   /// Two-byte symbols: the row of a first byte (0 for none), then by the second.
-  std::array<std::uint8_t, 256> pair_row{};
+  std::array<std::uint16_t, 256> pair_row{};
   std::vector<symbol> pair_table;
 };
 
@@ -193,9 +193,9 @@ std::shared_ptr<const lexicon> make_lexicon(const table& t, const lexer_options&
   }
   lex->pair_table.assign(256, 0);
   for (const auto& [w, a] : pairs) {
-    std::uint8_t& row = lex->pair_row[static_cast<unsigned char>(w[0])];
+    std::uint16_t& row = lex->pair_row[static_cast<unsigned char>(w[0])];
     if (row == 0) {
-      row = static_cast<std::uint8_t>(lex->pair_table.size() / 256);
+      row = static_cast<std::uint16_t>(lex->pair_table.size() / 256);
       lex->pair_table.resize(lex->pair_table.size() + 256, 0);
     }
     lex->pair_table[row * std::size_t{256} + static_cast<unsigned char>(w[1])] = a;

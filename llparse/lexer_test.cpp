@@ -113,6 +113,22 @@ TEST_F(TableTest, TheClassesCanBeRenamedOrLeftOut) {
 
 // The bytes come a few at a time, or a token is longer than any buffer:
 // the tokens are the same.
+// Two-byte symbols may begin with every byte there is: each first byte
+// keeps a row of its own.
+TEST(Lexicon, TwoByteSymbolsMayBeginWithEveryByte) {
+  table t;
+  t.names = {""};
+  for (int b = 0; b < 256; ++b) t.names.push_back("'" + std::string(1, static_cast<char>(b)) + "+'");
+  t.names.push_back("'\xff-'");
+  t.terminals = 257;
+  std::string text = "\xff+ \xff- \x01+ a+";
+  lexer lex(make_lexicon(t, {}), memory_reader(text));
+  std::vector<symbol> got;
+  token tok;
+  while (lex.next(tok) && tok.terminal != 0) got.push_back(tok.terminal);
+  EXPECT_EQ(got, (std::vector<symbol>{256, 257, 2, 'a' + 1}));
+}
+
 TEST_F(TableTest, TokensDoNotDependOnHowTheBytesArrive) {
   table t = table_of(pascal_words);
   std::string text = "program p; { a comment\n over lines *) begin x := 'it''s' + 12.5e3; y:=a[1..2]^ end.\r\n";

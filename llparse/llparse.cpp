@@ -52,6 +52,7 @@ const options::program_info info = {
     "  1    a FILE has a syntax or lexical error\n"
     "  2    the table cannot be used (a file of the wrong form, no rules), or a\n"
     "       FILE cannot be read\n",
+    true,  // a filter: a closed pipe ends it quietly
 };
 
 /// A bad value of an option: one line on standard error, exit code 64.
@@ -185,8 +186,8 @@ int main(int argc, char** argv) {
     platform::halt(refused.code != 0 ? refused.code : 2);
   }
 
-  // 3. The lexer's words from the table's terminals, the parser and its output.
-  std::shared_ptr<const lexicon> lex = make_lexicon(t, lexing);
+  // 3. The lexer's words from the table's terminals (none for token streams), the parser and its output.
+  std::shared_ptr<const lexicon> lex = options::given("token-input") ? nullptr : make_lexicon(t, lexing);
   output::sink out;
   output::rule_lines rules(t, out);
   output::tree_lines tree(t, out);

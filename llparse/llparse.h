@@ -55,24 +55,41 @@ struct table {
 
   // Derived once by the loader, read by the parser.
   std::vector<bool> nullable;          ///< per atom: a nonterminal that derives the empty string
-  std::vector<std::uint16_t> cells;    ///< the rule of (nonterminal, terminal), 0 for none, loop_cell for a loop
   std::vector<std::uint16_t> reversed; ///< every right side reversed, as the parser pushes it
   std::vector<std::uint32_t> reversed_start;  ///< rule r: reversed[reversed_start[r]] .. reversed[reversed_start[r + 1] - 1]
+
+  /// One place of the packed table: the nonterminal whose cell it holds (0
+  /// for none), the cell's rule (the conflict policy applied; loop_cell for
+  /// a loop) and its shortcut.
+  struct slot {
+    std::uint16_t owner = 0;
+    std::uint16_t rule = 0;
+    std::uint32_t shortcut = 0;
+  };
+  /// The cells with a rule, the rows of the nonterminals laid over one
+  /// another where their cells miss: the cell of nonterminal n for terminal
+  /// t is slots[row_start[n] + t] when that slot's owner is n, else it has
+  /// no rule. So the table takes a slot per cell and little more, however
+  /// many nonterminals and terminals the grammar has.
+  std::vector<std::uint32_t> row_start;  ///< per atom; 0 for all but nonterminals
+  std::vector<slot> slots;               ///< row_start[n] + terminals is a slot for every n
 
   /// A cell whose expansion would go on for ever without reading a token.
   static constexpr std::uint16_t loop_cell = 0xFFFF;
 
-  /// What the parser does in one step for a cell when it reports nothing:
-  /// every expansion from the cell on up to matching the look-ahead, or
-  /// until the nonterminal has derived the empty string. Per cell 0 for
-  /// none (expand step by step); else the kind (shortcut_matches or
+  /// A slot's shortcut: what the parser does in one step for a cell when it
+  /// reports nothing: every expansion from the cell on up to matching the
+  /// look-ahead, or until the nonterminal has derived the empty string. 0
+  /// for none (expand step by step); else the kind (shortcut_matches or
   /// shortcut_vanishes), the length of what stays on the stack in bits 20
-  /// to 29 and its start in shortcut_pool in bits 0 to 19, the top last.
-  std::vector<std::uint32_t> shortcuts;
+  /// to 29 and its start in shortcut_pool in bits 0 to 19, the top last. A
+  /// cell whose entries would not fit those bits gets none.
   std::vector<std::uint16_t> shortcut_pool;
   std::size_t shortcut_peak = 0;  ///< the most entries any shortcut's expansions hold at a time
   static constexpr std::uint32_t shortcut_matches = 1u << 30;
   static constexpr std::uint32_t shortcut_vanishes = 2u << 30;
+  static constexpr std::size_t shortcut_length = 1023;       ///< the longest shortcut, in entries
+  static constexpr std::size_t shortcut_pool_size = 1u << 20;  ///< the most entries of all shortcuts
   /// Entries a shortcut's copy moves at least; the pool holds as many after its end.
   static constexpr std::size_t shortcut_copy = 8;
 
@@ -91,7 +108,9 @@ struct table {
   /// The rule the parser takes for nonterminal n before terminal t (the
   /// conflict policy applied): 0 for none, loop_cell for a loop.
   std::uint16_t cell(symbol n, symbol t) const {
-    return cells[static_cast<std::size_t>(n - first_nonterminal()) * (terminals + 1) + t];
+    if (!is_nonterminal(n) || !is_terminal(t)) return 0;
+    const slot& s = slots[row_start[static_cast<std::size_t>(n)] + static_cast<std::size_t>(t)];
+    return s.owner == n ? s.rule : 0;
   }
   /// The terminal named `name` as in NAME.TXT ("'begin'") or without its
   /// quotes ("begin"); 0 when the grammar has none of that name.
@@ -284,7 +303,10 @@ class parser {
   std::vector<std::uint16_t> stack_;
   std::vector<std::size_t> depth_;
   std::size_t size_ = 0;
-  std::size_t fast_room_ = 0;  ///< the stack's room for shortcuts: its size, or its limit
+  /// The largest stack size at which any shortcut fits the stack's room (its
+  /// size, or its limit); 0 while no shortcut may be taken (with events, or
+  /// once the parse has ended).
+  std::size_t fast_top_ = 0;
   status state_ = status::more;
   syntax_error error_;
 };

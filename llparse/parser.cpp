@@ -47,7 +47,8 @@ bool parser::grow(std::size_t need) {
     stack_.resize(cap);
     if (ev_ != nullptr) depth_.resize(cap);
   }
-  fast_room_ = stack_.size();
+  std::size_t reach = t_.shortcut_peak + table::shortcut_copy;
+  fast_top_ = ev_ == nullptr && stack_.size() > reach ? stack_.size() - reach : 0;
   return true;
 }
 
@@ -69,6 +70,7 @@ status parser::fail(error_kind kind, const llparse::token& tok, symbol top) {
     }
   }
   state_ = status::rejected;
+  fast_top_ = 0;
   if (ev_ != nullptr) ev_->error(error_);
   return state_;
 }
@@ -78,8 +80,8 @@ status parser::run(const llparse::token& tok) {
   const symbol la = tok.terminal;
   const int first_nt = t_.first_nonterminal();
   const int last_term = t_.terminals;
-  const std::size_t width = static_cast<std::size_t>(t_.terminals) + 1;
-  const std::uint16_t* cells = t_.cells.data();
+  const table::slot* cells = t_.slots.data() + la;
+  const std::uint32_t* rows = t_.row_start.data();
   const std::uint16_t* reversed = t_.reversed.data();
   const std::uint32_t* starts = t_.reversed_start.data();
   std::size_t size = size_;
@@ -87,8 +89,8 @@ status parser::run(const llparse::token& tok) {
   while (true) {
     symbol x = stack[size - 1];
     if (x >= first_nt) {
-      std::size_t idx = static_cast<std::size_t>(x - first_nt) * width + la;
-      std::uint16_t r = cells[idx];
+      const table::slot& c = cells[rows[x]];
+      std::uint16_t r = c.owner == x ? c.rule : 0;
       if (r == 0 || r == table::loop_cell) {
         size_ = size;
         return fail(r == 0 ? error_kind::unexpected : error_kind::table_loop, tok, x);
@@ -119,7 +121,10 @@ status parser::run(const llparse::token& tok) {
       --size;
       size_ = size;
       if constexpr (with_events) ev_->token(tok, depth_[size]);
-      if (la == 0) state_ = status::accepted;
+      if (la == 0) {
+        state_ = status::accepted;
+        fast_top_ = 0;
+      }
       return state_;
     } else {
       --size;
@@ -131,21 +136,22 @@ status parser::run(const llparse::token& tok) {
 
 status parser::feed(const llparse::token& tok) {
   const symbol la = tok.terminal;
-  // The usual case in few instructions: no events, room on the stack for
-  // any shortcut, and cells that all have one.
-  if (ev_ == nullptr && state_ == status::more && la > 0 && la <= t_.terminals &&
-      size_ + t_.shortcut_peak + table::shortcut_copy <= fast_room_) {
-    const std::uint32_t* shortcuts = t_.shortcuts.data() + la;
+  // The usual case in few instructions: no events, a parse going on with
+  // room on the stack for any shortcut, a terminal, and cells that all
+  // have one.
+  if (size_ - 1 < fast_top_ && static_cast<unsigned>(la - 1) < static_cast<unsigned>(t_.terminals)) {
+    const table::slot* cells = t_.slots.data() + la;
+    const std::uint32_t* rows = t_.row_start.data();
     const std::uint16_t* pool = t_.shortcut_pool.data();
-    const std::size_t width = static_cast<std::size_t>(t_.terminals) + 1;
     const symbol first_nt = t_.first_nonterminal();
     std::uint16_t* stack = stack_.data();
     std::size_t size = size_;
     while (true) {
       symbol x = stack[size - 1];
       if (x >= first_nt) {
-        std::uint32_t s = shortcuts[static_cast<std::size_t>(x - first_nt) * width];
-        if (s == 0) break;
+        const table::slot& c = cells[rows[x]];
+        std::uint32_t s = c.shortcut;
+        if (c.owner != x || s == 0) break;
         --size;
         if (s & table::shortcut_vanishes) continue;
         std::uint32_t len = (s >> 20) & 1023;

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "common/glob_var.h"
 #include "llparse/llparse.h"
 #include "llparse/test_support.h"
 
@@ -172,6 +173,103 @@ TEST_F(TableTest, ShortcutsEndLikeSingleSteps) {
     }
   }
   EXPECT_GT(accepted, 100);
+  // Expansions that hold more entries on the way than they leave: the
+  // shortcut is taken only where the steps would stay within the limit.
+  table deep = table_of("s => v1 'x' # v1 => v2 w w w w w w w w w w # v2 => v3 w w w w w w w w w w # "
+                        "v3 => w w w w w w w w w w # w => #");
+  std::vector<std::string> texts;
+  std::vector<llparse::token> toks = tokens_of(deep, "x", texts);
+  int refused = 0;
+  for (std::size_t limit = 1; limit < 60; ++limit) {
+    recorder r(deep);
+    parser fast(deep, nullptr, limit), slow(deep, &r, limit);
+    status a = feed_all(fast, toks), b = feed_all(slow, toks);
+    ASSERT_EQ(a, b) << "limit " << limit;
+    refused += a == status::rejected;
+  }
+  EXPECT_GT(refused, 20);
+}
+
+// The same on random grammars, with cells of several rules, where
+// shortcuts end in the shortcuts of other cells.
+TEST_F(TableTest, ShortcutsEndLikeSingleStepsOnRandomTables) {
+  std::mt19937 rng(5);
+  int accepted = 0, rejected = 0, deep = 0;
+  for (int round = 0; round < 120; ++round) {
+    table t = table_of(llparse_test::random_rules(rng));
+    for (int input = 0; input < 20; ++input) {
+      // Mostly tokens that the parse takes (one of a few that the table
+      // has where it stopped), now and then any.
+      std::vector<llparse::token> toks;
+      for (int i = 0, n = static_cast<int>(rng() % 16); i < n; ++i) {
+        toks.push_back({1 + static_cast<symbol>(rng() % static_cast<unsigned>(t.terminals)), "", 1, i + 1});
+        parser probe(t);
+        if (rng() % 8 == 0 || feed_all(probe, toks) != status::rejected) continue;
+        std::vector<symbol> next = probe.error().expected;
+        for (int tries = 0; tries < 4 && !next.empty(); ++tries) {
+          toks.back().terminal = next[rng() % next.size()];
+          parser again(t);
+          if (toks.back().terminal != 0 && feed_all(again, toks) == status::more) break;
+        }
+        if (toks.back().terminal == 0) toks.back().terminal = 1;
+      }
+      toks.push_back({0, "", 1, static_cast<long>(toks.size()) + 1});
+      std::size_t limit = rng() % 2 == 0 ? default_stack_limit : 2 + rng() % 40;
+      recorder r(t);
+      parser fast(t, nullptr, limit), slow(t, &r, limit);
+      status a = feed_all(fast, toks), b = feed_all(slow, toks);
+      ASSERT_EQ(a, b) << "round " << round << " input " << input;
+      if (a == status::rejected) {
+        ASSERT_EQ(fast.error().column, slow.error().column) << "round " << round << " input " << input;
+        ASSERT_EQ(describe(t, fast.error()), describe(t, slow.error())) << "round " << round;
+      }
+      ++(a == status::accepted ? accepted : rejected);
+      deep += a == status::accepted ? toks.size() > 4 : slow.error().column > 4;
+    }
+  }
+  EXPECT_GT(accepted, 100);
+  EXPECT_GT(rejected, 100);
+  EXPECT_GT(deep, 300);  // past the fourth token
+}
+
+// On a table of many nonterminals and terminals every step takes its own
+// cell, with events and without: x0 .. x(n-2) by their first rules and
+// x(n-1) by its second is the derivation of its sentence, and a terminal
+// that xj has no cell for is refused at its place, naming xj's two.
+TEST_F(TableTest, AWideTableParsesByItsOwnCells) {
+  const int n = glob_var::velky_sklad ? 20000 : 300, terminals = glob_var::velky_sklad ? 20000 : 390;
+  table t = load(llparse_test::wide_image(n, terminals).bytes());
+  std::vector<llparse::token> toks;
+  for (int i = 0; i < n; ++i) {
+    auto [a, b] = llparse_test::wide_heads(i, terminals);
+    toks.push_back({i + 1 < n ? a : b, "", 1, i + 1});
+  }
+  toks.push_back({0, "", 1, n + 1});
+  /// The rules applied, in order.
+  struct rules_seen : events {
+    std::vector<int> rules;
+    void rule(symbol, int r, std::size_t) override { rules.push_back(r); }
+  } seen;
+  std::vector<int> derivation;
+  for (int i = 0; i < n; ++i) derivation.push_back(i + 1 < n ? 2 * i + 1 : 2 * i + 2);
+  const int j = n / 2;
+  auto [a, b] = llparse_test::wide_heads(j, terminals);
+  symbol stranger = 1;
+  while (stranger == a || stranger == b) ++stranger;
+  for (events* ev : {static_cast<events*>(nullptr), static_cast<events*>(&seen)}) {
+    parser p(t, ev);
+    EXPECT_EQ(feed_all(p, toks), status::accepted);
+    if (ev != nullptr) {
+      EXPECT_EQ(seen.rules, derivation);
+    }
+    std::vector<llparse::token> wrong = toks;
+    wrong[static_cast<std::size_t>(j)].terminal = stranger;
+    p.restart();
+    EXPECT_EQ(feed_all(p, wrong), status::rejected);
+    EXPECT_EQ(p.error().column, j + 1);
+    EXPECT_EQ(p.error().top, terminals + 1 + j);
+    EXPECT_EQ(p.error().expected, (std::vector<symbol>{std::min(a, b), std::max(a, b)}));
+  }
 }
 
 }  // namespace

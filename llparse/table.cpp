@@ -1,22 +1,31 @@
 // The table: loaded with lltable's LL1 reader, then prepared for the
-// parser: one rule per cell by the conflict policy, loops found, right
-// sides reversed.
+// parser: one rule per cell by the conflict policy, the rows of cells laid
+// over one another, loops found, right sides reversed, shortcuts made. The
+// work and the memory grow with the grammar and the table's entries, not
+// with nonterminals times terminals.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
-#include <map>
+#include <tuple>
 
+#include "common/glob_var.h"
 #include "llparse/llparse.h"
 #include "lltable/llfile.h"
 #include "platform/file.h"
 #include "platform/runtime.h"
 
 namespace llparse {
+
+static_assert(glob_var::max_atom <= 0xFFFF, "atoms stand on the parser's stack and in slots as 16-bit numbers");
+static_assert(glob_var::max_pravidel - 1 < table::loop_cell, "no rule the reader takes is numbered as the loop mark");
+static_assert(table::shortcut_length < (1u << 10) && table::shortcut_pool_size <= (1u << 20),
+              "a shortcut's length and start fit its bits");
 
 namespace {
 
@@ -28,146 +37,441 @@ load_error runtime_fault(int code) {
   return {code, "Runtime error " + std::to_string(code) + " at " + reader_place + "."};
 }
 
-/// Terminals as bits, one set per nonterminal.
-using bits = std::vector<std::uint64_t>;
+/// Marks for a nonterminal not yet met, or a value not yet known.
+constexpr std::uint32_t unset = 0xFFFFFFFF;
 
-/// True when terminal t is in the set.
-bool has(const bits& b, symbol t) { return (b[static_cast<std::size_t>(t) >> 6] >> (t & 63)) & 1; }
-
-/// Nullable nonterminals and First sets of the grammar, by the usual rounds
-/// until nothing changes; specials in a right side are passed over.
-struct first_sets {
-  std::vector<bool> nullable;
-  std::vector<bits> first;  // per atom; empty for all but nonterminals
-
-  explicit first_sets(const table& t) : nullable(t.names.size(), false), first(t.names.size()) {
-    std::size_t words = static_cast<std::size_t>(t.terminals) / 64 + 1;
-    for (symbol a = t.first_nonterminal(); a < static_cast<symbol>(t.names.size()); ++a)
-      first[static_cast<std::size_t>(a)].assign(words, 0);
-    for (bool changed = true; changed;) {
-      changed = false;
-      for (int r = 1; r <= t.rules(); ++r) {
-        symbol n = t.left[static_cast<std::size_t>(r)];
-        if (!t.is_nonterminal(n)) continue;
-        bits& into = first[static_cast<std::size_t>(n)];
-        bool empty = true;
-        for (symbol x : t.right_side(r)) {
-          if (t.is_special(x)) continue;
-          if (t.is_terminal(x)) {
-            std::uint64_t& w = into[static_cast<std::size_t>(x) >> 6];
-            std::uint64_t bit = std::uint64_t{1} << (x & 63);
-            changed |= (w & bit) == 0;
-            w |= bit;
-            empty = false;
-            break;
-          }
-          const bits& from = first[static_cast<std::size_t>(x)];
-          for (std::size_t i = 0; i < words; ++i) {
-            changed |= (from[i] & ~into[i]) != 0;
-            into[i] |= from[i];
-          }
-          if (!nullable[static_cast<std::size_t>(x)]) {
-            empty = false;
-            break;
-          }
-        }
-        if (empty && !nullable[static_cast<std::size_t>(n)]) {
-          nullable[static_cast<std::size_t>(n)] = true;
-          changed = true;
-        }
+/// The nullable nonterminals: a rule's left side derives the empty string
+/// once every symbol of its right side but the specials does. Each
+/// nonterminal found is followed to the rules that hold it, so the rules
+/// are gone through a fixed number of times.
+std::vector<bool> find_nullable(const table& t) {
+  const std::size_t atoms = t.names.size();
+  std::vector<bool> nullable(atoms, false);
+  // A rule can make its left side nullable: a nonterminal's, without a terminal.
+  auto may_vanish = [&](int r) {
+    if (!t.is_nonterminal(t.left[static_cast<std::size_t>(r)])) return false;
+    std::span<const symbol> rhs = t.right_side(r);
+    return std::none_of(rhs.begin(), rhs.end(), [&](symbol x) { return t.is_terminal(x); });
+  };
+  // pending[r]: the nonterminals of rule r not yet found nullable; the rules
+  // that hold nonterminal a are uses[first[a] .. first[a + 1]).
+  std::vector<std::uint32_t> pending(static_cast<std::size_t>(t.rules()) + 1, 0);
+  std::vector<std::uint32_t> first(atoms + 1, 0), uses;
+  for (int r = 1; r <= t.rules(); ++r)
+    if (may_vanish(r))
+      for (symbol x : t.right_side(r))
+        if (t.is_nonterminal(x)) ++first[static_cast<std::size_t>(x) + 1];
+  for (std::size_t a = 0; a < atoms; ++a) first[a + 1] += first[a];
+  uses.resize(first[atoms]);
+  std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
+  std::vector<symbol> found;
+  auto mark = [&](symbol n) {
+    if (nullable[static_cast<std::size_t>(n)]) return;
+    nullable[static_cast<std::size_t>(n)] = true;
+    found.push_back(n);
+  };
+  for (int r = 1; r <= t.rules(); ++r) {
+    if (!may_vanish(r)) continue;
+    for (symbol x : t.right_side(r))
+      if (t.is_nonterminal(x)) {
+        uses[next[static_cast<std::size_t>(x)]++] = static_cast<std::uint32_t>(r);
+        ++pending[static_cast<std::size_t>(r)];
       }
-    }
+    if (pending[static_cast<std::size_t>(r)] == 0) mark(t.left[static_cast<std::size_t>(r)]);
   }
-
-  /// True when rule r's right side can begin with terminal t.
-  bool begins_with(const table& tab, int r, symbol t) const {
-    if (t == 0) return false;
-    for (symbol x : tab.right_side(r)) {
-      if (tab.is_special(x)) continue;
-      if (tab.is_terminal(x)) return x == t;
-      if (has(first[static_cast<std::size_t>(x)], t)) return true;
-      if (!nullable[static_cast<std::size_t>(x)]) return false;
-    }
-    return false;
+  while (!found.empty()) {
+    std::size_t a = static_cast<std::size_t>(found.back());
+    found.pop_back();
+    for (std::uint32_t i = first[a]; i < first[a + 1]; ++i)
+      if (--pending[uses[i]] == 0) mark(t.left[uses[i]]);
   }
-};
-
-/// What expanding a nonterminal before a fixed look-ahead comes to.
-enum class outcome : std::uint8_t { unknown, open, stops, vanishes, loops };
-
-/// Follows the expansions of cells from (n, t) on as the parser would make
-/// them before look-ahead t: they stop at a terminal (or a cell without a
-/// rule), derive the empty string, or reach a cell that is still open,
-/// which would repeat for ever. Calls nest once per nonterminal at most.
-outcome follow_cell(const table& t, symbol n, symbol la, std::vector<outcome>& seen) {
-  std::size_t idx = static_cast<std::size_t>(n - t.first_nonterminal()) * (t.terminals + 1) + la;
-  std::uint16_t r = t.cells[idx];
-  if (r == 0) return outcome::stops;
-  if (seen[idx] == outcome::open) return outcome::loops;
-  if (seen[idx] != outcome::unknown) return seen[idx];
-  seen[idx] = outcome::open;
-  outcome result = outcome::vanishes;
-  for (symbol x : t.right_side(r)) {
-    if (t.is_special(x)) continue;
-    if (t.is_terminal(x)) {
-      result = outcome::stops;
-      break;
-    }
-    outcome sub = follow_cell(t, x, la, seen);
-    if (sub != outcome::vanishes) {
-      result = sub;
-      break;
-    }
-  }
-  seen[idx] = result;
-  return result;
+  return nullable;
 }
 
-/// Works out the shortcut of every cell that has a rule, by making its
-/// expansions on a stack of its own.
-void make_shortcuts(table& t) {
-  constexpr std::size_t most_steps = 10000, most_length = 1023, most_pool = std::size_t{1} << 20;
-  t.shortcuts.assign(t.cells.size(), 0);
-  std::vector<std::uint16_t> local;
-  const std::size_t width = static_cast<std::size_t>(t.terminals) + 1;
-  for (std::size_t idx = 0; idx < t.cells.size(); ++idx) {
-    std::uint16_t r = t.cells[idx];
-    if (r == 0 || r == table::loop_cell) continue;
-    symbol la = static_cast<symbol>(idx % width);
-    local.assign(1, static_cast<std::uint16_t>(t.first_nonterminal() + static_cast<symbol>(idx / width)));
-    std::size_t peak = 1;
-    std::uint32_t kind = 0;
-    for (std::size_t steps = 0; steps < most_steps && peak <= 4 * most_length; ++steps) {
-      if (local.empty()) {
-        kind = table::shortcut_vanishes;
-        break;
-      }
-      symbol x = local.back();
-      if (t.is_special(x)) {
-        local.pop_back();
+/// Answers, for each (rule, terminal) asked, whether the rule's right side
+/// can begin with the terminal (never with the end of the input). The
+/// nonterminals that can stand first in one another's rules make a graph;
+/// the members of one of its strongly connected components share their
+/// First set. The sets are made for the terminals asked about only, 64 at
+/// a time, each time in one pass over the components, sinks first.
+std::vector<bool> can_begin(const table& t, const std::vector<bool>& nullable,
+                            const std::vector<std::pair<int, symbol>>& asked) {
+  std::vector<bool> answers(asked.size(), false);
+  const symbol first_nt = t.first_nonterminal();
+  const std::size_t count = t.names.size() - static_cast<std::size_t>(first_nt);
+  if (asked.empty() || count == 0) return answers;
+  auto node = [&](symbol a) { return static_cast<std::uint32_t>(a - first_nt); };
+  // Calls f for every symbol that can stand first in rule r.
+  auto heads = [&](int r, auto&& f) {
+    for (symbol x : t.right_side(r)) {
+      if (t.is_special(x)) continue;
+      f(x);
+      if (t.is_terminal(x) || !nullable[static_cast<std::size_t>(x)]) return;
+    }
+  };
+
+  // The edges of node i are edges[edge_start[i] .. edge_start[i + 1]);
+  // seeds: the terminals that stand first in a rule of a node.
+  std::vector<std::uint32_t> edge_start(count + 1, 0), edges;
+  std::vector<std::pair<std::uint32_t, symbol>> seeds;
+  for (int r = 1; r <= t.rules(); ++r) {
+    symbol n = t.left[static_cast<std::size_t>(r)];
+    if (!t.is_nonterminal(n)) continue;
+    heads(r, [&](symbol x) {
+      if (t.is_terminal(x))
+        seeds.emplace_back(node(n), x);
+      else
+        ++edge_start[node(n) + 1];
+    });
+  }
+  for (std::size_t i = 0; i < count; ++i) edge_start[i + 1] += edge_start[i];
+  edges.resize(edge_start[count]);
+  std::vector<std::uint32_t> fill(edge_start.begin(), edge_start.end() - 1);
+  for (int r = 1; r <= t.rules(); ++r) {
+    symbol n = t.left[static_cast<std::size_t>(r)];
+    if (!t.is_nonterminal(n)) continue;
+    heads(r, [&](symbol x) {
+      if (!t.is_terminal(x)) edges[fill[node(n)]++] = node(x);
+    });
+  }
+
+  // Tarjan's components, with a stack of calls of its own; numbered as they
+  // close, so the components a node's edges reach come before its own.
+  std::vector<std::uint32_t> comp(count, unset), index(count, unset), low(count, 0), open;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> calls;  // node, its next edge
+  std::uint32_t counter = 0, components = 0;
+  auto enter = [&](std::uint32_t v) {
+    index[v] = low[v] = counter++;
+    open.push_back(v);
+    calls.emplace_back(v, edge_start[v]);
+  };
+  for (std::uint32_t root = 0; root < count; ++root) {
+    if (index[root] != unset) continue;
+    enter(root);
+    while (!calls.empty()) {
+      std::uint32_t v = calls.back().first;
+      if (calls.back().second < edge_start[v + 1]) {
+        std::uint32_t w = edges[calls.back().second++];
+        if (index[w] == unset)
+          enter(w);
+        else if (comp[w] == unset)
+          low[v] = std::min(low[v], index[w]);
         continue;
       }
-      if (t.is_terminal(x)) {
-        if (x == la) {
-          local.pop_back();
-          kind = table::shortcut_matches;
-        }
+      calls.pop_back();
+      if (low[v] == index[v]) {
+        std::uint32_t w;
+        do {
+          w = open.back();
+          open.pop_back();
+          comp[w] = components;
+        } while (w != v);
+        ++components;
+      }
+      if (!calls.empty()) low[calls.back().first] = std::min(low[calls.back().first], low[v]);
+    }
+  }
+  // The members of component c are members[member_start[c] .. member_start[c + 1]).
+  std::vector<std::uint32_t> member_start(components + 1, 0), members(count);
+  for (std::uint32_t c : comp) ++member_start[c + 1];
+  for (std::uint32_t c = 0; c < components; ++c) member_start[c + 1] += member_start[c];
+  std::vector<std::uint32_t> place(member_start.begin(), member_start.end() - 1);
+  for (std::uint32_t i = 0; i < count; ++i) members[place[comp[i]]++] = i;
+
+  std::vector<symbol> terminals;
+  std::vector<int> rules;
+  for (const auto& [r, a] : asked) {
+    if (a != 0) terminals.push_back(a);
+    rules.push_back(r);
+  }
+  for (std::vector<int>* v : {&terminals, &rules}) {
+    std::sort(v->begin(), v->end());
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+  }
+  std::vector<int> bit(static_cast<std::size_t>(t.terminals) + 1, -1);
+  std::vector<std::uint64_t> first(components), of_rule(static_cast<std::size_t>(t.rules()) + 1);
+  for (std::size_t from = 0; from < terminals.size(); from += 64) {
+    std::size_t to = std::min(terminals.size(), from + 64);
+    for (std::size_t k = from; k < to; ++k) bit[static_cast<std::size_t>(terminals[k])] = static_cast<int>(k - from);
+    // The bit of a terminal of this round, if it is one.
+    auto bit_of = [&](symbol a) {
+      int b = bit[static_cast<std::size_t>(a)];
+      return b < 0 ? std::uint64_t{0} : std::uint64_t{1} << b;
+    };
+    std::fill(first.begin(), first.end(), 0);
+    for (const auto& [i, x] : seeds) first[comp[i]] |= bit_of(x);
+    for (std::uint32_t c = 0; c < components; ++c)
+      for (std::uint32_t m = member_start[c]; m < member_start[c + 1]; ++m)
+        for (std::uint32_t e = edge_start[members[m]]; e < edge_start[members[m] + 1]; ++e)
+          first[c] |= first[comp[edges[e]]];
+    for (int r : rules) {
+      std::uint64_t& w = of_rule[static_cast<std::size_t>(r)];
+      w = 0;
+      heads(r, [&](symbol x) { w |= t.is_terminal(x) ? bit_of(x) : first[comp[node(x)]]; });
+    }
+    for (std::size_t q = 0; q < asked.size(); ++q)
+      if (auto [r, a] = asked[q]; a != 0 && bit[static_cast<std::size_t>(a)] >= 0)
+        answers[q] = (of_rule[static_cast<std::size_t>(r)] & bit_of(a)) != 0;
+    for (std::size_t k = from; k < to; ++k) bit[static_cast<std::size_t>(terminals[k])] = -1;
+  }
+  return answers;
+}
+
+/// The cells of the table by nonterminal and terminal, each with the rule
+/// that the conflict policy gives it: the lowest-numbered rule whose right
+/// side can begin with the cell's terminal, else the lowest-numbered one.
+/// The cells with several rules go to t.conflicts.
+std::vector<entry> decide_cells(table& t) {
+  std::vector<entry> all = t.entries;
+  auto key = [](const entry& e) { return std::tuple(e.nonterminal, e.terminal, e.rule); };
+  std::sort(all.begin(), all.end(), [&](const entry& a, const entry& b) { return key(a) < key(b); });
+  all.erase(std::unique(all.begin(), all.end(), [&](const entry& a, const entry& b) { return key(a) == key(b); }),
+            all.end());
+  auto same_cell = [](const entry& a, const entry& b) {
+    return a.nonterminal == b.nonterminal && a.terminal == b.terminal;
+  };
+  std::vector<std::pair<int, symbol>> asked;
+  for (std::size_t i = 0, j; i < all.size(); i = j) {
+    for (j = i + 1; j < all.size() && same_cell(all[i], all[j]); ++j) {
+    }
+    if (j - i > 1)
+      for (std::size_t k = i; k < j; ++k) asked.emplace_back(all[k].rule, all[k].terminal);
+  }
+  std::vector<bool> can = can_begin(t, t.nullable, asked);
+  std::vector<entry> cells;
+  std::size_t q = 0;
+  for (std::size_t i = 0, j; i < all.size(); i = j) {
+    for (j = i + 1; j < all.size() && same_cell(all[i], all[j]); ++j) {
+    }
+    entry cell = all[i];
+    if (j - i > 1) {
+      conflict c{cell.nonterminal, cell.terminal, {}, 0};
+      for (std::size_t k = i; k < j; ++k) {
+        c.rules.push_back(all[k].rule);
+        if (c.chosen == 0 && can[q + k - i]) c.chosen = all[k].rule;
+      }
+      if (c.chosen == 0) c.chosen = c.rules.front();
+      q += j - i;
+      cell.rule = c.chosen;
+      t.conflicts.push_back(std::move(c));
+    }
+    cells.push_back(cell);
+  }
+  return cells;
+}
+
+/// Lays the rows of the cells (by nonterminal and terminal) over one
+/// another into t.slots: each row, the fullest first, at the lowest start
+/// where every cell of it finds its slot free. Starts are tried 64 at a
+/// time: each cell of the row rules out those that would put it on a slot
+/// in use, as one word of the bits of the slots.
+void pack(table& t, const std::vector<entry>& cells) {
+  struct row {
+    symbol nonterminal;
+    std::size_t begin, end;  // its cells
+  };
+  std::vector<row> rows;
+  for (std::size_t i = 0, j; i < cells.size(); i = j) {
+    for (j = i + 1; j < cells.size() && cells[j].nonterminal == cells[i].nonterminal; ++j) {
+    }
+    rows.push_back({cells[i].nonterminal, i, j});
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const row& a, const row& b) { return a.end - a.begin > b.end - b.begin; });
+  std::vector<std::uint64_t> used;  // a bit per slot
+  // The bits of the 64 slots from slot i on, the first lowest.
+  auto used_from = [&](std::size_t i) {
+    std::size_t w = i / 64, shift = i % 64;
+    std::uint64_t low = w < used.size() ? used[w] : 0;
+    if (shift == 0) return low;
+    std::uint64_t high = w + 1 < used.size() ? used[w + 1] : 0;
+    return low >> shift | high << (64 - shift);
+  };
+  t.row_start.assign(t.names.size(), 0);
+  std::size_t lowest_free = 0, last_start = 0;
+  for (const row& r : rows) {
+    std::size_t lead = static_cast<std::size_t>(cells[r.begin].terminal);
+    std::size_t start = lowest_free > lead ? lowest_free - lead : 0;
+    for (;; start += 64) {
+      std::uint64_t taken = 0;  // bit k: the start start + k puts a cell on a slot in use
+      for (std::size_t k = r.begin; k < r.end && taken != ~std::uint64_t{0}; ++k)
+        taken |= used_from(start + static_cast<std::size_t>(cells[k].terminal));
+      if (taken != ~std::uint64_t{0}) {
+        start += static_cast<std::size_t>(std::countr_one(taken));
         break;
       }
-      std::uint16_t rx = t.cell(x, la);
-      if (rx == 0 || rx == table::loop_cell) break;
-      local.pop_back();
-      local.insert(local.end(), t.reversed.begin() + t.reversed_start[rx],
-                   t.reversed.begin() + t.reversed_start[rx + 1]);
-      peak = std::max(peak, local.size());
     }
-    if (kind == 0 || peak > 4 * most_length || local.size() > most_length ||
-        t.shortcut_pool.size() + local.size() > most_pool)
-      continue;
-    t.shortcuts[idx] = kind | static_cast<std::uint32_t>(local.size()) << 20 |
-                       static_cast<std::uint32_t>(t.shortcut_pool.size());
-    t.shortcut_pool.insert(t.shortcut_pool.end(), local.begin(), local.end());
-    t.shortcut_peak = std::max(t.shortcut_peak, peak);
+    std::size_t top = start + static_cast<std::size_t>(cells[r.end - 1].terminal);
+    if (top / 64 >= used.size()) used.resize(top / 64 + 1, 0);
+    for (std::size_t k = r.begin; k < r.end; ++k) {
+      std::size_t i = start + static_cast<std::size_t>(cells[k].terminal);
+      used[i / 64] |= std::uint64_t{1} << (i % 64);
+    }
+    t.row_start[static_cast<std::size_t>(r.nonterminal)] = static_cast<std::uint32_t>(start);
+    last_start = std::max(last_start, start);
+    while (lowest_free / 64 < used.size() && used[lowest_free / 64] == ~std::uint64_t{0})
+      lowest_free = (lowest_free / 64 + 1) * 64;
+    while ((used_from(lowest_free) & 1) != 0) ++lowest_free;
+  }
+  t.slots.assign(last_start + static_cast<std::size_t>(t.terminals) + 1, table::slot{});
+  for (const entry& e : cells)
+    t.slots[t.row_start[static_cast<std::size_t>(e.nonterminal)] + static_cast<std::size_t>(e.terminal)] = {
+        static_cast<std::uint16_t>(e.nonterminal), static_cast<std::uint16_t>(e.rule), 0};
+}
+
+/// What following a cell's expansions before its terminal comes to: they
+/// stop at a terminal (or a cell without a rule), derive the empty string,
+/// or reach a cell still being followed, which would repeat for ever.
+enum class outcome : std::uint8_t { unknown, open, stops, vanishes, loops };
+
+/// A cell as following it left it.
+struct followed {
+  outcome result = outcome::unknown;
+  bool matches = false;  ///< it stops at its own terminal, which is matched
+  bool stored = false;   ///< it gets a shortcut: what stays is in the pool
+  std::uint32_t from = 0, length = 0;  ///< what stays on the stack: shortcut_pool[from .. from + length)
+  std::size_t peak = 0;  ///< the most entries its expansions hold, from the nonterminal alone
+};
+
+/// Follows the expansions of every cell as the parser would make them
+/// before the cell's terminal, with a stack of its own: marks the cells
+/// that loop, and gives every other cell whose expansions fit its
+/// shortcut, made of its right side and the shortcut of the cell it
+/// expands into. What a cell comes to depends on its rule and its terminal
+/// alone, so the cells that share both are followed once; and a right side
+/// is gone through by its distinct symbols up to its first terminal, each
+/// at its first place (a nonterminal that vanished there vanishes again
+/// further on, holding fewer entries), so that the work stays near the
+/// size of the grammar and of the table.
+void follow_cells(table& t) {
+  constexpr std::size_t most_peak = 4 * table::shortcut_length;
+  // The symbols of rule r that the walk looks at, as (place, symbol):
+  // heads[head_start[r] .. head_start[r + 1]).
+  const std::size_t rules = static_cast<std::size_t>(t.rules());
+  std::vector<std::uint32_t> head_start(rules + 2, 0), stamp(t.names.size(), 0);
+  std::vector<std::pair<std::uint32_t, symbol>> heads;
+  for (std::size_t r = 1; r <= rules; ++r) {
+    head_start[r] = static_cast<std::uint32_t>(heads.size());
+    std::span<const symbol> rhs = t.right_side(static_cast<int>(r));
+    for (std::uint32_t pos = 0; pos < rhs.size(); ++pos) {
+      symbol x = rhs[pos];
+      if (t.is_special(x) || stamp[static_cast<std::size_t>(x)] == r) continue;
+      stamp[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(r);
+      heads.emplace_back(pos, x);
+      if (t.is_terminal(x)) break;
+    }
+  }
+  head_start[rules + 1] = static_cast<std::uint32_t>(heads.size());
+
+  // The walks, one per rule and terminal of a cell, as rule << 32 | terminal;
+  // the cell in slot s takes walk walk_of[s].
+  std::vector<std::uint64_t> walks;
+  auto key = [&](std::size_t s) {
+    const table::slot& c = t.slots[s];
+    return std::uint64_t{c.rule} << 32 | (s - t.row_start[c.owner]);
+  };
+  for (std::size_t s = 0; s < t.slots.size(); ++s)
+    if (t.slots[s].owner != 0) walks.push_back(key(s));
+  std::sort(walks.begin(), walks.end());
+  walks.erase(std::unique(walks.begin(), walks.end()), walks.end());
+  std::vector<std::uint32_t> walk_of(t.slots.size(), unset);
+  for (std::size_t s = 0; s < t.slots.size(); ++s)
+    if (t.slots[s].owner != 0)
+      walk_of[s] = static_cast<std::uint32_t>(std::lower_bound(walks.begin(), walks.end(), key(s)) - walks.begin());
+
+  std::vector<followed> seen(walks.size());
+  struct frame {
+    std::uint32_t walk, head;  // the walk, and the place in heads at hand
+    std::size_t peak;
+  };
+  std::vector<frame> frames;
+  auto start = [&](std::uint32_t w) {
+    seen[w].result = outcome::open;
+    std::size_t r = static_cast<std::size_t>(walks[w] >> 32);
+    frames.push_back({w, head_start[r], std::max<std::size_t>(1, t.right_side(static_cast<int>(r)).size())});
+  };
+  for (std::uint32_t w0 = 0; w0 < walks.size(); ++w0) {
+    if (seen[w0].result != outcome::unknown) continue;
+    start(w0);
+    while (!frames.empty()) {
+      frame f = frames.back();
+      std::size_t r = static_cast<std::size_t>(walks[f.walk] >> 32);
+      symbol la = static_cast<symbol>(walks[f.walk] & 0xFFFFFFFF);
+      std::span<const symbol> rhs = t.right_side(static_cast<int>(r));
+      followed done;
+      done.result = outcome::vanishes;
+      std::size_t rest = 0;         // the symbols after the one it stops at
+      std::uint32_t below = unset;  // the walk whose shortcut ends this one's
+      std::uint32_t deeper = unset;  // a walk to follow first
+      for (; f.head < head_start[r + 1]; ++f.head) {
+        auto [pos, x] = heads[f.head];
+        rest = rhs.size() - pos - 1;
+        if (t.is_terminal(x)) {
+          done.result = outcome::stops;
+          done.matches = x == la;
+          break;
+        }
+        std::size_t s = t.row_start[static_cast<std::size_t>(x)] + static_cast<std::size_t>(la);
+        if (t.slots[s].owner != x) {
+          done.result = outcome::stops;
+          break;
+        }
+        const followed& sub = seen[walk_of[s]];
+        if (sub.result == outcome::unknown) {
+          deeper = walk_of[s];
+          break;
+        }
+        if (sub.result == outcome::open || sub.result == outcome::loops) {
+          done.result = outcome::loops;
+          break;
+        }
+        f.peak = std::max(f.peak, rest + sub.peak);
+        if (sub.result == outcome::vanishes) continue;
+        done.result = outcome::stops;
+        done.matches = sub.matches;
+        below = walk_of[s];
+        break;
+      }
+      if (deeper != unset) {
+        frames.back() = f;
+        start(deeper);
+        continue;
+      }
+      frames.pop_back();
+      done.peak = f.peak;
+      if (done.result == outcome::vanishes) {
+        done.stored = done.peak <= most_peak;
+      } else if (done.matches) {
+        // What stays: the rest of the right side, then what the walk below leaves.
+        std::size_t length = rest + (below != unset ? seen[below].length : 0);
+        if ((below == unset || seen[below].stored) && done.peak <= most_peak && length <= table::shortcut_length &&
+            t.shortcut_pool.size() + length <= table::shortcut_pool_size) {
+          done.stored = true;
+          done.from = static_cast<std::uint32_t>(t.shortcut_pool.size());
+          done.length = static_cast<std::uint32_t>(length);
+          for (std::size_t i = rhs.size(); i-- > rhs.size() - rest;)
+            t.shortcut_pool.push_back(static_cast<std::uint16_t>(rhs[i]));
+          if (below != unset)
+            for (std::uint32_t i = 0; i < seen[below].length; ++i) {
+              std::uint16_t a = t.shortcut_pool[seen[below].from + i];
+              t.shortcut_pool.push_back(a);
+            }
+        }
+      }
+      seen[f.walk] = done;
+    }
+  }
+  for (std::size_t s = 0; s < t.slots.size(); ++s) {
+    table::slot& c = t.slots[s];
+    if (c.owner == 0) continue;
+    const followed& w = seen[walk_of[s]];
+    if (w.result == outcome::loops) {
+      c.rule = table::loop_cell;
+    } else if (w.stored) {
+      c.shortcut = w.result == outcome::vanishes ? table::shortcut_vanishes
+                                                 : table::shortcut_matches | w.length << 20 | w.from;
+      t.shortcut_peak = std::max(t.shortcut_peak, w.peak);
+    }
   }
   t.shortcut_pool.resize(t.shortcut_pool.size() + table::shortcut_copy);
 }
@@ -185,39 +489,8 @@ void prepare(const symfile::gramatika& g, const std::vector<lltable::polozka>& t
   t.right.assign(g.vektor.begin(), g.vektor.end());
   for (const lltable::polozka& e : tab) t.entries.push_back({e.net, e.ter, e.prav});
 
-  first_sets fs(t);
-  t.nullable = fs.nullable;
-
-  // The distinct rules of each cell, in cell order.
-  std::map<std::pair<symbol, symbol>, std::vector<int>> by_cell;
-  for (const entry& e : t.entries) {
-    std::vector<int>& rules = by_cell[{e.nonterminal, e.terminal}];
-    if (std::find(rules.begin(), rules.end(), e.rule) == rules.end()) rules.push_back(e.rule);
-  }
-  t.cells.assign(static_cast<std::size_t>(t.nonterminals) * (t.terminals + 1), 0);
-  for (auto& [cell, rules] : by_cell) {
-    std::sort(rules.begin(), rules.end());
-    // The policy: the lowest-numbered rule whose right side can begin with
-    // the look-ahead, else the lowest-numbered one.
-    int chosen = rules.front();
-    for (int r : rules)
-      if (fs.begins_with(t, r, cell.second)) {
-        chosen = r;
-        break;
-      }
-    t.cells[static_cast<std::size_t>(cell.first - t.first_nonterminal()) * (t.terminals + 1) +
-            cell.second] = static_cast<std::uint16_t>(chosen);
-    if (rules.size() > 1) t.conflicts.push_back({cell.first, cell.second, rules, chosen});
-  }
-
-  std::vector<outcome> seen(t.cells.size(), outcome::unknown);
-  std::vector<std::size_t> loops;
-  for (symbol n = t.first_nonterminal(); n < static_cast<symbol>(t.names.size()); ++n)
-    for (symbol la = 0; la <= t.terminals; ++la)
-      if (follow_cell(t, n, la, seen) == outcome::loops)
-        loops.push_back(static_cast<std::size_t>(n - t.first_nonterminal()) * (t.terminals + 1) + la);
-  for (std::size_t idx : loops) t.cells[idx] = table::loop_cell;
-
+  t.nullable = find_nullable(t);
+  pack(t, decide_cells(t));
   t.reversed_start.assign(static_cast<std::size_t>(t.rules()) + 2, 0);
   for (int r = 1; r <= t.rules(); ++r) {
     t.reversed_start[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(t.reversed.size());
@@ -225,7 +498,7 @@ void prepare(const symfile::gramatika& g, const std::vector<lltable::polozka>& t
     for (auto it = rhs.rbegin(); it != rhs.rend(); ++it) t.reversed.push_back(static_cast<std::uint16_t>(*it));
   }
   t.reversed_start[static_cast<std::size_t>(t.rules()) + 1] = static_cast<std::uint32_t>(t.reversed.size());
-  make_shortcuts(t);
+  follow_cells(t);
 }
 
 /// Reads the file with `read` and prepares the table; false with `error`

@@ -2,8 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+#include <random>
 #include <set>
 
+#include "common/glob_var.h"
 #include "llparse/llparse.h"
 #include "llparse/test_support.h"
 
@@ -122,7 +125,214 @@ TEST_F(TableTest, ACellThatLoopsIsMarked) {
   table t = load(bytes_with(rows[0].rules, rows[0].entries));
   EXPECT_EQ(t.cell(t.start(), t.find_terminal("x")), 2);  // 'y' comes first there: no loop
   t = table_of("s => a b 'z' # a => | 'x' # b => | 'y' #");
-  for (std::uint16_t c : t.cells) EXPECT_NE(c, table::loop_cell);
+  for (const table::slot& c : t.slots) EXPECT_NE(c.rule, table::loop_cell);
+}
+
+/// The textbook's answers for a table: the nullable nonterminals and the
+/// First sets by rounds until nothing changes, the conflict policy from
+/// them, and the cells that loop by following each cell's expansions,
+/// those being followed marked.
+struct textbook {
+  const table& t;
+  std::vector<bool> nullable;
+  std::vector<std::set<symbol>> first;
+  std::map<std::pair<symbol, symbol>, int> chosen;
+  std::set<std::pair<symbol, symbol>> loops;
+
+  explicit textbook(const table& tab) : t(tab), nullable(tab.names.size()), first(tab.names.size()) {
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (int r = 1; r <= t.rules(); ++r) {
+        symbol n = t.left[static_cast<std::size_t>(r)];
+        bool empty = true;
+        for (symbol x : t.right_side(r)) {
+          if (t.is_special(x)) continue;
+          if (t.is_terminal(x)) {
+            changed |= first[n].insert(x).second;
+            empty = false;
+            break;
+          }
+          for (symbol a : std::set<symbol>(first[x])) changed |= first[n].insert(a).second;
+          if (!nullable[x]) {
+            empty = false;
+            break;
+          }
+        }
+        if (empty && !nullable[n]) nullable[n] = changed = true;
+      }
+    }
+    std::map<std::pair<symbol, symbol>, std::set<int>> cells;
+    for (const entry& e : t.entries) cells[{e.nonterminal, e.terminal}].insert(e.rule);
+    for (const auto& [cell, rules] : cells) {
+      symbol a = cell.second;
+      auto begins = std::find_if(rules.begin(), rules.end(), [&](int r) { return can_begin(r, a); });
+      chosen[cell] = begins != rules.end() ? *begins : *rules.begin();
+    }
+    std::map<std::pair<symbol, symbol>, int> state;  // 1 followed now, 2 stops or vanishes, 3 loops
+    for (const auto& [cell, rule] : chosen)
+      if (follow(cell.first, cell.second, state) == 3) loops.insert(cell);
+  }
+  bool can_begin(int r, symbol a) const {
+    for (symbol x : t.right_side(r)) {
+      if (t.is_special(x)) continue;
+      if (t.is_terminal(x)) return a != 0 && x == a;
+      if (first[x].count(a) != 0) return true;
+      if (!nullable[x]) return false;
+    }
+    return false;
+  }
+  /// 2 when the expansions of (n, a) stop or vanish, 3 when they loop; vanishing is -2.
+  int follow(symbol n, symbol a, std::map<std::pair<symbol, symbol>, int>& state) const {
+    auto c = chosen.find({n, a});
+    if (c == chosen.end()) return 2;
+    int& s = state[{n, a}];
+    if (s == 1) return 3;
+    if (s != 0) return s;
+    s = 1;
+    int result = -2;
+    for (symbol x : t.right_side(c->second)) {
+      if (t.is_special(x)) continue;
+      if (t.is_terminal(x)) {
+        result = 2;
+        break;
+      }
+      int sub = follow(x, a, state);
+      if (sub != -2) {
+        result = sub;
+        break;
+      }
+    }
+    return state[{n, a}] = result;
+  }
+};
+
+// Random tables, left recursion and cells of several rules among them: the
+// nullable nonterminals, the rule of every cell and the cells that loop are
+// the textbook's, and no other cell has a rule.
+TEST_F(TableTest, RandomTablesAreDecidedAsTheTextbookSays) {
+  std::mt19937 rng(11);
+  std::size_t conflicts = 0, loops = 0, wide = 0;
+  for (int round = 0; round < 400; ++round) {
+    table t = load(llparse_test::random_image(rng).bytes());
+    textbook want(t);
+    for (symbol a = 0; a < static_cast<symbol>(t.names.size()); ++a)
+      ASSERT_EQ(t.nullable[a], want.nullable[a]) << "round " << round << " atom " << a;
+    for (const auto& [cell, rule] : want.chosen)
+      ASSERT_EQ(t.cell(cell.first, cell.second), want.loops.count(cell) ? table::loop_cell : rule)
+          << "round " << round << " cell " << cell.first << " " << cell.second;
+    std::size_t owned = 0;
+    for (const table::slot& c : t.slots) owned += c.owner != 0;
+    ASSERT_EQ(owned, want.chosen.size()) << "round " << round;
+    std::set<symbol> asked;
+    for (const conflict& c : t.conflicts) {
+      EXPECT_EQ(c.chosen, want.chosen.at({c.nonterminal, c.terminal}));
+      asked.insert(c.terminal);
+    }
+    conflicts += t.conflicts.size();
+    loops += want.loops.size();
+    wide += asked.size() > 64;
+  }
+  // What the rounds held.
+  EXPECT_GT(conflicts, 1000u);
+  EXPECT_GT(loops, 100u);
+  EXPECT_GT(wide, 3u);
+}
+
+// However many nonterminals and terminals, the table takes a slot per cell
+// and one row more: every cell has its rule, and no other cell has one.
+TEST_F(TableTest, AWideTableTakesASlotPerCell) {
+  const int n = glob_var::velky_sklad ? 20000 : 300, terminals = glob_var::velky_sklad ? 20000 : 390;
+  table t = load(llparse_test::wide_image(n, terminals).bytes());
+  ASSERT_EQ(t.nonterminals, n);
+  ASSERT_EQ(t.entries.size(), 2u * n);
+  EXPECT_LE(t.slots.size(), t.entries.size() + static_cast<std::size_t>(terminals) + 1);
+  EXPECT_LE(t.shortcut_pool.size(), t.entries.size() + table::shortcut_copy);
+  int wrong = 0;
+  for (int i = 0; i < n; ++i) {
+    auto [a, b] = llparse_test::wide_heads(i, terminals);
+    wrong += t.cell(terminals + 1 + i, a) != 2 * i + 1;
+    wrong += t.cell(terminals + 1 + i, b) != 2 * i + 2;
+  }
+  EXPECT_EQ(wrong, 0);
+  // Whole rows, a sample of them: two cells with a rule each.
+  for (int i = 0; i < n; i += n / 40 + 1) {
+    int cells = 0;
+    for (symbol a = 0; a <= terminals; ++a) cells += t.cell(terminals + 1 + i, a) != 0;
+    EXPECT_EQ(cells, 2) << "x" << i;
+  }
+  std::size_t owned = 0;
+  for (const table::slot& c : t.slots) owned += c.owner != 0;
+  EXPECT_EQ(owned, t.entries.size());
+}
+
+// Shortcuts that would overflow their pool are left out, the rest stay:
+// mi => m(i+1) 'b' down to mk => 't1' | .. | 'tl' leaves k - i times 'b'
+// after 'tj', for every i and j.
+TEST_F(TableTest, ShortcutsPastTheirPoolAreLeftOut) {
+  const int k = glob_var::velky_sklad ? 1000 : 690, l = glob_var::velky_sklad ? 60 : 8;
+  llparse_test::ll1_image g;
+  g.terminals = l + 1;  // 't1' .. 'tl', 'b'
+  for (int j = 1; j <= l; ++j) g.names.push_back("'t" + std::to_string(j) + "'");
+  g.names.push_back("'b'");
+  for (int i = 1; i <= k; ++i) g.names.push_back("m" + std::to_string(i));
+  auto m = [&](int i) { return l + 1 + i; };
+  for (int i = 1; i < k; ++i) {
+    g.rules.push_back({m(i), {m(i + 1), l + 1}});
+    for (int j = 1; j <= l; ++j) g.entries.push_back({m(i), j, i});
+  }
+  for (int j = 1; j <= l; ++j) {
+    g.rules.push_back({m(k), {j}});
+    g.entries.push_back({m(k), j, k - 1 + j});
+  }
+  table t = load(g.bytes());
+  ASSERT_GT(std::size_t(k) * (k - 1) / 2 * l, table::shortcut_pool_size);  // what all of them would take
+  EXPECT_LE(t.shortcut_pool.size(), table::shortcut_pool_size + table::shortcut_copy);
+  int with = 0, without = 0;
+  for (const table::slot& c : t.slots)
+    if (c.owner != 0) ++(c.shortcut != 0 ? with : without);
+  EXPECT_GT(with, 0);
+  EXPECT_GT(without, 0);
+  events quiet;
+  for (int j = 1; j <= l; ++j)
+    for (int bs : {k - 1, k - 2})
+      for (events* ev : {static_cast<events*>(nullptr), &quiet}) {
+        parser p(t, ev);
+        status s = p.feed({j, "t", 1, 1});
+        for (int i = 0; i < bs && s == status::more; ++i) s = p.feed({l + 1, "b", 1, 2 + i});
+        if (s == status::more) s = p.feed({0, "", 1, 2 + bs});
+        EXPECT_EQ(s, bs == k - 1 ? status::accepted : status::rejected) << "t" << j;
+        if (bs != k - 1) {
+          EXPECT_EQ(describe(t, p.error()), "chyba syntaxe: neocekavany konec vstupu, ocekavano 'b'");
+        }
+      }
+}
+
+// The highest rule number that a file can hold is a rule like any other,
+// not the mark of a loop; one rule more is a file of the wrong form.
+TEST_F(TableTest, TheHighestRuleNumberIsARule) {
+  if (!glob_var::velky_sklad) GTEST_SKIP() << "the default store holds 999 rules";
+  llparse_test::ll1_image g;
+  g.terminals = 1;
+  g.names = {"'a'", "s"};
+  g.rules.assign(glob_var::max_pravidel - 2, {2, {}});
+  g.rules.push_back({2, {1}});
+  int last = static_cast<int>(g.rules.size());
+  ASSERT_EQ(last, table::loop_cell - 1);
+  g.entries.push_back({2, 1, last});
+  table t = load(g.bytes());
+  EXPECT_EQ(t.cell(2, 1), last);
+  events quiet;
+  for (events* ev : {static_cast<events*>(nullptr), &quiet}) {
+    parser p(t, ev);
+    EXPECT_EQ(p.feed({1, "a", 1, 1}), status::more);
+    EXPECT_EQ(p.feed({0, "", 1, 2}), status::accepted);
+  }
+  g.rules.insert(g.rules.begin(), {2, {}});
+  ++g.entries[0].rule;
+  table none;
+  load_error e;
+  EXPECT_FALSE(load_table_bytes(g.bytes(), none, e));
+  EXPECT_EQ(e.message, "Spatny tvar souboru LL1");
 }
 
 TEST_F(TableTest, ATableThatCannotBeUsedGivesLltablesMessage) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +69,146 @@ class TableTest : public lltable_test::StoreTest {
   }
   llparse::table table_of(const std::string& rules) { return load(bytes_of(rules)); }
 };
+
+/// A grammar and its table written straight as LL1 bytes, for sizes that
+/// rule text makes unwieldy: atoms are numbered from 1 in the order of
+/// `names` (terminals, specials, then nonterminals), rules from 1.
+struct ll1_image {
+  int terminals = 0, specials = 0;
+  std::vector<std::string> names;
+  std::vector<std::pair<int, std::vector<int>>> rules;  ///< left side, right side
+  std::vector<llparse::entry> entries;
+
+  /// The LL1 file of the image.
+  std::string bytes() const {
+    std::string out;
+    auto word = [&](long w) {
+      out.push_back(static_cast<char>(w & 0xFF));
+      out.push_back(static_cast<char>((w >> 8) & 0xFF));
+    };
+    word(static_cast<long>(rules.size()));
+    for (const auto& r : rules) word(r.first);
+    long at = 1;
+    for (const auto& r : rules) {
+      word(at);
+      at += static_cast<long>(r.second.size());
+    }
+    word(at);
+    for (const auto& r : rules)
+      for (int x : r.second) word(x);
+    long atoms = static_cast<long>(names.size());
+    word(atoms);
+    word(terminals);
+    word(atoms - terminals - specials);
+    word(specials);
+    for (const std::string& n : names) {
+      out.push_back(static_cast<char>(n.size()));
+      out += n;
+    }
+    word(static_cast<long>(entries.size()));
+    for (const llparse::entry& e : entries) {
+      word(e.nonterminal);
+      word(e.terminal);
+      word(e.rule);
+    }
+    return out;
+  }
+};
+
+/// The terminals a(i) and b(i) of wide_image's nonterminal xi: two distinct
+/// terminals of 1 .. t, scattered.
+inline std::pair<int, int> wide_heads(int i, int t) {
+  int a = static_cast<int>((static_cast<long>(i) * 7919) % t) + 1;
+  int b = static_cast<int>((static_cast<long>(i) * 104729 + 13) % t) + 1;
+  return {a, b == a ? a % t + 1 : b};
+}
+
+/// A table of n nonterminals x0 .. x(n-1) (atoms t + 1 ..) and t terminals
+/// 't1' .. 't<t>' whose rows share the columns: xi => 'a(i)' x(i+1) (rule
+/// 2i + 1; 'a(i)' alone for the last) | 'b(i)' (rule 2i + 2), the terminals
+/// a(i) and b(i) spread over all of them.
+inline ll1_image wide_image(int n, int t) {
+  ll1_image g;
+  g.terminals = t;
+  for (int k = 1; k <= t; ++k) g.names.push_back("'t" + std::to_string(k) + "'");
+  for (int i = 0; i < n; ++i) g.names.push_back("x" + std::to_string(i));
+  for (int i = 0; i < n; ++i) {
+    int x = t + 1 + i;
+    auto [a, b] = wide_heads(i, t);
+    g.rules.push_back({x, i + 1 < n ? std::vector<int>{a, x + 1} : std::vector<int>{a}});
+    g.entries.push_back({x, a, static_cast<int>(g.rules.size())});
+    g.rules.push_back({x, {b}});
+    g.entries.push_back({x, b, static_cast<int>(g.rules.size())});
+  }
+  return g;
+}
+
+/// A small random grammar and table, as a file written by hand may hold
+/// them: left recursion and cycles, nullable chains, specials, cells of
+/// several rules (with rules of other left sides too), and often more
+/// terminals in those cells than one word of bits holds.
+inline ll1_image random_image(std::mt19937& rng) {
+  auto below = [&](std::size_t n) { return static_cast<int>(rng() % n); };
+  ll1_image g;
+  g.terminals = 1 + below(150);
+  g.specials = below(3);
+  int n = 1 + below(30);
+  for (int k = 1; k <= g.terminals; ++k) g.names.push_back("'t" + std::to_string(k) + "'");
+  for (int k = 0; k < g.specials; ++k) g.names.push_back(k == 0 ? "[,]" : "[n]");
+  for (int i = 0; i < n; ++i) g.names.push_back("n" + std::to_string(i));
+  int first_nt = g.terminals + g.specials + 1, atoms = first_nt + n - 1;
+  std::vector<std::vector<int>> rules_of(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
+    for (int k = 0, alts = 1 + below(3); k < alts; ++k) {
+      std::vector<int> rhs;
+      for (int j = 0, len = below(4); j < len; ++j) rhs.push_back(below(3) == 0 ? first_nt + below(n) : 1 + below(atoms));
+      g.rules.push_back({first_nt + i, rhs});
+      rules_of[static_cast<std::size_t>(i)].push_back(static_cast<int>(g.rules.size()));
+    }
+  for (int e = 0, entries = 1 + below(16 * n); e < entries; ++e) {
+    int i = below(n);
+    const std::vector<int>& own = rules_of[static_cast<std::size_t>(i)];
+    llparse::entry cell{first_nt + i, below(g.terminals + 1), own[static_cast<std::size_t>(below(own.size()))]};
+    g.entries.push_back(cell);
+    if (below(2) == 0) {
+      cell.rule = below(6) == 0 ? 1 + below(g.rules.size()) : own[static_cast<std::size_t>(below(own.size()))];
+      g.entries.push_back(cell);
+    }
+  }
+  return g;
+}
+
+/// A small random grammar in rule text for lltable to make the table of:
+/// nonterminals n0 .. whose rules hold only those after them, or their own
+/// at the end after a terminal (so there is no left recursion), empty
+/// rules, specials, and cells of several rules where alternatives meet.
+inline std::string random_rules(std::mt19937& rng) {
+  auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  int n = 2 + below(12), terminals = 2 + below(10);
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    text += "n" + std::to_string(i) + " =>";
+    for (int k = 0, alts = 1 + below(3); k < alts; ++k) {
+      if (k > 0) text += " |";
+      bool after_terminal = false;
+      for (int j = 0, len = below(5); j < len; ++j) {
+        int c = below(10);
+        if (c < 5 || i + 1 == n) {
+          text += " 't" + std::to_string(below(terminals)) + "'";
+          after_terminal = true;
+        } else if (c < 6) {
+          text += below(2) == 0 ? " [,]" : " [n]";
+        } else if (c < 8 && after_terminal && j + 1 == len) {
+          text += " n" + std::to_string(i);
+        } else {
+          text += " n" + std::to_string(i + 1 + below(n - i - 1));
+        }
+      }
+    }
+    text += " # ";
+  }
+  return text;
+}
 
 /// Tokens of a table from words: each word is a terminal's name without
 /// quotes, "name@text" for a token with a text of its own; the place is the

@@ -40,18 +40,20 @@ const options::program_info info = {
     "Builds the LL(1) parse table of a symbol table, NAME.SYM, reports its\n"
     "conflicts, and writes the table, NAME.LL1, and its description, NAME.TXT,\n"
     "beside it. A name without an extension, or with .SYN, reads NAME.SYM;\n"
-    "NAME.LL1 loads a finished table, which is tested and described only; any\n"
-    "other extension is read as a symbol table. Without NAME it works on\n"
-    "PASCAL.SYM in the current directory. Reports go to standard output. A run\n"
-    "longer than half a second shows its progress and the fill of its work\n"
-    "stores below them while it runs, when standard error is a terminal.\n",
+    "NAME.LL1 loads a finished table, which is tested and described only (the\n"
+    "file does not carry the nullable nonterminals, so the description's list\n"
+    "of them is empty); any other extension is read as a symbol table. Without\n"
+    "NAME it works on PASCAL.SYM in the current directory. Reports go to\n"
+    "standard output. A run longer than half a second shows its progress and\n"
+    "the fill of its work stores below them while it runs, when standard error\n"
+    "is a terminal.\n",
     {{0, "explain", nullptr, "explain each conflict: its rules, kind and witnesses"},
      {0, "sets", nullptr, "list the nullable nonterminals, First and Follow"},
-     {0, "strict", nullptr, "fail on conflicts and on a stale NAME.SYM"}},
+     {0, "strict", nullptr, "fail on conflicts, and when NAME.$$$ is not older"}},
     "  0    the table is written, also when it has conflicts (not with --strict)\n"
     "  1    the input is malformed, or the grammar is left-recursive (no table);\n"
     "       with --strict also a table with conflicts (written all the same), or\n"
-    "       a NAME.SYM that is not newer than NAME.$$$ (nothing written)\n",
+    "       a NAME.$$$ not older than NAME.SYM (nothing written)\n",
 };
 
 }  // namespace

@@ -75,34 +75,69 @@ struct unfinished {
 /// Room for every file a program has unfinished at one time, with some to spare.
 unfinished g_unfinished[16];
 
-/// Dies of `sig` as its default would have it, after removing the
-/// unfinished files.
-extern "C" void end_by_signal(int sig) {
-  remove_unfinished_files();
-  std::signal(sig, SIG_DFL);
+/// The signals that end a program from outside and that it cleans up after.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+/// The signals held back while a handler of one of them runs, so that none
+/// breaks into the panel's erasing: the ending signals and SIGTSTP.
+sigset_t handled_signals() {
+  sigset_t s;
+  sigemptyset(&s);
+  for (int sig : ending_signals) sigaddset(&s, sig);
+  sigaddset(&s, SIGTSTP);
+  return s;
+}
+
+/// Installs `handler` for `sig`. Async-signal-safe.
+void install(int sig, void (*handler)(int)) {
+  struct sigaction sa{};
+  sa.sa_handler = handler;
+  sa.sa_mask = handled_signals();
+  sigaction(sig, &sa, nullptr);
+}
+
+/// Takes the action of `sig`'s default (ending or stopping the process),
+/// from within its handler.
+void default_action(int sig) {
+  install(sig, SIG_DFL);
   sigset_t s;
   sigemptyset(&s);
   sigaddset(&s, sig);
   sigprocmask(SIG_UNBLOCK, &s, nullptr);
   std::raise(sig);
+}
+
+/// Dies of `sig` as its default would have it, after taking the panel away
+/// and removing the unfinished files.
+void end_by_signal(int sig) {
+  screen_finish_now();
+  remove_unfinished_files();
+  default_action(sig);
   std::_Exit(128 + sig);  // not reached: the signal ends the process
 }
 
-/// The signals that end a program from outside and that it cleans up after.
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+/// Stops the process as SIGTSTP's default would, after taking the panel
+/// away; once continued, catches SIGTSTP again, and the panel comes back
+/// at the next drawing.
+void stop_by_signal(int sig) {
+  int saved_errno = errno;
+  screen_pause();
+  default_action(sig);
+  install(sig, stop_by_signal);
+  errno = saved_errno;
+}
 
-/// Installs end_by_signal for the ending signals, except any that whoever
-/// started the program chose to ignore (as nohup does SIGHUP).
-void catch_ending_signals() {
-  struct sigaction sa{};
-  sa.sa_handler = end_by_signal;
-  sigemptyset(&sa.sa_mask);
-  for (int sig : ending_signals) sigaddset(&sa.sa_mask, sig);
-  for (int sig : ending_signals) {
+/// Installs end_by_signal for the ending signals and stop_by_signal for
+/// SIGTSTP, except any that whoever started the program chose to ignore (as
+/// nohup does SIGHUP, and a shell without job control SIGTSTP).
+void catch_signals() {
+  auto unless_ignored = [](int sig, void (*handler)(int)) {
     struct sigaction old{};
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    sigaction(sig, &sa, nullptr);
-  }
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+    install(sig, handler);
+  };
+  for (int sig : ending_signals) unless_ignored(sig, end_by_signal);
+  unless_ignored(SIGTSTP, stop_by_signal);
 }
 
 }  // namespace
@@ -142,13 +177,15 @@ void set_command_line(int argc, char** argv) {
   // a file that grows past the size limit of the process.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  catch_ending_signals();
+  catch_signals();
   std::atexit([] {
     run_exit_procedures();
     remove_unfinished_files();
     screen_finish();
   });
 }
+
+void die_of_closed_pipe() { std::signal(SIGPIPE, SIG_DFL); }
 
 void set_params(std::vector<std::string> params) { g_params = std::move(params); }
 

@@ -80,9 +80,14 @@ void remove_unfinished_files();
 
 /// The runtime's start-up, first thing in main: keeps the command line for
 /// param_count and param_str, runs the exit procedures when main returns,
-/// makes a failed allocation run-time error 203, and makes SIGINT, SIGTERM
-/// and SIGHUP remove the unfinished files before the process dies of them.
+/// makes a failed allocation run-time error 203, makes SIGINT, SIGTERM
+/// and SIGHUP take the screen's panel away and remove the unfinished files
+/// before the process dies of them, and makes SIGTSTP take the panel away
+/// before the process stops.
 void set_command_line(int argc, char** argv);
+/// Makes a closed pipe end the program as it ends a filter: the process dies
+/// of SIGPIPE at once, with no message, instead of run-time error 101.
+void die_of_closed_pipe();
 /// Replaces the parameters that param_count and param_str give (the
 /// positional ones, once the options are taken out).
 void set_params(std::vector<std::string> params);

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "platform/checked.h"
+#include "platform/test_files.h"
 
 // GCC marks an AddressSanitizer build with a macro, clang with a feature.
 #if defined(__SANITIZE_ADDRESS__)
@@ -76,8 +77,8 @@ TEST(Halt, RunsTheExitProcedureOnceThenEnds) {
 }
 
 TEST(UnfinishedFiles, GoAtAnErrorAHaltOrASignalButNotWhenFinished) {
-  std::string kept = "/tmp/unit_test-" + std::to_string(::getpid()) + "-kept";
-  std::string gone = "/tmp/unit_test-" + std::to_string(::getpid()) + "-gone";
+  std::string kept = test_files::temp_name("kept");
+  std::string gone = test_files::temp_name("gone");
   auto make = [](const std::string& name) { std::fclose(std::fopen(name.c_str(), "w")); };
   struct row {
     const char* what;

@@ -115,10 +115,24 @@ struct console_line {
   bool pending = false;  // the last column is filled: the next character wraps first
 } out_line;
 
+/// Set when the shell had the terminal (the program was stopped): it gives
+/// the terminal back at the start of a line. Set in a signal handler.
+volatile sig_atomic_t line_given_back = 0;
+
+/// The tracked line once the shell has given the terminal back.
+console_line& current_line() {
+  if (line_given_back != 0) {
+    line_given_back = 0;
+    out_line.col = 1;
+    out_line.pending = false;
+  }
+  return out_line;
+}
+
 /// Follows text written to the terminal as it moves the cursor (the
 /// terminal turns LF into CR LF; UTF-8 continuation bytes take no cell).
 void follow(std::string_view s) {
-  console_line& o = out_line;
+  console_line& o = current_line();
   for (char ch : s) {
     auto c = static_cast<unsigned char>(ch);
     if (c == '\n' || c == '\r') {
@@ -240,7 +254,9 @@ class terminal_screen final : public screen_device {
     take_away();
   }
   void pause() override {
-    if (take_away()) stale_ = 1;
+    take_away();
+    stale_ = 1;
+    line_given_back = 1;
   }
   void console_write(int fd, std::string_view s) override;
 
@@ -285,7 +301,7 @@ class terminal_screen final : public screen_device {
   bool utf8_;
   bool broken_ = false;                // drawing failed once: draw no more
   volatile sig_atomic_t on_ = 0;       // a panel stands below the anchor
-  volatile sig_atomic_t stale_ = 0;    // pause took the panel away
+  volatile sig_atomic_t stale_ = 0;    // paused: the panel is drawn anew
   volatile sig_atomic_t finished_ = 0;
   std::string out_;  // the sequences of one drawing
 };
@@ -345,7 +361,7 @@ void terminal_screen::draw() {
     // Behind a full last column the terminal waits to wrap, and no cursor
     // move can say so again: no panel until output has gone on.
     std::vector<std::string> lines;
-    if (!out_line.pending) lines = panel_lines(model_, w, panel_height(h));
+    if (!current_line().pending) lines = panel_lines(model_, w, panel_height(h));
     if (!resized && lines == shown_) return;
     out_.clear();
     if (resized && !shown_.empty()) {
@@ -588,21 +604,28 @@ void screen_finish() {
   if (test_device != nullptr) test_device->flush();
   if (started == nullptr) return;
   if (timing.hold_ms > 0) {
-    // For tests: the last panel stays a while, to be looked at.
-    timespec pause{timing.hold_ms / 1000, long(timing.hold_ms % 1000) * 1000000};
+    // For tests: the last panel stays a while, to be looked at. A stop
+    // takes it away; once continued it is drawn again for the rest.
+    timespec left{timing.hold_ms / 1000, long(timing.hold_ms % 1000) * 1000000};
     timing.hold_ms = 0;
     started->flush();
-    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) started->flush();
   }
   started->finish();
+}
+
+void screen_finish_now() {
+  if (started != nullptr) started->finish();
 }
 
 void screen_pause() {
   if (started != nullptr) started->pause();
 }
 
-bool screen_line_open() { return out_line.tracked && (out_line.col != 1 || out_line.pending); }
+bool screen_line_open() {
+  const console_line& o = current_line();
+  return o.tracked && (o.col != 1 || o.pending);
+}
 
 screen_device& screen() { return current(); }
 

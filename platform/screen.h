@@ -103,11 +103,14 @@ void set_screen_timing(const screen_timing& timing);
 /// terminal and TERM names one that is not "dumb"; else no screen at all.
 void screen_start(bool enabled = true);
 /// Takes the panel away for good, leaving the cursor where output goes on;
-/// runs when the program ends. Async-signal-safe, for a handler that ends
-/// the program.
+/// runs when the program ends (after the hold that a test asked for).
 void screen_finish();
+/// Takes the panel away for good at once, for a handler of a signal that
+/// ends the program. Async-signal-safe.
+void screen_finish_now();
 /// Takes the panel away until the next screen operation draws it again,
-/// where the cursor then is (for a handler of SIGTSTP). Async-signal-safe.
+/// where the cursor then is, at the start of a line that the shell left
+/// (for a handler of SIGTSTP). Async-signal-safe.
 void screen_pause();
 /// True when standard output's text left the terminal of standard error
 /// inside a line: a message on standard error then begins with a line end.

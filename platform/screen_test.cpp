@@ -498,6 +498,24 @@ TEST(TerminalScreen, PauseTakesThePanelAwayUntilTheNextDrawing) {
   EXPECT_EQ(shown.lines().back(), "[1]+  Stopped");
 }
 
+TEST(TerminalScreen, AfterAStopTheOutputLineBeginsAfresh) {
+  const int w = 20, h = 6;
+  std::vector<std::string> earlier;
+  vt100 shown = used_terminal(w, h, earlier);
+  pipe_pair p;
+  auto term = make_terminal_screen(p.w, by_flush, w, h);
+  term->write("Popis :   12%");
+  term->console_write(p.w, std::string(w, '#'));  // the terminal waits to wrap: no panel
+  term->flush();
+  term->pause();
+  shown.feed(p.drain());
+  shown.feed("\n[1]+  Stopped\n$ fg\nlltable\n");  // the shell leaves a fresh line
+  term->flush();
+  shown.feed(p.drain());
+  EXPECT_EQ(panel_below(shown, h), std::vector<std::string>{"Popis :   12%"});
+  term->finish();
+}
+
 TEST(TerminalScreen, AsciiStandsInForBoxLinesOutsideUtf8) {
   ::setenv("LC_ALL", "C", 1);
   pipe_pair p;

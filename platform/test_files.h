@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,10 +20,31 @@
 
 namespace test_files {
 
-/// A file name of this test process, told apart by `tag`.
-inline std::string temp_name(const std::string& tag) {
-  return "/tmp/unit_test-" + std::to_string(::getpid()) + "-" + tag;
+/// The scratch folder of this test process: made fresh (never one a former
+/// process with the same number left behind) at its first use, and removed
+/// with all it holds when the process that made it ends.
+inline const char* scratch_dir() {
+  // Plain bytes, not a string: the folder is removed at exit, after the
+  // destructors of static objects may have run.
+  static char name[] = "/tmp/unit_test-XXXXXX";
+  static pid_t owner = 0;
+  if (owner == 0) {
+    if (::mkdtemp(name) == nullptr) std::abort();
+    owner = ::getpid();
+    std::atexit([] {
+      std::error_code ignored;
+      if (::getpid() == owner) std::filesystem::remove_all(name, ignored);
+    });
+  }
+  return name;
 }
+
+/// The folder made as the test process starts, so that the children of its
+/// death tests share it and leave nothing of their own behind.
+inline const char* const scratch_at_start = scratch_dir();
+
+/// A file name of this test process, told apart by `tag`.
+inline std::string temp_name(const std::string& tag) { return std::string(scratch_dir()) + "/" + tag; }
 
 /// The bytes of a file ("" when it cannot be read).
 inline std::string contents(const std::string& name) {

@@ -22,8 +22,11 @@ const options::program_info info = {
     "progress below them while it runs, when standard error is a terminal.\n",
     {},
     "  0    the SNT file is written\n"
-    "  1    a fault of the SYN text was reported as FILE:LINE:COL (the SNT file\n"
-    "       is written all the same)\n",
+    "  1    a fault of the SYN text was reported as FILE:LINE:COL, and the SNT\n"
+    "       file is written all the same; or the input was refused, and nothing\n"
+    "       is written: brackets nested deeper than 100 levels (reported as\n"
+    "       FILE:LINE:COL), or a SYN file that is the run's own SNT file or one\n"
+    "       of its temporary files\n",
 };
 
 }  // namespace

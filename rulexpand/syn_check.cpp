@@ -74,6 +74,14 @@ std::string znak(char c) {
 /// True for a character that begins a name.
 bool je_pismeno(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
+/// True for a name of the form of those that rulexpand makes: "_k", "_h"
+/// or "_s" and digits. Such a name of the text would become one symbol with
+/// the nonterminal made for a bracket, and later programs take it for one.
+bool je_vyhrazene(std::string_view w) {
+  if (w.size() < 3 || w[0] != '_' || (w[1] != 'k' && w[1] != 'h' && w[1] != 's')) return false;
+  return std::all_of(w.begin() + 2, w.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 /// The closing bracket of an opening one.
 char zaviraci(char c) { return c == '(' ? ')' : c == '[' ? ']' : '}'; }
 
@@ -218,6 +226,8 @@ void zkontroluj_slovo(std::string_view w, pozice od, pozice po) {
   if (w == "\t") return;
   bool jmeno = je_pismeno(w[0]);
   bool chybne = !k.vzdano && zkontroluj_tvar(w, od, po);
+  // A fault of the name's meaning, not of the rule's form, which is still checked.
+  if (jmeno && !k.vzdano && je_vyhrazene(w)) hlas(od, "jmeno " + std::string(w) + " je vyhrazeno pro rulexpand");
   switch (k.vzdano ? stav::konec : k.s) {
     case stav::jmeno:
       if (jmeno) {

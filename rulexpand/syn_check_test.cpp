@@ -71,6 +71,10 @@ TEST(SynCheck, FindsEachFaultAtItsPlaceAmongSoundRules) {
        "g.syn:2:5: varovani: slovo delsi nez 40 znaku\n"},
       {"a quoted word past the store's 40", "b = '" + name45 + "' .",
        "g.syn:2:5: varovani: slovo delsi nez 40 znaku\n"},
+      {"names of the form rulexpand makes", "_k1 = d _H20 { _s3 } .",
+       "g.syn:2:1: jmeno _k1 je vyhrazeno pro rulexpand\ng.syn:2:9: jmeno _h20 je vyhrazeno pro rulexpand\n"
+       "g.syn:2:16: jmeno _s3 je vyhrazeno pro rulexpand\n!"},
+      {"other names with _", "_k = _kx _1 _k1x '_k1' _x2 .", ""},
   };
   for (const row& r : rows)
     EXPECT_EQ(nalezy("a = 'x' .\r\n" + r.middle + "\r\nc = 'z' .\r\n"), r.want) << r.what;

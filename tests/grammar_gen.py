@@ -19,6 +19,9 @@ Kinds (each writes one file, in general notation when its name ends in
   conflicts N       N nonterminals, one in eight nullable, whose
                     alternatives begin with terminals of a window of twelve,
                     so that about one nonterminal in seven has a conflict
+  wide N T          N nonterminals and T terminals whose LL(1) table has
+                    about 2.5 N entries spread over the terminals; always
+                    in general notation (Wide also makes sentences of it)
 
 usage: grammar_gen.py KIND ARGS... OUT [--seed S] [--fault F]
   --fault undefined|unreachable|unproductive|leftrec|malformed  spoils the grammar
@@ -332,6 +335,92 @@ def cycles(n, rng):
     return g
 
 
+class Wide:
+    """A grammar of n nonterminals and t terminals, in general notation and
+    LL(1) (see wide()), and sentences of it as token streams."""
+
+    def __init__(self, n, t, rng):
+        self.end = "'zz_end'"
+        self.terms = names(t, rng, "t", quote=True)
+        self.nts = names(n, rng, "w")
+        pool = []
+
+        def firsts(k):
+            """k terminals, distinct, that begin the alternatives of one
+            nonterminal: every terminal is taken in turn, in shuffled rounds."""
+            out = []
+            while len(out) < k:
+                if not pool:
+                    pool.extend(self.terms)
+                    rng.shuffle(pool)
+                a = pool.pop()
+                if a not in out:
+                    out.append(a)
+            return out
+
+        self.alts = []
+        for i in range(n):
+            third = i + 2 < n and rng.chance(0.5)
+            heads = firsts(3 if third else 2 if i + 1 < n else 1)
+            alts = [[heads[0]]]
+            if i + 1 < n:
+                alts.append([heads[1], self.nts[i + 1]])
+            if third:
+                far = [self.nts[i + 1 + rng.below(min(n - i - 1, 40))] for _ in range(2)]
+                alts.append([heads[2]] + far)
+            rng.shuffle(alts)
+            self.alts.append(alts)
+        self.index = {x: i for i, x in enumerate(self.nts)}
+        # A terminal that the first rounds left out still stands in the grammar.
+        used = {alt[0] for alts in self.alts for alt in alts}
+        left = [a for a in self.terms if a not in used]
+        self.start = ["s", [self.nts[0]] + left + [self.end]]
+
+    def syn(self):
+        out = ["%s = %s .\r\n" % (self.start[0], " ".join(self.start[1]))]
+        for x, alts in zip(self.nts, self.alts):
+            out.append("%s = %s .\r\n" % (x, " / ".join(" ".join(a) for a in alts)))
+        return "".join(out)
+
+    def sentence(self, budget, rng):
+        """A sentence of about `budget` tokens or more: the tokens, and for
+        each the symbol on top of an LL(1) parser's stack when it comes
+        next (a terminal, or the nonterminal still to be expanded)."""
+        tokens, tops = [], []
+        stack = list(reversed(self.start[1]))
+        top = None
+        while stack:
+            x = stack.pop()
+            if top is None:
+                top = x
+            if x.startswith("'"):
+                tokens.append(x)
+                tops.append(top)
+                top = None
+                continue
+            alts = self.alts[self.index[x]]
+            grow = [a for a in alts if len(a) > 1]
+            alt = grow[rng.below(len(grow))] if grow and len(tokens) + len(stack) < budget else \
+                next(a for a in alts if len(a) == 1)
+            stack.extend(reversed(alt))
+        return tokens, tops
+
+    def firsts_of(self, x):
+        """The terminals a nonterminal's alternatives begin with."""
+        return {a[0] for a in self.alts[self.index[x]]}
+
+
+def wide(n, t, rng):
+    """A grammar of n nonterminals w... and t terminals 't...', besides the
+    start symbol s and the terminal 'zz_end', whose LL(1) table has a cell
+    for nearly every terminal in few rows each, so its rows must share the
+    columns: wi = 'a' / 'b' w(i+1) [/ 'c' wj wk], j and k above i, the
+    alternatives of one wi beginning with distinct terminals, and
+    s = w0 ... 'zz_end'. No nonterminal derives the empty string, so the
+    table's entries are exactly the alternatives."""
+    return Wide(n, t, rng)
+
+
 def chain(n, rng):
     """n0 => n1, ..., n(n-1) => nn, nn => 'x' | (): First and Follow calls
     nested n + 1 deep, every nonterminal nullable, the deepest found first."""
@@ -407,6 +496,8 @@ def generate(kind, args, seed=1, fault=None, syn=False):
     rng = Rng(seed)
     if kind == "shaped":
         return shaped(int(args[0]), rng)
+    if kind == "wide":
+        return wide(int(args[0]), int(args[1]), rng).syn()
     if kind == "fill":
         g = fill(int(args[0]), int(args[1]), int(args[2]), rng)
     elif kind == "table":

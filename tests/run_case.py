@@ -3,11 +3,12 @@
 
 A case folder holds its input files, `cmd` (one command per line: a program
 of the build folder and its arguments; a token `>FILE` sends that command's
-standard output to FILE, a token `<FILE` gives it FILE as standard input,
+standard output to FILE, a token `>|` to a pipe whose reader has already
+gone, a token `<FILE` gives it FILE as standard input,
 which is empty otherwise, and a token `%fsize=N` lets it write files of at
 most N bytes, as a nearly full disk would) and `expected/`: `stdout` (all
 commands' standard output, the work folder written as $DIR), `exit` (one
-code per command),
+code per command, -N for a command that died of signal N),
 optionally `stderr`, and every file the work folder must hold afterwards
 besides the unchanged inputs, the work folder written as $DIR in them too.
 No other file may appear.
@@ -103,6 +104,8 @@ def run(bindir, case, update, store):
         env = dict(os.environ, LC_ALL="C")
         for line in commands:
             args = shlex.split(line)
+            closed = ">|" in args
+            args = [a for a in args if a != ">|"]
             redirect = [a for a in args if a.startswith(">")]
             fsize = [int(a[len("%fsize="):]) for a in args if a.startswith("%fsize=")]
             source = [a for a in args if a.startswith("<")]
@@ -115,7 +118,17 @@ def run(bindir, case, update, store):
                     resource.setrlimit(resource.RLIMIT_FSIZE, (fsize[0], fsize[0]))
 
             try:
-                if redirect:
+                if closed:
+                    reader, writer = os.pipe()
+                    os.close(reader)
+                    try:
+                        p = subprocess.run([prog] + args[1:], cwd=work, stdout=writer,
+                                           stderr=subprocess.PIPE, stdin=stdin,
+                                           env=env, timeout=120, preexec_fn=limit)
+                    finally:
+                        os.close(writer)
+                    p.stdout = b""
+                elif redirect:
                     with open(os.path.join(work, redirect[0][1:]), "wb") as sink:
                         p = subprocess.run([prog] + args[1:], cwd=work, stdout=sink,
                                            stderr=subprocess.PIPE, stdin=stdin,

@@ -14,6 +14,14 @@
         cursor at the start of the next line, the same files written and
         the same exit codes. --redirected sends standard output to a file:
         the terminal then keeps only its earlier lines.
+    run_terminal.py --bin BUILD_DIR --signals
+        In a tmux pane of 80 x 25 with an interactive shell: lltable, its
+        last panel held, ended by C-c, SIGTERM and SIGHUP, and stopped by
+        C-z, then continued by fg (the panel gone while it is stopped, back
+        after fg); rulexpand, blocked in its first pass on a SYN file that
+        is a FIFO, ended by C-c. Each time: no panel left anywhere, the
+        shell's lines on fresh lines just below the output, the exit code of
+        the signal, the files of the chain as they were and no other file.
     run_terminal.py --bin BUILD_DIR --no-escape
         In a pseudo-terminal, with TERM=dumb, without TERM, with -q, and with
         standard error a pipe (all with the panel asked for at once), and in
@@ -24,18 +32,23 @@ import argparse
 import fcntl
 import os
 import pty
+import re
 import shutil
+import signal
+import stat
 import struct
 import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CHAIN = [("rulexpand", "PASCAL.SYN"), ("gramcheck", "PASCAL"), ("lltable", "PASCAL")]
 LABELS = ["|Tab |=", "|FsDf|=", "|Buff|=", "|Ne  |=", "|FwDf|=", "|FwWk|=", "|FwSt|="]
 HOLD_MS = 4000
+EXIT_CODE = 'echo "code $?"'  # what the shell is asked for the last exit code
 
 
 def fail(message):
@@ -52,10 +65,14 @@ def fresh_work(grammar):
 
 
 def files_of(work):
-    """The work folder's files, name -> bytes."""
+    """The work folder's files, name -> bytes (a FIFO as "FIFO")."""
     out = {}
     for name in sorted(os.listdir(work)):
-        with open(os.path.join(work, name), "rb") as f:
+        path = os.path.join(work, name)
+        if stat.S_ISFIFO(os.lstat(path).st_mode):
+            out[name] = "FIFO"
+            continue
+        with open(path, "rb") as f:
             out[name] = f.read()
     return out
 
@@ -224,6 +241,176 @@ def terminal_run(bindir, width, height, redirected):
           % (width, height, " (output redirected)" if redirected else ""))
 
 
+def wait_for(what, test, timeout=60):
+    """Polls test() until it gives a true value, which it returns."""
+    deadline = time.time() + timeout
+    while True:
+        got = test()
+        if got:
+            return got
+        if time.time() > deadline:
+            fail("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+class shell_pane(tmux):
+    """A tmux pane of 80 x 25 with an interactive shell in `work`, its prompt "$ "."""
+
+    def __init__(self, work):
+        shell = "cd '%s' && exec env PS1='$ ' HISTFILE=/dev/null LC_ALL=C bash --norc --noprofile -i" % work
+        super().__init__(80, 25, 2000, shell)
+        self.wait_prompt("the shell's first prompt")
+
+    def type(self, line):
+        """Types a line into the shell."""
+        self.run("send-keys", "-t", "t", "-l", line)
+        self.run("send-keys", "-t", "t", "Enter")
+
+    def exit_code(self):
+        """Has the shell echo the exit code of the last command as "code N",
+        and waits for it and the prompt after it."""
+        self.type(EXIT_CODE)
+
+        def shown():
+            lines, (x, _) = strip_end(self.lines()), self.cursor()
+            return len(lines) > 2 and lines[-3] == "$ " + EXIT_CODE and \
+                lines[-2].startswith("code ") and lines[-1] == "$" and x == 2
+        wait_for("the exit code", shown)
+
+    def wait_prompt(self, what):
+        """Waits until the shell's prompt stands at the start of the cursor's
+        line (what else stands there is for the caller to judge)."""
+        def prompt():
+            lines, (x, y) = self.lines(history=False, join=False), self.cursor()
+            return y < len(lines) and lines[y].startswith("$") and x == 2
+        wait_for(what, prompt)
+
+
+def panel_shown(t):
+    """The lines below the cursor when lltable's held panel stands there, else None."""
+    rows, (_, y) = strip_end(t.lines(history=False, join=False)), t.cursor()
+    panel = rows[y + 1:]
+    return panel if any("Popis :  100%" in line for line in panel) else None
+
+
+def check_no_panel(what, lines):
+    """No line of lltable's panel anywhere in `lines`."""
+    for line in lines:
+        if any(label in line for label in LABELS + ["Popis :"]):
+            fail("%s: a remnant of the panel: %r" % (what, line))
+
+
+def signal_runs(bindir):
+    """The signal checks (see the module's docstring)."""
+    work = fresh_work(os.path.join(ROOT, "examples", "PASCAL.SYN"))
+    try:
+        outs, _ = piped_run(bindir, work, CHAIN)
+        want_files = files_of(work)
+        lltable_out = [line.rstrip() for line in outs[2].decode("latin-1").split("\n")[:-1]]
+        code = EXIT_CODE
+        # lltable, its last panel held; the files it writes are whole by then.
+        hold = 'sh -c \'echo $$ >pid.log; exec "$0" "$@"\' \'%s\' --screen-test=0,%d PASCAL'
+        for what, send, shell_line, sig in [
+            ("C-c", "C-c", "^C", signal.SIGINT),
+            ("SIGTERM", signal.SIGTERM, "Terminated", signal.SIGTERM),
+            ("SIGHUP", signal.SIGHUP, "Hangup", signal.SIGHUP),
+        ]:
+            cmd = hold % (os.path.join(bindir, "lltable"), 60000)
+            t = shell_pane(work)
+            try:
+                t.type(cmd)
+                wait_for("lltable's held panel", lambda: panel_shown(t))
+                if isinstance(send, str):
+                    t.run("send-keys", "-t", "t", send)
+                else:
+                    with open(os.path.join(work, "pid.log")) as f:
+                        os.kill(int(f.read()), send)
+                t.wait_prompt("the prompt after " + what)
+                t.exit_code()
+                got = strip_end(t.lines())
+                want = ["$ " + cmd] + lltable_out + [shell_line, "$ " + code, "code %d" % (128 + sig), "$"]
+                if got != want:
+                    print("\n".join("  got  " + line for line in got[-12:]))
+                    print("\n".join("  want " + line for line in want[-12:]))
+                    fail("lltable ended by %s: the terminal is not as the output and the shell left it" % what)
+            finally:
+                t.close()
+            os.unlink(os.path.join(work, "pid.log"))
+            if files_of(work) != want_files:
+                fail("lltable ended by %s: the files changed" % what)
+            print("lltable ended by %s at a held panel: no remnant, fresh line, files intact" % what)
+
+        # Stopped by C-z, continued by fg: the panel goes, comes back and goes at the end.
+        cmd = hold % (os.path.join(bindir, "lltable"), 5000)
+        t = shell_pane(work)
+        try:
+            t.type(cmd)
+            wait_for("lltable's held panel", lambda: panel_shown(t))
+            t.run("send-keys", "-t", "t", "C-z")
+            t.wait_prompt("the prompt after C-z")
+            stopped = strip_end(t.lines())
+            check_no_panel("stopped", stopped)
+            if stopped[:-2] != ["$ " + cmd] + lltable_out + ["^Z"] or \
+                    not re.match(r"\[1\]\+ +Stopped +", stopped[-2]) or stopped[-1] != "$":
+                print("\n".join("  got  " + line for line in stopped[-6:]))
+                fail("lltable stopped by C-z: the terminal is not as the output and the shell left it")
+            t.type("fg")
+            wait_for("the panel after fg", lambda: panel_shown(t))
+            t.wait_prompt("the prompt after lltable went on")
+            t.exit_code()
+            got = strip_end(t.lines())
+            check_no_panel("continued", got)
+            want = stopped[:-1] + ["$ fg", cmd, "$ " + code, "code 0", "$"]
+            if got != want:
+                print("\n".join("  got  " + line for line in got[-12:]))
+                print("\n".join("  want " + line for line in want[-12:]))
+                fail("lltable continued by fg: the terminal is not as the output and the shell left it")
+        finally:
+            t.close()
+        os.unlink(os.path.join(work, "pid.log"))
+        if files_of(work) != want_files:
+            fail("lltable stopped and continued: the files differ")
+        print("lltable stopped by C-z at a held panel: panel gone, back after fg, no remnant")
+
+        # rulexpand in its first pass, reading a FIFO that the test keeps open.
+        os.unlink(os.path.join(work, "PASCAL.SYN"))
+        os.mkfifo(os.path.join(work, "PASCAL.SYN"))
+        want_files["PASCAL.SYN"] = "FIFO"
+        fifo = os.open(os.path.join(work, "PASCAL.SYN"), os.O_RDWR)  # a writer that does not wait
+        try:
+            # More rules than two buffers of the reader hold: the counters
+            # are drawn (every 1024th word) and the reader waits for the rest.
+            start = b"".join(b"r%d = 'a' [ 'b' ] .\n" % i for i in range(8000))
+            cmd = "'%s' --screen-test=0,0,0 PASCAL" % os.path.join(bindir, "rulexpand")
+            t = shell_pane(work)
+            try:
+                t.type(cmd)
+                threading.Thread(target=os.write, args=(fifo, start), daemon=True).start()
+
+                def drawn():
+                    rows, (_, y) = strip_end(t.lines(history=False, join=False)), t.cursor()
+                    return rows[y + 1:]
+                panel = wait_for("rulexpand's panel", drawn)
+                t.run("send-keys", "-t", "t", "C-c")
+                t.wait_prompt("the prompt after C-c")
+                t.exit_code()
+                got = strip_end(t.lines())
+                if got[0] != "$ " + cmd or got[-4:] != ["^C", "$ " + code, "code 130", "$"] or \
+                        any(line in got for line in panel):
+                    print("\n".join("  got  " + line for line in got[-12:]))
+                    print("  panel " + repr(panel))
+                    fail("rulexpand ended by C-c: the terminal is not as the output and the shell left it")
+            finally:
+                t.close()
+        finally:
+            os.close(fifo)
+        if files_of(work) != want_files:
+            fail("rulexpand ended by C-c: the files differ: %r" % sorted(files_of(work)))
+        print("rulexpand ended by C-c in its first pass: no remnant, the SNT as before, no temporary file")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def pty_run(argv, cwd, env, stderr_pipe=False):
     """Runs argv with standard output (and error) on a new 80 x 25
     pseudo-terminal; what the terminal received, and standard error's bytes."""
@@ -286,6 +473,7 @@ def main():
     ap.add_argument("size", nargs="?")
     ap.add_argument("--redirected", action="store_true")
     ap.add_argument("--no-escape", action="store_true")
+    ap.add_argument("--signals", action="store_true")
     a = ap.parse_args()
     bindir = os.path.abspath(a.bin)
     if a.no_escape:
@@ -293,6 +481,9 @@ def main():
         return
     if shutil.which("tmux") is None:
         fail("tmux is missing (scripts/install-deps installs it)")
+    if a.signals:
+        signal_runs(bindir)
+        return
     width, height = (int(n) for n in a.size.split("x"))
     terminal_run(bindir, width, height, a.redirected)
 

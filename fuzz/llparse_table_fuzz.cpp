@@ -1,0 +1,102 @@
+// Fuzzes llparse on tables: the input is an LL1 file (first byte odd), or
+// (first byte even) the makings of one that the reader always takes, any
+// grammar and any entries, then tokens. A table that loads must hold a
+// cell for every entry and no other, and the tokens must parse alike with
+// events and without.
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzz/llparse_fuzz.h"
+
+namespace {
+
+/// The input's bytes one at a time, 0 once they are used up.
+struct bytes {
+  const std::uint8_t* data;
+  std::size_t size, at = 0;
+  int next() { return at < size ? data[at++] : 0; }
+};
+
+/// An LL1 file of a grammar of few atoms made from the input's bytes.
+std::string made_table(bytes& in) {
+  int terminals = 1 + in.next() % 48, specials = in.next() % 3, nonterminals = 1 + in.next() % 24;
+  int first_nt = terminals + specials + 1, atoms = first_nt + nonterminals - 1;
+  std::vector<std::pair<int, std::vector<int>>> rules(static_cast<std::size_t>(1 + in.next() % 64));
+  for (auto& [left, right] : rules) {
+    left = first_nt + in.next() % nonterminals;
+    for (int k = in.next() % 5; k > 0; --k) right.push_back(1 + in.next() % atoms);
+  }
+  std::string out;
+  auto word = [&](int w) {
+    out.push_back(static_cast<char>(w & 0xFF));
+    out.push_back(static_cast<char>(w >> 8));
+  };
+  word(static_cast<int>(rules.size()));
+  for (const auto& r : rules) word(r.first);
+  int at = 1;
+  for (const auto& r : rules) {
+    word(at);
+    at += static_cast<int>(r.second.size());
+  }
+  word(at);
+  for (const auto& r : rules)
+    for (int x : r.second) word(x);
+  word(atoms);
+  word(terminals);
+  word(nonterminals);
+  word(specials);
+  const char* marks[] = {"[,]", "[n]"};
+  for (int a = 1; a <= atoms; ++a) {
+    std::string name = a <= terminals ? "'t" + std::to_string(a) + "'"
+                       : a < first_nt  ? marks[a - terminals - 1]
+                                       : "n" + std::to_string(a);
+    out.push_back(static_cast<char>(name.size()));
+    out += name;
+  }
+  int entries = in.next() * 2;
+  word(entries);
+  for (int e = 0; e < entries; ++e) {
+    word(first_nt + in.next() % nonterminals);
+    word(in.next() % (terminals + 1));
+    word(1 + in.next() % static_cast<int>(rules.size()));
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  bytes in{data + 1, size - 1};
+  std::string file = data[0] & 1 ? std::string(reinterpret_cast<const char*>(data) + 1, size - 1) : made_table(in);
+  llparse::table t;
+  llparse::load_error e;
+  if (!llparse::load_table_bytes(file, t, e)) {
+    if (e.message.empty() || (data[0] & 1) == 0) std::abort();
+    return 0;
+  }
+  std::set<std::pair<int, int>> cells;
+  for (const llparse::entry& x : t.entries) {
+    cells.insert({x.nonterminal, x.terminal});
+    if (t.cell(x.nonterminal, x.terminal) == 0) std::abort();
+  }
+  std::size_t owned = 0;
+  for (const llparse::table::slot& s : t.slots) owned += s.owner != 0;
+  if (owned != cells.size()) std::abort();
+  std::size_t limit = 2 + in.next() % 64;
+  std::vector<llparse::token> list;
+  for (long column = 1; in.at < in.size; ++column) list.push_back({in.next() % (t.terminals + 1), "x", 1, column});
+  list.push_back({0, {}, 1, static_cast<long>(list.size()) + 1});
+  llparse_fuzz::parse_twice(
+      [&](llparse::parser& p, llparse::lex_error& fault) {
+        fault = {};
+        for (const llparse::token& tok : list)
+          if (llparse::status s = p.feed(tok); s != llparse::status::more) return s;
+        return llparse::status::more;
+      },
+      limit, t);
+  return 0;
+}
