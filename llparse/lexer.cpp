@@ -148,7 +148,8 @@ std::shared_ptr<const lexicon> make_lexicon(const table& t, const lexer_options&
   lex->string = class_of(o.string);
 
   std::vector<std::pair<std::string, symbol>> words, symbols, pairs;
-  for (symbol a = 1; a <= t.terminals; ++a) {
+  symbol last = std::min<symbol>(t.terminals, static_cast<symbol>(t.names.size()) - 1);
+  for (symbol a = 1; a <= last; ++a) {
     if (a == lex->ident || a == lex->unsigned_int || a == lex->unsigned_real || a == lex->string) continue;
     std::string w(bare(t.names[static_cast<std::size_t>(a)]));
     if (w.empty()) continue;
@@ -496,7 +497,7 @@ struct lexer::impl {
 };
 
 lexer::lexer(std::shared_ptr<const lexicon> lex, reader in)
-    : p_(std::make_unique<impl>(std::move(lex), std::move(in))) {}
+    : p_(std::make_unique<impl>(lex != nullptr ? std::move(lex) : make_lexicon(table{}, {}), std::move(in))) {}
 lexer::~lexer() = default;
 
 bool lexer::next(token& t) {

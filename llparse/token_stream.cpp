@@ -2,6 +2,7 @@
 // the terminal's name, then optionally a tab and its text, then optionally
 // a tab, its line, a tab and its column.
 
+#include <algorithm>
 #include <charconv>
 #include <unordered_map>
 
@@ -24,11 +25,9 @@ long place_number(std::string_view s) {
 /// The reader's state: the terminals by name, its input and its last fault.
 struct token_reader::impl {
   impl(const table& t, reader r) : in(std::move(r)) {
-    for (symbol a = 1; a <= t.terminals; ++a) {
-      const std::string& name = t.names[static_cast<std::size_t>(a)];
-      by_name.emplace(name, a);
-    }
-    for (symbol a = 1; a <= t.terminals; ++a) by_name.emplace(std::string(bare(t.names[static_cast<std::size_t>(a)])), a);
+    symbol last = std::min<symbol>(t.terminals, static_cast<symbol>(t.names.size()) - 1);
+    for (symbol a = 1; a <= last; ++a) by_name.emplace(t.names[static_cast<std::size_t>(a)], a);
+    for (symbol a = 1; a <= last; ++a) by_name.emplace(std::string(bare(t.names[static_cast<std::size_t>(a)])), a);
   }
 
   detail::input in;
@@ -125,7 +124,9 @@ void escape_text(std::string& out, std::string_view text) {
   }
 }
 
-void write_token(std::string& out, const table& t, const token& tok) {
+bool write_token(std::string& out, const table& t, const token& tok) {
+  if (tok.terminal < 1 || !t.is_terminal(tok.terminal) || static_cast<std::size_t>(tok.terminal) >= t.names.size())
+    return false;
   out += t.names[static_cast<std::size_t>(tok.terminal)];
   out += '\t';
   escape_text(out, tok.text);
@@ -134,6 +135,7 @@ void write_token(std::string& out, const table& t, const token& tok) {
   out += '\t';
   out += std::to_string(tok.column);
   out += '\n';
+  return true;
 }
 
 }  // namespace llparse

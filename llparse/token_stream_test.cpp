@@ -76,6 +76,20 @@ TEST_F(TableTest, WrittenTokensReadBackTheSame) {
   }
 }
 
+// A token of no terminal of the table has no line; a reader of a table
+// without terminals knows no name.
+TEST_F(TableTest, ATokenOfNoTerminalIsNotWritten) {
+  table t = table_of(json_words);
+  std::string stream = "x";
+  for (symbol bad : {0, -1, t.terminals + 1, 9999}) {
+    EXPECT_FALSE(write_token(stream, t, {bad, "a", 1, 1})) << bad;
+    EXPECT_FALSE(write_token(stream, table{}, {1, "a", 1, 1}));
+  }
+  EXPECT_EQ(stream, "x");
+  EXPECT_EQ(read_all(table{}, "'{'"), (lines{"!1:1 chyba vstupu: neznamy terminal '{'"}));
+  EXPECT_EQ(read_all(t, ""), (lines{"end 1:1"}));
+}
+
 // The tokens of the built-in lexer and of its token stream parse alike.
 TEST_F(TableTest, ALexersTokenStreamParsesLikeTheText) {
   table t = table_of("s => 'begin' l 'end' # l => 'ident' ':=' 'unsigned_int' m # m => ';' l | #");
