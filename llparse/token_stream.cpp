@@ -40,6 +40,11 @@ struct token_reader::impl {
     fault = {line, column, std::move(message), 0};
     return false;
   }
+  /// Records the failed read of the stream's input, at `line`; false.
+  bool read_failed(long line) {
+    fault = {line, 1, detail::read_fault(in.io_code), in.io_code};
+    return false;
+  }
 
   /// The next token of the stream, or false at a fault.
   bool next(token& t) {
@@ -47,7 +52,7 @@ struct token_reader::impl {
       in.keep = in.pos;
       if (!in.has()) {
         t = token{0, {}, in.line, 1};
-        return in.io_code == 0 || fail(in.line, 1, detail::read_fault(in.io_code));
+        return in.io_code == 0 || read_failed(in.line);
       }
       // One line, its end left where it is.
       while (true) {
@@ -67,7 +72,7 @@ struct token_reader::impl {
       }
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       if (line.empty()) continue;
-      if (in.io_code != 0) return fail(number, 1, detail::read_fault(in.io_code));
+      if (in.io_code != 0) return read_failed(number);
 
       std::string_view fields[5];
       std::size_t count = 0;

@@ -76,6 +76,26 @@ TEST_F(TableTest, WrittenTokensReadBackTheSame) {
   }
 }
 
+// A read that fails is the run-time error of the stream's input, not a
+// fault of a line.
+TEST_F(TableTest, AFailedReadOfAStreamIsItsRuntimeError) {
+  table t = table_of(json_words);
+  int calls = 0;
+  token_reader in(t, [&calls](char* buf, std::size_t) -> long {
+    if (calls++ > 0) return -5;
+    std::memcpy(buf, "'{'\n", 4);
+    return 4;
+  });
+  token tok;
+  while (in.next(tok) && tok.terminal != 0) {
+  }
+  EXPECT_EQ(in.error().io_code, 5);
+  EXPECT_EQ(in.error().message, "soubor nelze cist (Runtime error 5)");
+  token_reader none(t, [](char*, std::size_t) -> long { return -2; });
+  EXPECT_FALSE(none.next(tok));
+  EXPECT_EQ(none.error().io_code, 2);
+}
+
 // A token of no terminal of the table has no line; a reader of a table
 // without terminals knows no name.
 TEST_F(TableTest, ATokenOfNoTerminalIsNotWritten) {
