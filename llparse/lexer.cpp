@@ -218,15 +218,6 @@ std::shared_ptr<const lexicon> make_lexicon(const table& t, const lexer_options&
   return lex;
 }
 
-reader memory_reader(std::string_view bytes) {
-  return [bytes](char* buf, std::size_t n) mutable {
-    std::size_t take = std::min(n, bytes.size());
-    if (take > 0) std::memcpy(buf, bytes.data(), take);
-    bytes.remove_prefix(take);
-    return static_cast<long>(take);
-  };
-}
-
 /// The lexer's state: its lexicon, its input and its last fault.
 struct lexer::impl {
   impl(std::shared_ptr<const lexicon> l, reader r) : lex(std::move(l)), in(std::move(r)) {}

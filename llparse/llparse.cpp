@@ -1,20 +1,15 @@
 // llparse: parses source files with the LL(1) table NAME.LL1 that lltable
 // wrote, with the built-in lexer of the Pascal family or from token streams.
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <string>
 
 #include "common/filearg.h"
 #include "common/options.h"
-#include "llparse/input.h"
 #include "llparse/llparse.h"
 #include "llparse/output.h"
-#include "platform/file.h"
 #include "platform/runtime.h"
 
 using namespace llparse;
@@ -92,17 +87,6 @@ std::size_t stack_limit() {
   return n;
 }
 
-/// A reader of descriptor fd; a failed read is its run-time error number.
-reader fd_reader(int fd) {
-  return [fd](char* buf, std::size_t n) -> long {
-    while (true) {
-      ssize_t got = ::read(fd, buf, n);
-      if (got >= 0) return static_cast<long>(got);
-      if (errno != EINTR) return -platform::io_error_code(errno, false);
-    }
-  };
-}
-
 /// How one FILE ended.
 enum class result { parsed, rejected, unreadable };
 
@@ -139,30 +123,17 @@ result run_tokens(const std::string& file, const table& t, source& in, parser& p
   return result::rejected;
 }
 
-/// Reads one FILE ("-" standard input) as source text or as a token stream.
+/// Reads one FILE ("-" standard input) as source text or as a token stream;
+/// a FILE that cannot be opened fails at its first read.
 result run_file(const std::string& file, const table& t, const std::shared_ptr<const lexicon>& lex,
                 parser& p, output::sink& out) {
-  int fd = 0;
-  if (file != "-") {
-    do {
-      fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-      out.flush();
-      output::error_line(file + ": " + detail::read_fault(platform::open_error_code(file, errno, false)));
-      return result::unreadable;
-    }
-  }
-  result r;
+  reader bytes = file == "-" ? file_reader(0) : file_reader(file);
   if (options::given("token-input")) {
-    token_reader in(t, fd_reader(fd));
-    r = run_tokens(file, t, in, p, out);
-  } else {
-    lexer in(lex, fd_reader(fd));
-    r = run_tokens(file, t, in, p, out);
+    token_reader in(t, std::move(bytes));
+    return run_tokens(file, t, in, p, out);
   }
-  if (fd > 0) ::close(fd);
-  return r;
+  lexer in(lex, std::move(bytes));
+  return run_tokens(file, t, in, p, out);
 }
 
 }  // namespace

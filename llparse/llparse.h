@@ -1,8 +1,9 @@
 #pragma once
 // llparse: parses text with an LL(1) table that lltable made (a NAME.LL1
 // file). The one header of the library: the table (table.cpp), the built-in
-// lexer of the Pascal family (lexer.cpp), the token-stream format for other
-// lexers (token_stream.cpp) and the predictive parser (parser.cpp).
+// lexer of the Pascal family (lexer.cpp) and the readers of its input
+// (reader.cpp), the token-stream format for other lexers (token_stream.cpp)
+// and the predictive parser (parser.cpp).
 //
 // Symbols are the atom numbers of the file: 0 is the end of the input,
 // 1 .. terminals the terminals, then the specials (the markers [,] [>] [n]
@@ -167,6 +168,13 @@ using reader = std::function<long(char* buf, std::size_t n)>;
 
 /// A reader over bytes held in memory (they must outlive it).
 reader memory_reader(std::string_view bytes);
+/// A reader of the open descriptor fd (0 for standard input), block by
+/// block as the lexer asks; the caller closes fd after the last read.
+reader file_reader(int fd);
+/// A reader of the file at `path`, opened now and closed with the last copy
+/// of the reader. A file that cannot be opened fails at the first read, by
+/// its run-time error (2 no such file, 3 no such folder, 5 access denied).
+reader file_reader(const std::string& path);
 
 /// How the built-in lexer is set up beside the table's terminals.
 struct lexer_options {
@@ -275,7 +283,9 @@ class events {
   virtual ~events() = default;
   /// Nonterminal `nonterminal` is expanded by rule `rule` (as in NAME.TXT).
   virtual void rule(symbol nonterminal, int rule, std::size_t depth);
-  /// The token is matched.
+  /// The token is matched; at the end of the input too, the last event of
+  /// an input that is accepted: terminal 0 as fed (the lexer gives it no
+  /// text), at depth 0.
   virtual void token(const llparse::token& tok, std::size_t depth);
   /// Special `special` of a right side is reached, with the look-ahead token at `at`.
   virtual void marker(symbol special, marker_kind kind, const llparse::token& at, std::size_t depth);
