@@ -82,7 +82,7 @@ struct token_reader::impl {
         if (tab == std::string_view::npos) break;
         from = tab + 1;
       }
-      if (count == 3 || count > 4) return fail(number, 1, "chyba vstupu: spatny tvar radku");
+      if (count == 3 || count > 4 || fields[0].empty()) return fail(number, 1, "chyba vstupu: spatny tvar radku");
       auto found = by_name.find(std::string(fields[0]));
       if (found == by_name.end())
         return fail(number, 1, "chyba vstupu: neznamy terminal " + std::string(fields[0]));

@@ -51,7 +51,10 @@ TEST_F(TableTest, ATokenStreamRefusesUnknownNamesAndBadPlaces) {
       {"'['\t[\t1\t0", "!1:1 chyba vstupu: spatny tvar radku"},
       {"'['\t[\tx\t2", "!1:1 chyba vstupu: spatny tvar radku"},
       {"'['\t[\t1\t2\t3", "!1:1 chyba vstupu: spatny tvar radku"},
-      {"\t[", "!1:1 chyba vstupu: neznamy terminal "},
+      {"'{'\n\t[", "!2:1 chyba vstupu: spatny tvar radku"},
+      {"'{'\n\t", "!2:1 chyba vstupu: spatny tvar radku"},
+      {"\t\t1\t1", "!1:1 chyba vstupu: spatny tvar radku"},
+      {" ", "!1:1 chyba vstupu: neznamy terminal  "},
   };
   for (const row& r : rows) EXPECT_EQ(read_all(t, r.text).back(), r.fault) << r.text;
 }
