@@ -5,6 +5,7 @@
 #include <charconv>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/filearg.h"
 #include "common/options.h"
@@ -74,6 +75,21 @@ lexer_options lexer_setup() {
     o.line_comments.push_back(v);
   }
   return o;
+}
+
+/// One warning line for each class option that names a terminal the
+/// grammar lacks: the lexer reads no token of that class.
+void warn_of_missing_classes(const table& t) {
+  const std::pair<const char*, const char*> classes[] = {
+      {"ident", "identifikatoru"}, {"unsigned-int", "celych cisel"},
+      {"unsigned-real", "realnych cisel"}, {"string", "retezcu"}};
+  for (const auto& [option, words] : classes) {
+    if (!options::given(option)) continue;
+    std::string name = options::value(option);
+    if (name.empty() || t.find_terminal(bare(name)) != 0) continue;
+    output::error_line("llparse: gramatika nema terminal '" + std::string(bare(name)) + "'; trida " + words +
+                       " vypnuta");
+  }
 }
 
 /// The stack limit of --stack-limit, or the default.
@@ -158,7 +174,11 @@ int main(int argc, char** argv) {
   }
 
   // 3. The lexer's words from the table's terminals (none for token streams), the parser and its output.
-  std::shared_ptr<const lexicon> lex = options::given("token-input") ? nullptr : make_lexicon(t, lexing);
+  std::shared_ptr<const lexicon> lex;
+  if (!options::given("token-input")) {
+    warn_of_missing_classes(t);
+    lex = make_lexicon(t, lexing);
+  }
   output::sink out;
   output::rule_lines rules(t, out);
   output::tree_lines tree(t, out);
