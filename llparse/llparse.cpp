@@ -41,7 +41,7 @@ const options::program_info info = {
         {0, "unsigned-int", "T", "terminal T is the class of unsigned integers"},
         {0, "unsigned-real", "T", "terminal T is the class of unsigned reals"},
         {0, "string", "T", "terminal T is the class of strings; an empty T: no class"},
-        {0, "comment", "OPEN,CLOSE", "comments run from OPEN to CLOSE, in place of { } (* *)"},
+        {0, "comment", "OPEN,CLOSE", "comments run from OPEN to CLOSE instead of { } (* *)"},
         {0, "line-comment", "OPEN", "comments run from OPEN to the end of the line"},
     },
     "  0    every FILE parsed (with --tokens: every FILE was read into tokens)\n"
