@@ -6,16 +6,18 @@ of the package into a scratch root; the package must hold exactly the
 installed files. In both trees: every program in bin/ runs the whole-program
 chain cases (tests/cases/chain_*) and prints the project's version, each has
 a man page that `man -l` renders without a warning, with every section, every
-option of its --help and exactly the exit codes of its --help. When the tree
-has the parser library, the example program of the installed README, built
-with the flags that `pkg-config` gives for the installed llparse.pc alone,
-answers as the installed `llparse --rules` does on a table made by the
-installed programs.
+option of its --help and exactly the exit codes of its --help; the commands
+that the installed examples/README.md gives run the chain on the installed
+examples with the installed programs. When the tree has the parser library,
+the example program of the installed README, built with the flags that
+`pkg-config` gives for the installed llparse.pc alone, answers as the
+installed `llparse --rules` does on a table made by the installed programs.
 """
 import argparse
 import glob
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -112,6 +114,25 @@ def check_page(tree, prog):
 
 
 STORE = "default"  # the store of the build under test
+
+
+def check_examples_readme(tree, doc, scratch):
+    """The commands that the installed examples/README.md gives for installed
+    programs run as they stand, the examples' folder named for this tree."""
+    label = os.path.basename(tree)
+    examples = os.path.join(tree, doc, "examples")
+    with open(os.path.join(examples, "README.md")) as f:
+        blocks = re.findall(r"^```sh\n(examples=\S+.*?)^```", f.read(), re.M | re.S)
+    if not blocks:
+        fail(f"{label}: {doc}/examples/README.md has no commands for installed programs")
+        return
+    script = re.sub(r"^examples=\S+", lambda m: "examples=" + shlex.quote(examples), blocks[0], count=1)
+    work = tempfile.mkdtemp(prefix="examples-", dir=scratch)
+    env = dict(os.environ, PATH=os.path.join(tree, "bin") + os.pathsep + os.environ["PATH"])
+    r = run(["bash", "-c", script], cwd=work, env=env)
+    if r.returncode != 0 or "llparse parsed every example program" not in r.stdout:
+        fail(f"{label}: the commands of examples/README.md:\n{script}\nexit code {r.returncode}\n"
+             f"{r.stdout[-2000:]}{r.stderr}")
 
 
 def check_tree(tree, programs, version, doc):
@@ -240,6 +261,7 @@ def main():
             fail(f"cmake --install:\n{r.stdout}{r.stderr}")
             return 1
         check_tree(prefix, args.programs, args.version, args.doc)
+        check_examples_readme(prefix, args.doc, scratch)
         if args.library:
             check_library(prefix, args, scratch)
 
@@ -281,6 +303,7 @@ def main():
         if outside:
             fail(f"package files outside /usr: {outside}")
         check_tree(usr, args.programs, args.version, args.doc)
+        check_examples_readme(usr, args.doc, scratch)
         if args.library:
             check_library(usr, args, scratch)
     finally:
