@@ -300,7 +300,8 @@ enum class status { more, accepted, rejected };
 constexpr std::size_t default_stack_limit = 1'000'000;
 
 /// The predictive LL(1) parser: the stack machine over the table, fed one
-/// token at a time. The table and the events must outlive it.
+/// token at a time. The table and the events must outlive it, and the table
+/// stay as it is while the parser uses it.
 class parser {
  public:
   explicit parser(const table& t, events* ev = nullptr, std::size_t stack_limit = default_stack_limit);
