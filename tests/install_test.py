@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Installs a built tree and packages it, then checks what a user gets.
 
-`cmake --install` into a scratch prefix, then `cpack -G DEB` and `dpkg -x`
+`cmake --install --strip` into a scratch prefix, then `cpack -G DEB` and `dpkg -x`
 of the package into a scratch root; the package must hold exactly the
 installed files. In both trees: every program in bin/ runs the whole-program
 chain cases (tests/cases/chain_*) and prints the project's version, each has
@@ -256,7 +256,7 @@ def main():
     scratch = tempfile.mkdtemp(prefix="install-test-")
     try:
         prefix = os.path.join(scratch, "prefix")
-        r = run([args.cmake, "--install", args.build, "--prefix", prefix])
+        r = run([args.cmake, "--install", args.build, "--prefix", prefix, "--strip"])
         if r.returncode != 0:
             fail(f"cmake --install:\n{r.stdout}{r.stderr}")
             return 1
