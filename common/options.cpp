@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <string_view>
 #include <utility>
 
 #include "platform/runtime.h"
@@ -91,8 +92,13 @@ bool write_all(int fd, std::string_view text) {
   return true;
 }
 
+/// The column of an option's help, from 0, and the widest line of help.
+constexpr std::size_t help_column = 26;
+constexpr std::size_t help_width = 79;
+
 /// One option's line of the help text: its names, then its help at column
-/// 27; nothing for an option kept out of the help.
+/// 27, its words wrapped onto lines of their own at that column where they
+/// would pass the width; nothing for an option kept out of the help.
 std::string help_line(const option& o) {
   if (o.help == nullptr) return {};
   std::string line = "  ";
@@ -103,8 +109,25 @@ std::string help_line(const option& o) {
     line += '=';
     line += o.value_name;
   }
-  line += line.size() < 26 ? std::string(26 - line.size(), ' ') : std::string("\n") + std::string(26, ' ');
-  line += o.help;
+  line += line.size() < help_column ? std::string(help_column - line.size(), ' ')
+                                    : std::string("\n") + std::string(help_column, ' ');
+  std::size_t line_start = line.rfind('\n') + 1;  // 0 when there is none
+  std::string_view words = o.help;
+  bool first = true;
+  while (!words.empty()) {
+    std::size_t blank = words.find(' ');
+    std::string_view word = words.substr(0, blank);
+    words = blank == std::string_view::npos ? std::string_view() : words.substr(blank + 1);
+    if (!first && line.size() - line_start + 1 + word.size() > help_width) {
+      line += '\n';
+      line_start = line.size();
+      line += std::string(help_column, ' ');
+    } else if (!first) {
+      line += ' ';
+    }
+    line += word;
+    first = false;
+  }
   line += '\n';
   return line;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,33 @@ TEST(HelpText, ListsEveryOptionAndEveryExitCode) {
   EXPECT_EQ(options::version_text(info),
             "prog (grammar toolchain) " + std::string(options::version()) + "\n");
   EXPECT_NE(options::version(), "0.0.0");
+}
+
+// A help past the width goes on in lines of its own at the help's column,
+// broken between words; one that fits stays on its line.
+TEST(HelpText, WrapsALongHelpAtTheWidth) {
+  const options::program_info wide = {
+      "prog",
+      "",
+      "",
+      {{0, "stack-limit", "N", "let the parser's stack hold N entries (default 1000000)"},
+       {0, "comment", "OPEN,CLOSE", "comments run from OPEN to CLOSE, in place of { } (* *) and more words"},
+       {0, "short", nullptr, "fits on its line"}},
+      "",
+  };
+  std::string t = options::help_text(wide);
+  EXPECT_NE(t.find("      --stack-limit=N     let the parser's stack hold N entries (default\n"
+                   "                          1000000)\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("      --comment=OPEN,CLOSE\n"
+                   "                          comments run from OPEN to CLOSE, in place of { } (*\n"
+                   "                          *) and more words\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("      --short             fits on its line\n"), std::string::npos) << t;
+  std::istringstream lines(t);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
 }
 
 }  // namespace

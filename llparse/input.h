@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "llparse/llparse.h"
+#include "platform/runtime.h"
 
 namespace llparse::detail {
 
@@ -47,8 +48,11 @@ struct input {
       buf[end] = 0;
     }
     if (buf.size() - end < block / 2) buf.resize(buf.size() * 2);
-    long n = read(buf.data() + end, buf.size() - end - slack);
-    if (n < 0) io_code = static_cast<int>(-n);
+    std::size_t room = buf.size() - end - slack;
+    long n = read ? read(buf.data() + end, room) : 0;
+    // A reader that claims more than it was asked for has failed.
+    if (n > 0 && static_cast<std::size_t>(n) > room) n = -platform::disk_read_error;
+    if (n < 0) io_code = n >= -255 ? static_cast<int>(-n) : platform::disk_read_error;
     if (n <= 0) {
       at_end = true;
       return false;

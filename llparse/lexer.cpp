@@ -148,7 +148,8 @@ std::shared_ptr<const lexicon> make_lexicon(const table& t, const lexer_options&
   lex->string = class_of(o.string);
 
   std::vector<std::pair<std::string, symbol>> words, symbols, pairs;
-  for (symbol a = 1; a <= t.terminals; ++a) {
+  symbol last = std::min<symbol>(t.terminals, static_cast<symbol>(t.names.size()) - 1);
+  for (symbol a = 1; a <= last; ++a) {
     if (a == lex->ident || a == lex->unsigned_int || a == lex->unsigned_real || a == lex->string) continue;
     std::string w(bare(t.names[static_cast<std::size_t>(a)]));
     if (w.empty()) continue;
@@ -215,15 +216,6 @@ std::shared_ptr<const lexicon> make_lexicon(const table& t, const lexer_options&
   for (int b = 0; b < 256; ++b)
     lex->between[b] = byte_classes[b] == blank ? 1 : b == '\n' ? 2 : b == '\r' || lex->opens_comment[b] ? 3 : 0;
   return lex;
-}
-
-reader memory_reader(std::string_view bytes) {
-  return [bytes](char* buf, std::size_t n) mutable {
-    std::size_t take = std::min(n, bytes.size());
-    if (take > 0) std::memcpy(buf, bytes.data(), take);
-    bytes.remove_prefix(take);
-    return static_cast<long>(take);
-  };
 }
 
 /// The lexer's state: its lexicon, its input and its last fault.
@@ -496,7 +488,7 @@ struct lexer::impl {
 };
 
 lexer::lexer(std::shared_ptr<const lexicon> lex, reader in)
-    : p_(std::make_unique<impl>(std::move(lex), std::move(in))) {}
+    : p_(std::make_unique<impl>(lex != nullptr ? std::move(lex) : make_lexicon(table{}, {}), std::move(in))) {}
 lexer::~lexer() = default;
 
 bool lexer::next(token& t) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "llparse/llparse.h"
 #include "llparse/test_support.h"
 
@@ -156,6 +158,30 @@ TEST_F(TableTest, AFailedReadIsItsRuntimeError) {
   EXPECT_LE(tokens, 2);
   EXPECT_EQ(lex.error().io_code, 5);
   EXPECT_EQ(lex.error().message, "soubor nelze cist (Runtime error 5)");
+}
+
+// A lexer without a lexicon knows no terminal, one without a reader reads
+// nothing, and a reader that claims more bytes than it was asked for has failed.
+TEST_F(TableTest, ALexerWithoutLexiconOrReaderFailsAsAValue) {
+  token tok;
+  lexer bare_lexer(nullptr, memory_reader(" begin"));
+  EXPECT_FALSE(bare_lexer.next(tok));
+  EXPECT_EQ(bare_lexer.error().message, "chyba lexikalni: nezname slovo begin");
+  lexer empty_table(make_lexicon(table{}, {}), memory_reader("\n:="));
+  EXPECT_FALSE(empty_table.next(tok));
+  EXPECT_EQ(empty_table.error().message, "chyba lexikalni: nepripustny znak ':'");
+  EXPECT_EQ(empty_table.error().line, 2);
+
+  table t = table_of(pascal_words);
+  lexer no_reader(make_lexicon(t, {}), reader{});
+  ASSERT_TRUE(no_reader.next(tok));
+  EXPECT_EQ(tok.terminal, 0);
+  lexer liar(make_lexicon(t, {}), [](char*, std::size_t n) { return static_cast<long>(n) + 1; });
+  EXPECT_FALSE(liar.next(tok));
+  EXPECT_EQ(liar.error().io_code, 100);
+  lexer wild(make_lexicon(t, {}), [](char*, std::size_t) { return std::numeric_limits<long>::min(); });
+  EXPECT_FALSE(wild.next(tok));
+  EXPECT_EQ(wild.error().io_code, 100);
 }
 
 }  // namespace

@@ -1,20 +1,16 @@
 // llparse: parses source files with the LL(1) table NAME.LL1 that lltable
 // wrote, with the built-in lexer of the Pascal family or from token streams.
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/filearg.h"
 #include "common/options.h"
-#include "llparse/input.h"
 #include "llparse/llparse.h"
 #include "llparse/output.h"
-#include "platform/file.h"
 #include "platform/runtime.h"
 
 using namespace llparse;
@@ -45,7 +41,7 @@ const options::program_info info = {
         {0, "unsigned-int", "T", "terminal T is the class of unsigned integers"},
         {0, "unsigned-real", "T", "terminal T is the class of unsigned reals"},
         {0, "string", "T", "terminal T is the class of strings; an empty T: no class"},
-        {0, "comment", "OPEN,CLOSE", "comments run from OPEN to CLOSE, in place of { } (* *)"},
+        {0, "comment", "OPEN,CLOSE", "comments run from OPEN to CLOSE instead of { } (* *)"},
         {0, "line-comment", "OPEN", "comments run from OPEN to the end of the line"},
     },
     "  0    every FILE parsed (with --tokens: every FILE was read into tokens)\n"
@@ -81,6 +77,21 @@ lexer_options lexer_setup() {
   return o;
 }
 
+/// One warning line for each class option that names a terminal the
+/// grammar lacks: the lexer reads no token of that class.
+void warn_of_missing_classes(const table& t) {
+  const std::pair<const char*, const char*> classes[] = {
+      {"ident", "identifikatoru"}, {"unsigned-int", "celych cisel"},
+      {"unsigned-real", "realnych cisel"}, {"string", "retezcu"}};
+  for (const auto& [option, words] : classes) {
+    if (!options::given(option)) continue;
+    std::string name = options::value(option);
+    if (name.empty() || t.find_terminal(bare(name)) != 0) continue;
+    output::error_line("llparse: gramatika nema terminal '" + std::string(bare(name)) + "'; trida " + words +
+                       " vypnuta");
+  }
+}
+
 /// The stack limit of --stack-limit, or the default.
 std::size_t stack_limit() {
   if (!options::given("stack-limit")) return default_stack_limit;
@@ -90,17 +101,6 @@ std::size_t stack_limit() {
   if (ec != std::errc() || p != v.data() + v.size() || n < 2)
     bad_value("spatna hodnota volby \"--stack-limit\": \"" + v + "\"");
   return n;
-}
-
-/// A reader of descriptor fd; a failed read is its run-time error number.
-reader fd_reader(int fd) {
-  return [fd](char* buf, std::size_t n) -> long {
-    while (true) {
-      ssize_t got = ::read(fd, buf, n);
-      if (got >= 0) return static_cast<long>(got);
-      if (errno != EINTR) return -platform::io_error_code(errno, false);
-    }
-  };
 }
 
 /// How one FILE ended.
@@ -139,30 +139,17 @@ result run_tokens(const std::string& file, const table& t, source& in, parser& p
   return result::rejected;
 }
 
-/// Reads one FILE ("-" standard input) as source text or as a token stream.
+/// Reads one FILE ("-" standard input) as source text or as a token stream;
+/// a FILE that cannot be opened fails at its first read.
 result run_file(const std::string& file, const table& t, const std::shared_ptr<const lexicon>& lex,
                 parser& p, output::sink& out) {
-  int fd = 0;
-  if (file != "-") {
-    do {
-      fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-      out.flush();
-      output::error_line(file + ": " + detail::read_fault(platform::open_error_code(file, errno, false)));
-      return result::unreadable;
-    }
-  }
-  result r;
+  reader bytes = file == "-" ? file_reader(0) : file_reader(file);
   if (options::given("token-input")) {
-    token_reader in(t, fd_reader(fd));
-    r = run_tokens(file, t, in, p, out);
-  } else {
-    lexer in(lex, fd_reader(fd));
-    r = run_tokens(file, t, in, p, out);
+    token_reader in(t, std::move(bytes));
+    return run_tokens(file, t, in, p, out);
   }
-  if (fd > 0) ::close(fd);
-  return r;
+  lexer in(lex, std::move(bytes));
+  return run_tokens(file, t, in, p, out);
 }
 
 }  // namespace
@@ -187,7 +174,11 @@ int main(int argc, char** argv) {
   }
 
   // 3. The lexer's words from the table's terminals (none for token streams), the parser and its output.
-  std::shared_ptr<const lexicon> lex = options::given("token-input") ? nullptr : make_lexicon(t, lexing);
+  std::shared_ptr<const lexicon> lex;
+  if (!options::given("token-input")) {
+    warn_of_missing_classes(t);
+    lex = make_lexicon(t, lexing);
+  }
   output::sink out;
   output::rule_lines rules(t, out);
   output::tree_lines tree(t, out);

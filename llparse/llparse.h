@@ -1,13 +1,18 @@
 #pragma once
 // llparse: parses text with an LL(1) table that lltable made (a NAME.LL1
 // file). The one header of the library: the table (table.cpp), the built-in
-// lexer of the Pascal family (lexer.cpp), the token-stream format for other
-// lexers (token_stream.cpp) and the predictive parser (parser.cpp).
+// lexer of the Pascal family (lexer.cpp) and the readers of its input
+// (reader.cpp), the token-stream format for other lexers (token_stream.cpp)
+// and the predictive parser (parser.cpp).
 //
 // Symbols are the atom numbers of the file: 0 is the end of the input,
 // 1 .. terminals the terminals, then the specials (the markers [,] [>] [n]
 // [~] [<]), then the nonterminals. Rules are numbered as in NAME.TXT.
-// Nothing here ends the process: every failure comes back as a value.
+// Nothing here ends the process: every failure comes back as a value, save
+// a failed allocation, which throws std::bad_alloc as the standard library
+// does (the parser's stack reports it as reaching its limit). A table is
+// one that load_table filled, or an empty one, which the parser takes as
+// refusing every input.
 
 #include <cstddef>
 #include <cstdint>
@@ -93,24 +98,28 @@ struct table {
   /// Entries a shortcut's copy moves at least; the pool holds as many after its end.
   static constexpr std::size_t shortcut_copy = 8;
 
-  int rules() const { return static_cast<int>(left.size()) - 1; }
-  symbol start() const { return left[1]; }
+  int rules() const { return left.empty() ? 0 : static_cast<int>(left.size()) - 1; }
+  /// The start symbol, the left side of rule 1; 0 for a table without rules.
+  symbol start() const { return left.size() > 1 ? left[1] : 0; }
   symbol first_nonterminal() const { return terminals + specials + 1; }
   bool is_terminal(symbol a) const { return a >= 0 && a <= terminals; }
   bool is_special(symbol a) const { return a > terminals && a <= terminals + specials; }
   bool is_nonterminal(symbol a) const {
     return a > terminals + specials && a < static_cast<symbol>(names.size());
   }
-  /// The right side of rule r.
+  /// The right side of rule r; empty for a number that is no rule.
   std::span<const symbol> right_side(int r) const {
-    return {right.data() + right_start[r], right.data() + right_start[r + 1]};
+    if (r < 1 || static_cast<std::size_t>(r) + 1 >= right_start.size()) return {};
+    int from = right_start[static_cast<std::size_t>(r)], to = right_start[static_cast<std::size_t>(r) + 1];
+    if (from < 0 || from > to || static_cast<std::size_t>(to) > right.size()) return {};
+    return {right.data() + from, right.data() + to};
   }
   /// The rule the parser takes for nonterminal n before terminal t (the
   /// conflict policy applied): 0 for none, loop_cell for a loop.
   std::uint16_t cell(symbol n, symbol t) const {
-    if (!is_nonterminal(n) || !is_terminal(t)) return 0;
-    const slot& s = slots[row_start[static_cast<std::size_t>(n)] + static_cast<std::size_t>(t)];
-    return s.owner == n ? s.rule : 0;
+    if (!is_nonterminal(n) || !is_terminal(t) || static_cast<std::size_t>(n) >= row_start.size()) return 0;
+    std::size_t at = row_start[static_cast<std::size_t>(n)] + static_cast<std::size_t>(t);
+    return at < slots.size() && slots[at].owner == n ? slots[at].rule : 0;
   }
   /// The terminal named `name` as in NAME.TXT ("'begin'") or without its
   /// quotes ("begin"); 0 when the grammar has none of that name.
@@ -153,11 +162,19 @@ struct lex_error {
 };
 
 /// Where a lexer reads its input: fills up to n bytes of buf and returns
-/// how many (0 at the end); a negative number -N is run-time error N.
+/// how many (0 at the end); a negative number -N is run-time error N, a
+/// count past n run-time error 100. An empty function reads as no bytes.
 using reader = std::function<long(char* buf, std::size_t n)>;
 
 /// A reader over bytes held in memory (they must outlive it).
 reader memory_reader(std::string_view bytes);
+/// A reader of the open descriptor fd (0 for standard input), block by
+/// block as the lexer asks; the caller closes fd after the last read.
+reader file_reader(int fd);
+/// A reader of the file at `path`, opened now and closed with the last copy
+/// of the reader. A file that cannot be opened fails at the first read, by
+/// its run-time error (2 no such file, 3 no such folder, 5 access denied).
+reader file_reader(const std::string& path);
 
 /// How the built-in lexer is set up beside the table's terminals.
 struct lexer_options {
@@ -179,7 +196,8 @@ struct lexicon;
 /// Builds the lexicon of `t`; it refers to nothing of `t` afterwards.
 std::shared_ptr<const lexicon> make_lexicon(const table& t, const lexer_options& options);
 
-/// The built-in lexer of the Pascal family: reads tokens from `in` one at a time.
+/// The built-in lexer of the Pascal family: reads tokens from `in` one at a
+/// time. Without a lexicon (a null one) it knows no terminal.
 class lexer {
  public:
   lexer(std::shared_ptr<const lexicon> lex, reader in);
@@ -222,8 +240,9 @@ class token_reader {
 /// \n, \r and \\ for a tab, a line end, a carriage return and a backslash.
 void escape_text(std::string& out, std::string_view text);
 
-/// Appends the line of `tok` in the token-stream format, its place included.
-void write_token(std::string& out, const table& t, const token& tok);
+/// Appends the line of `tok` in the token-stream format, its place included;
+/// false, and nothing appended, when its terminal is none of the table's.
+bool write_token(std::string& out, const table& t, const token& tok);
 
 /// The five markers a grammar can hold, and any other special.
 enum class marker_kind { comma, greater, semicolon, tilde, less, other };
@@ -233,9 +252,11 @@ marker_kind marker_of(std::string_view special_name);
 
 /// Why the parser stopped at a token.
 enum class error_kind {
-  unexpected,   ///< the token does not fit: the table has no rule, or another terminal is due
-  stack_limit,  ///< the stack would grow past its limit
-  table_loop,   ///< the table would expand for ever without reading the token
+  unexpected,        ///< the token does not fit: the table has no rule, or another terminal is due
+  stack_limit,       ///< the stack would grow past its limit (or past the memory there is)
+  table_loop,        ///< the table would expand for ever without reading the token
+  unknown_terminal,  ///< the token's terminal is none of the table's
+  no_table,          ///< the table has no rules: load_table did not fill it
 };
 
 /// A syntax error: what the parser found where, and what it expected.
@@ -251,7 +272,7 @@ struct syntax_error {
 };
 
 /// The error in words, without the place: "chyba syntaxe: neocekavany
-/// 'do', ocekavano 'then'".
+/// 'do', ocekavano 'then'". A symbol that `t` lacks is named by its number.
 std::string describe(const table& t, const syntax_error& e);
 
 /// What the parser reports as it goes; every function does nothing unless
@@ -262,7 +283,9 @@ class events {
   virtual ~events() = default;
   /// Nonterminal `nonterminal` is expanded by rule `rule` (as in NAME.TXT).
   virtual void rule(symbol nonterminal, int rule, std::size_t depth);
-  /// The token is matched.
+  /// The token is matched; at the end of the input too, the last event of
+  /// an input that is accepted: terminal 0 as fed (the lexer gives it no
+  /// text), at depth 0.
   virtual void token(const llparse::token& tok, std::size_t depth);
   /// Special `special` of a right side is reached, with the look-ahead token at `at`.
   virtual void marker(symbol special, marker_kind kind, const llparse::token& at, std::size_t depth);
@@ -277,7 +300,8 @@ enum class status { more, accepted, rejected };
 constexpr std::size_t default_stack_limit = 1'000'000;
 
 /// The predictive LL(1) parser: the stack machine over the table, fed one
-/// token at a time. The table and the events must outlive it.
+/// token at a time. The table and the events must outlive it, and the table
+/// stay as it is while the parser uses it.
 class parser {
  public:
   explicit parser(const table& t, events* ev = nullptr, std::size_t stack_limit = default_stack_limit);
@@ -294,12 +318,14 @@ class parser {
   status run(const llparse::token& tok);
   /// Ends the parse with an error at `tok`, `top` on top of the stack.
   status fail(error_kind kind, const llparse::token& tok, symbol top);
-  /// Makes room for `need` entries; false past the limit.
+  /// Makes room for `need` entries; false past the limit, or when memory
+  /// runs out (then the limit reported is the room there was).
   bool grow(std::size_t need);
 
   const table& t_;
   events* ev_;
   std::size_t limit_;
+  std::size_t reached_;  ///< the limit reported: limit_, or the room there was when memory ran out
   std::vector<std::uint16_t> stack_;
   std::vector<std::size_t> depth_;
   std::size_t size_ = 0;

@@ -64,7 +64,7 @@ void tree_lines::line(std::size_t indent, std::string_view first, std::string_vi
   std::string& out = out_.text();
   out.append(2 * indent, ' ');
   out += first;
-  if (escaped) {
+  if (escaped && !second.empty()) {
     out += ' ';
     escape_text(out, second);
   }

@@ -39,7 +39,8 @@ class rule_lines : public events {
 };
 
 /// --tree: one line per node, indented two blanks a level: a nonterminal by
-/// its name, a token by its terminal and text, a marker by its word. A
+/// its name, a token by its terminal and text (its terminal alone when it
+/// has none), a marker by its word. A
 /// nonterminal that is the last child of a node of its own name (the tail
 /// of a repetition, or of any right recursion) is drawn as part of that
 /// node, so the items of a list stand side by side, not ever deeper.

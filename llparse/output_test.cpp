@@ -39,6 +39,14 @@ TEST_F(TableTest, TheTreeDrawsTheTailOfAListBesideItsItems) {
   EXPECT_EQ(lines[lines.size() - 3], "      'x' x");
 }
 
+// A token without text, as a token stream may give it, is its terminal alone.
+TEST_F(TableTest, TheTreeDrawsATokenWithoutTextByItsTerminal) {
+  table t = table_of("s => 'begin' 'x' 'end' #");
+  output::sink out;
+  output::tree_lines tree(t, out);
+  EXPECT_EQ(written(t, tree, out, "begin@ x end@"), (std::vector<std::string>{"s", "  'begin'", "  'x' x", "  'end'"}));
+}
+
 TEST_F(TableTest, TheRulesAreNumbersAndMarkers) {
   table t = table_of("s => 'begin' l [n] 'end' # l => i l | # i => 'x' | 'y' #");
   output::sink out;

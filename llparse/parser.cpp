@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "llparse/llparse.h"
 
@@ -24,8 +25,22 @@ marker_kind marker_of(std::string_view name) {
   return marker_kind::other;
 }
 
+namespace {
+
+/// A table that load_table filled, as far as a look at its parts' sizes tells.
+bool loaded(const table& t) {
+  std::size_t atoms = t.names.size(), rules = static_cast<std::size_t>(t.rules());
+  return rules >= 1 && t.terminals >= 0 && t.specials >= 0 && t.nonterminals >= 1 &&
+         atoms == 1 + static_cast<std::size_t>(t.terminals + t.specials + t.nonterminals) &&
+         t.row_start.size() == atoms && t.slots.size() > static_cast<std::size_t>(t.terminals) &&
+         t.reversed_start.size() == rules + 2 && t.reversed.size() >= t.reversed_start.back() &&
+         t.is_nonterminal(t.start());
+}
+
+}  // namespace
+
 parser::parser(const table& t, events* ev, std::size_t stack_limit)
-    : t_(t), ev_(ev), limit_(stack_limit) {
+    : t_(t), ev_(ev), limit_(stack_limit), reached_(stack_limit) {
   restart();
 }
 
@@ -33,6 +48,9 @@ void parser::restart() {
   state_ = status::more;
   error_ = syntax_error{};
   size_ = 0;
+  fast_top_ = 0;
+  reached_ = limit_;
+  if (!loaded(t_)) return;
   if (!grow(std::max<std::size_t>(2, std::min(limit_, 1024 + t_.shortcut_peak + table::shortcut_copy)))) return;
   stack_[0] = 0;
   stack_[1] = static_cast<std::uint16_t>(t_.start());
@@ -43,9 +61,18 @@ void parser::restart() {
 bool parser::grow(std::size_t need) {
   if (need > limit_) return false;
   if (need > stack_.size()) {
-    std::size_t cap = std::min(limit_, std::max<std::size_t>(need, 2 * stack_.size() + 64));
-    stack_.resize(cap);
-    if (ev_ != nullptr) depth_.resize(cap);
+    std::size_t room = stack_.size();
+    std::size_t cap = std::min(limit_, std::max<std::size_t>(need, 2 * room + 64));
+    try {
+      stack_.resize(cap);
+      if (ev_ != nullptr) depth_.resize(cap);
+    } catch (const std::bad_alloc&) {
+      // Both keep the room they had; the error names it as the limit.
+      stack_.resize(room);
+      if (ev_ != nullptr) depth_.resize(room);
+      reached_ = room;
+      return false;
+    }
   }
   std::size_t reach = t_.shortcut_peak + table::shortcut_copy;
   fast_top_ = ev_ == nullptr && stack_.size() > reach ? stack_.size() - reach : 0;
@@ -59,7 +86,7 @@ status parser::fail(error_kind kind, const llparse::token& tok, symbol top) {
   error_.line = tok.line;
   error_.column = tok.column;
   error_.top = top;
-  error_.limit = limit_;
+  error_.limit = reached_;
   error_.expected.clear();
   if (kind == error_kind::unexpected) {
     if (t_.is_nonterminal(top)) {
@@ -170,22 +197,27 @@ status parser::feed(const llparse::token& tok) {
     size_ = size;
   }
   if (state_ != status::more) return state_;
-  if (size_ == 0) return fail(error_kind::stack_limit, tok, t_.start());
-  if (la < 0 || la > t_.terminals) return fail(error_kind::unexpected, tok, stack_[size_ - 1]);
+  if (size_ == 0) return fail(loaded(t_) ? error_kind::stack_limit : error_kind::no_table, tok, t_.start());
+  if (la < 0 || la > t_.terminals) return fail(error_kind::unknown_terminal, tok, stack_[size_ - 1]);
   return ev_ != nullptr ? run<true>(tok) : run<false>(tok);
 }
 
 namespace {
 
-/// A terminal's name in a message; the end of the input in words.
+/// A symbol's name in a message: the end of the input in words, one that
+/// the table lacks by its number.
 std::string terminal_words(const table& t, symbol a) {
-  return a == 0 ? "konec vstupu" : t.names[static_cast<std::size_t>(a)];
+  if (a == 0) return "konec vstupu";
+  if (a < 0 || static_cast<std::size_t>(a) >= t.names.size()) return "symbol " + std::to_string(a);
+  return t.names[static_cast<std::size_t>(a)];
 }
 
 /// The token found, in words: its terminal, and its text when that says more.
 std::string found_words(const table& t, const syntax_error& e) {
   std::string s = terminal_words(t, e.found);
-  if (e.found == 0 || e.text.empty()) return s;
+  if (e.found <= 0 || !t.is_terminal(e.found) || static_cast<std::size_t>(e.found) >= t.names.size() ||
+      e.text.empty())
+    return s;
   std::string_view word = bare(t.names[static_cast<std::size_t>(e.found)]);
   bool same = word.size() == e.text.size() &&
               std::equal(word.begin(), word.end(), e.text.begin(), [](char a, char b) {
@@ -202,8 +234,11 @@ std::string describe(const table& t, const syntax_error& e) {
       return "chyba syntaxe: zasobnik prekrocil mez " + std::to_string(e.limit) + " polozek u " +
              found_words(t, e);
     case error_kind::table_loop:
-      return "chyba tabulky: rozklad " + t.names[static_cast<std::size_t>(e.top)] +
-             " se zacykli u " + found_words(t, e);
+      return "chyba tabulky: rozklad " + terminal_words(t, e.top) + " se zacykli u " + found_words(t, e);
+    case error_kind::unknown_terminal:
+      return "chyba vstupu: neznamy terminal " + std::to_string(e.found);
+    case error_kind::no_table:
+      return "chyba tabulky: tabulka nema zadne pravidlo";
     case error_kind::unexpected:
       break;
   }

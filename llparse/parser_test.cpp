@@ -105,6 +105,55 @@ TEST_F(TableTest, ASyntaxErrorNamesTheTokenAndWhatTheTableHas) {
   EXPECT_EQ(p.feed({g.find_terminal("end"), "end", 1, 9}), status::rejected);
 }
 
+// What the caller hands in is checked, not trusted: a token of no terminal
+// of the table, an error of symbols the table lacks, a table never loaded.
+TEST_F(TableTest, WhatTheCallerGivesComesBackAsAValue) {
+  table t = table_of(expression_grammar);
+  for (bool with_events : {false, true}) {
+    for (symbol bad : {9999, t.terminals + 1, -1}) {
+      recorder r(t);
+      parser p(t, with_events ? &r : nullptr);
+      EXPECT_EQ(p.feed({t.find_terminal("id"), "id", 1, 1}), status::more);
+      EXPECT_EQ(p.feed({bad, "?", 1, 4}), status::rejected);
+      EXPECT_EQ(p.error().kind, error_kind::unknown_terminal);
+      EXPECT_EQ(p.error().column, 4);
+      EXPECT_EQ(describe(t, p.error()), "chyba vstupu: neznamy terminal " + std::to_string(bad));
+    }
+  }
+  // An error made by the caller, of symbols past the table's.
+  syntax_error e;
+  e.found = 9999;
+  e.text = "x";
+  e.top = -3;
+  e.expected = {0, 70000, t.find_terminal("id")};
+  EXPECT_EQ(describe(t, e), "chyba syntaxe: neocekavany symbol 9999, ocekavano jedno z konec vstupu, symbol 70000, 'id'");
+  e.kind = error_kind::table_loop;
+  EXPECT_EQ(describe(t, e), "chyba tabulky: rozklad symbol -3 se zacykli u symbol 9999");
+  e.kind = error_kind::stack_limit;
+  EXPECT_EQ(describe(table{}, e), "chyba syntaxe: zasobnik prekrocil mez 0 polozek u symbol 9999");
+
+  // A table that load_table did not fill has no rules: every input is refused.
+  table none;
+  EXPECT_EQ(none.rules(), 0);
+  EXPECT_EQ(none.start(), 0);
+  EXPECT_TRUE(none.right_side(1).empty());
+  EXPECT_EQ(none.cell(1, 0), 0);
+  EXPECT_EQ(none.find_terminal("id"), 0);
+  for (bool with_events : {false, true}) {
+    recorder r(none);
+    parser p(none, with_events ? &r : nullptr);
+    EXPECT_EQ(p.feed({0, "", 1, 1}), status::rejected);
+    EXPECT_EQ(p.error().kind, error_kind::no_table);
+    EXPECT_EQ(describe(none, p.error()), "chyba tabulky: tabulka nema zadne pravidlo");
+    p.restart();
+    EXPECT_EQ(p.feed({1, "", 1, 1}), status::rejected);
+  }
+  // Rule numbers past the table's have no right side.
+  EXPECT_TRUE(t.right_side(0).empty());
+  EXPECT_TRUE(t.right_side(t.rules() + 1).empty());
+  EXPECT_EQ(t.right_side(1).size(), 2u);
+}
+
 // The stack grows as the input nests, up to its limit: past it the token at
 // which it would grow is refused, with or without events.
 TEST_F(TableTest, TheStackGrowsUpToItsLimit) {

@@ -537,9 +537,10 @@ std::string_view bare(std::string_view name) {
 }
 
 symbol table::find_terminal(std::string_view name) const {
-  for (symbol a = 1; a <= terminals; ++a)
+  symbol last = std::min<symbol>(terminals, static_cast<symbol>(names.size()) - 1);
+  for (symbol a = 1; a <= last; ++a)
     if (names[static_cast<std::size_t>(a)] == name) return a;
-  for (symbol a = 1; a <= terminals; ++a)
+  for (symbol a = 1; a <= last; ++a)
     if (bare(names[static_cast<std::size_t>(a)]) == name) return a;
   return 0;
 }

@@ -2,6 +2,7 @@
 // the terminal's name, then optionally a tab and its text, then optionally
 // a tab, its line, a tab and its column.
 
+#include <algorithm>
 #include <charconv>
 #include <unordered_map>
 
@@ -24,11 +25,9 @@ long place_number(std::string_view s) {
 /// The reader's state: the terminals by name, its input and its last fault.
 struct token_reader::impl {
   impl(const table& t, reader r) : in(std::move(r)) {
-    for (symbol a = 1; a <= t.terminals; ++a) {
-      const std::string& name = t.names[static_cast<std::size_t>(a)];
-      by_name.emplace(name, a);
-    }
-    for (symbol a = 1; a <= t.terminals; ++a) by_name.emplace(std::string(bare(t.names[static_cast<std::size_t>(a)])), a);
+    symbol last = std::min<symbol>(t.terminals, static_cast<symbol>(t.names.size()) - 1);
+    for (symbol a = 1; a <= last; ++a) by_name.emplace(t.names[static_cast<std::size_t>(a)], a);
+    for (symbol a = 1; a <= last; ++a) by_name.emplace(std::string(bare(t.names[static_cast<std::size_t>(a)])), a);
   }
 
   detail::input in;
@@ -41,6 +40,11 @@ struct token_reader::impl {
     fault = {line, column, std::move(message), 0};
     return false;
   }
+  /// Records the failed read of the stream's input, at `line`; false.
+  bool read_failed(long line) {
+    fault = {line, 1, detail::read_fault(in.io_code), in.io_code};
+    return false;
+  }
 
   /// The next token of the stream, or false at a fault.
   bool next(token& t) {
@@ -48,7 +52,7 @@ struct token_reader::impl {
       in.keep = in.pos;
       if (!in.has()) {
         t = token{0, {}, in.line, 1};
-        return in.io_code == 0 || fail(in.line, 1, detail::read_fault(in.io_code));
+        return in.io_code == 0 || read_failed(in.line);
       }
       // One line, its end left where it is.
       while (true) {
@@ -68,7 +72,7 @@ struct token_reader::impl {
       }
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       if (line.empty()) continue;
-      if (in.io_code != 0) return fail(number, 1, detail::read_fault(in.io_code));
+      if (in.io_code != 0) return read_failed(number);
 
       std::string_view fields[5];
       std::size_t count = 0;
@@ -78,7 +82,7 @@ struct token_reader::impl {
         if (tab == std::string_view::npos) break;
         from = tab + 1;
       }
-      if (count == 3 || count > 4) return fail(number, 1, "chyba vstupu: spatny tvar radku");
+      if (count == 3 || count > 4 || fields[0].empty()) return fail(number, 1, "chyba vstupu: spatny tvar radku");
       auto found = by_name.find(std::string(fields[0]));
       if (found == by_name.end())
         return fail(number, 1, "chyba vstupu: neznamy terminal " + std::string(fields[0]));
@@ -125,7 +129,9 @@ void escape_text(std::string& out, std::string_view text) {
   }
 }
 
-void write_token(std::string& out, const table& t, const token& tok) {
+bool write_token(std::string& out, const table& t, const token& tok) {
+  if (tok.terminal < 1 || !t.is_terminal(tok.terminal) || static_cast<std::size_t>(tok.terminal) >= t.names.size())
+    return false;
   out += t.names[static_cast<std::size_t>(tok.terminal)];
   out += '\t';
   escape_text(out, tok.text);
@@ -134,6 +140,7 @@ void write_token(std::string& out, const table& t, const token& tok) {
   out += '\t';
   out += std::to_string(tok.column);
   out += '\n';
+  return true;
 }
 
 }  // namespace llparse

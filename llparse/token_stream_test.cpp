@@ -51,7 +51,10 @@ TEST_F(TableTest, ATokenStreamRefusesUnknownNamesAndBadPlaces) {
       {"'['\t[\t1\t0", "!1:1 chyba vstupu: spatny tvar radku"},
       {"'['\t[\tx\t2", "!1:1 chyba vstupu: spatny tvar radku"},
       {"'['\t[\t1\t2\t3", "!1:1 chyba vstupu: spatny tvar radku"},
-      {"\t[", "!1:1 chyba vstupu: neznamy terminal "},
+      {"'{'\n\t[", "!2:1 chyba vstupu: spatny tvar radku"},
+      {"'{'\n\t", "!2:1 chyba vstupu: spatny tvar radku"},
+      {"\t\t1\t1", "!1:1 chyba vstupu: spatny tvar radku"},
+      {" ", "!1:1 chyba vstupu: neznamy terminal  "},
   };
   for (const row& r : rows) EXPECT_EQ(read_all(t, r.text).back(), r.fault) << r.text;
 }
@@ -74,6 +77,40 @@ TEST_F(TableTest, WrittenTokensReadBackTheSame) {
     EXPECT_EQ(got.line, want.line);
     EXPECT_EQ(got.column, want.column);
   }
+}
+
+// A read that fails is the run-time error of the stream's input, not a
+// fault of a line.
+TEST_F(TableTest, AFailedReadOfAStreamIsItsRuntimeError) {
+  table t = table_of(json_words);
+  int calls = 0;
+  token_reader in(t, [&calls](char* buf, std::size_t) -> long {
+    if (calls++ > 0) return -5;
+    std::memcpy(buf, "'{'\n", 4);
+    return 4;
+  });
+  token tok;
+  while (in.next(tok) && tok.terminal != 0) {
+  }
+  EXPECT_EQ(in.error().io_code, 5);
+  EXPECT_EQ(in.error().message, "soubor nelze cist (Runtime error 5)");
+  token_reader none(t, [](char*, std::size_t) -> long { return -2; });
+  EXPECT_FALSE(none.next(tok));
+  EXPECT_EQ(none.error().io_code, 2);
+}
+
+// A token of no terminal of the table has no line; a reader of a table
+// without terminals knows no name.
+TEST_F(TableTest, ATokenOfNoTerminalIsNotWritten) {
+  table t = table_of(json_words);
+  std::string stream = "x";
+  for (symbol bad : {0, -1, t.terminals + 1, 9999}) {
+    EXPECT_FALSE(write_token(stream, t, {bad, "a", 1, 1})) << bad;
+    EXPECT_FALSE(write_token(stream, table{}, {1, "a", 1, 1}));
+  }
+  EXPECT_EQ(stream, "x");
+  EXPECT_EQ(read_all(table{}, "'{'"), (lines{"!1:1 chyba vstupu: neznamy terminal '{'"}));
+  EXPECT_EQ(read_all(t, ""), (lines{"end 1:1"}));
 }
 
 // The tokens of the built-in lexer and of its token stream parse alike.

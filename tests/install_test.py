@@ -1,19 +1,23 @@
 #!/usr/bin/env python3
 """Installs a built tree and packages it, then checks what a user gets.
 
-`cmake --install` into a scratch prefix, then `cpack -G DEB` and `dpkg -x`
+`cmake --install --strip` into a scratch prefix, then `cpack -G DEB` and `dpkg -x`
 of the package into a scratch root; the package must hold exactly the
 installed files. In both trees: every program in bin/ runs the whole-program
 chain cases (tests/cases/chain_*) and prints the project's version, each has
 a man page that `man -l` renders without a warning, with every section, every
-option of its --help and exactly the exit codes of its --help. When the tree
-has the parser library, a user's program built with the installed header and
-archive alone reads a table made by the installed programs.
+option of its --help and exactly the exit codes of its --help; the commands
+that the installed examples/README.md gives run the chain on the installed
+examples with the installed programs. When the tree has the parser library,
+the example program of the installed README, built with the flags that
+`pkg-config` gives for the installed llparse.pc alone, answers as the
+installed `llparse --rules` does on a table made by the installed programs.
 """
 import argparse
 import glob
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -22,23 +26,8 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "EXIT STATUS", "EXAMPLES",
             "SEE ALSO"]
-TOOLS = {"man": "man-db", "dpkg": "dpkg", "dpkg-deb": "dpkg", "dpkg-shlibdeps": "dpkg-dev"}
-
-# A user's program: loads a parse table with the installed parser library
-# and prints how many rules its grammar has.
-USER_PROGRAM = r"""
-#include <llparse/llparse.h>
-
-#include <cstdio>
-
-int main(int argc, char** argv) {
-  llparse::table t;
-  llparse::load_error e;
-  if (argc != 2 || !llparse::load_table(argv[1], t, e)) return 1;
-  std::printf("%d rules\n", t.rules());
-  return 0;
-}
-"""
+TOOLS = {"man": "man-db", "dpkg": "dpkg", "dpkg-deb": "dpkg", "dpkg-shlibdeps": "dpkg-dev",
+         "pkg-config": "pkg-config"}
 
 failures = []
 
@@ -127,6 +116,25 @@ def check_page(tree, prog):
 STORE = "default"  # the store of the build under test
 
 
+def check_examples_readme(tree, doc, scratch):
+    """The commands that the installed examples/README.md gives for installed
+    programs run as they stand, the examples' folder named for this tree."""
+    label = os.path.basename(tree)
+    examples = os.path.join(tree, doc, "examples")
+    with open(os.path.join(examples, "README.md")) as f:
+        blocks = re.findall(r"^```sh\n(examples=\S+.*?)^```", f.read(), re.M | re.S)
+    if not blocks:
+        fail(f"{label}: {doc}/examples/README.md has no commands for installed programs")
+        return
+    script = re.sub(r"^examples=\S+", lambda m: "examples=" + shlex.quote(examples), blocks[0], count=1)
+    work = tempfile.mkdtemp(prefix="examples-", dir=scratch)
+    env = dict(os.environ, PATH=os.path.join(tree, "bin") + os.pathsep + os.environ["PATH"])
+    r = run(["bash", "-c", script], cwd=work, env=env)
+    if r.returncode != 0 or "llparse parsed every example program" not in r.stdout:
+        fail(f"{label}: the commands of examples/README.md:\n{script}\nexit code {r.returncode}\n"
+             f"{r.stdout[-2000:]}{r.stderr}")
+
+
 def check_tree(tree, programs, version, doc):
     """Programs, pages, README and the chain in an installed tree."""
     label = os.path.basename(tree)
@@ -150,33 +158,75 @@ def check_tree(tree, programs, version, doc):
         fail(f"{label}: the chain cases with the installed programs:\n{r.stdout}{r.stderr}")
 
 
+def readme_example(readme):
+    """The C++ example of a README: its first cpp block that includes the header."""
+    with open(readme) as f:
+        text = f.read()
+    for block in re.findall(r"^```cpp\n(.*?)^```", text, re.M | re.S):
+        if "#include <llparse/llparse.h>" in block:
+            return block
+    return None
+
+
 def check_library(tree, args, scratch):
-    """A user's program built with the installed header and library alone
-    reads the table that the installed programs make of the Pascal grammar."""
-    work = os.path.join(scratch, "user")
+    """The example of the installed README, built with pkg-config's flags for
+    the installed library alone, answers as the installed llparse --rules
+    does on the examples and on faulty files: the same output, the same
+    line on standard error, the same exit code; without its two arguments
+    it writes its usage alone."""
+    label = os.path.basename(tree)
+    work = os.path.join(scratch, "user-" + label)
     os.makedirs(work)
     shutil.copy(os.path.join(ROOT, "examples/PASCAL.SYN"), work)
     for prog in ("rulexpand", "gramcheck", "lltable"):
         r = run([os.path.join(tree, "bin", prog), "-q"], cwd=work)
         if r.returncode != 0:
-            fail(f"{prog} on PASCAL.SYN: exit code {r.returncode}\n{r.stdout}{r.stderr}")
+            fail(f"{label}: {prog} on PASCAL.SYN: exit code {r.returncode}\n{r.stdout}{r.stderr}")
             return
-    rules = re.search(r"pocet pravidel\s+(\d+)", r.stdout)
-    source = os.path.join(work, "user.cpp")
+    example = readme_example(os.path.join(tree, args.doc, "README.md"))
+    if example is None:
+        fail(f"{label}: the installed README has no C++ example of the library")
+        return
+    source = os.path.join(work, "example.cpp")
     with open(source, "w") as f:
-        f.write(USER_PROGRAM)
-    exe = os.path.join(work, "user")
-    build = [args.cxx, "-std=c++20"] + args.cxx_flags.split() + [
-        "-I", os.path.join(tree, "include"), source,
-        os.path.join(tree, "lib", f"lib{args.library}.a"), "-o", exe]
+        f.write(example)
+    env = dict(os.environ, PKG_CONFIG_PATH=os.path.join(tree, args.libdir, "pkgconfig"))
+    version = run(["pkg-config", "--modversion", args.library], env=env)
+    if version.stdout.strip() != args.version:
+        fail(f"{label}: pkg-config --modversion {args.library}: {version.stdout!r}{version.stderr}, "
+             f"not {args.version}")
+    flags = run(["pkg-config", "--cflags", "--libs", args.library], env=env)
+    if flags.returncode != 0 or "-std=c++20" not in flags.stdout.split():
+        fail(f"{label}: pkg-config --cflags --libs {args.library}: {flags.stdout!r}{flags.stderr}")
+        return
+    exe = os.path.join(work, "example")
+    build = [args.cxx] + args.cxx_flags.split() + [source] + flags.stdout.split() + ["-o", exe]
     r = run(build)
     if r.returncode != 0:
-        fail(f"a user's program does not build with the installed library:\n"
+        fail(f"{label}: the README's example does not build with the installed library:\n"
              f"{' '.join(build)}\n{r.stderr}")
         return
-    r = run([exe, os.path.join(work, "PASCAL.LL1")])
-    if r.returncode != 0 or not rules or r.stdout != f"{rules.group(1)} rules\n":
-        fail(f"a user's program read PASCAL.LL1 with exit code {r.returncode}: {r.stdout!r}")
+    r = run([exe])
+    if r.returncode != 64 or r.stdout or not r.stderr.startswith("usage:"):
+        fail(f"{label}: the example without arguments: exit code {r.returncode}, {r.stdout!r}, {r.stderr!r}")
+    faulty = {"syntax.pas": "program p;\nbegin\n  if x then y := 1 else := 2\nend.\n",
+              "lexical.pas": "program p;\nbegin # end.\n"}
+    for name, text in faulty.items():
+        with open(os.path.join(work, name), "w") as f:
+            f.write(text)
+    examples = sorted(glob.glob(os.path.join(tree, args.doc, "examples", "*.pas")))
+    if not examples:
+        fail(f"{label}: no example program in {args.doc}/examples")
+    llparse = os.path.join(tree, "bin", "llparse")
+    for path in examples + sorted(faulty) + ["none.pas"]:
+        got = run([exe, "PASCAL.LL1", path], cwd=work)
+        want = run([llparse, "--rules", "PASCAL", path], cwd=work)
+        if (got.returncode, got.stdout, got.stderr) != (want.returncode, want.stdout, want.stderr):
+            fail(f"{label}: the example on {os.path.basename(path)}: exit code {got.returncode}, "
+                 f"{len(got.stdout.splitlines())} lines, {got.stderr!r}; llparse --rules: "
+                 f"{want.returncode}, {len(want.stdout.splitlines())} lines, {want.stderr!r}")
+        elif path in faulty and want.returncode != 1:
+            fail(f"{label}: llparse --rules on {path} gave exit code {want.returncode}: {want.stderr!r}")
 
 
 def main():
@@ -189,6 +239,7 @@ def main():
     ap.add_argument("--programs", nargs="+", required=True)
     ap.add_argument("--static", action="store_true", help="the programs are linked statically")
     ap.add_argument("--library", help="the parser library's name, when the tree has one")
+    ap.add_argument("--libdir", default="lib", help="the library folder, below the prefix")
     ap.add_argument("--cxx", help="the compiler for a user's program of the library")
     ap.add_argument("--cxx-flags", default="", help="its flags, as the build links")
     args = ap.parse_args()
@@ -205,11 +256,12 @@ def main():
     scratch = tempfile.mkdtemp(prefix="install-test-")
     try:
         prefix = os.path.join(scratch, "prefix")
-        r = run([args.cmake, "--install", args.build, "--prefix", prefix])
+        r = run([args.cmake, "--install", args.build, "--prefix", prefix, "--strip"])
         if r.returncode != 0:
             fail(f"cmake --install:\n{r.stdout}{r.stderr}")
             return 1
         check_tree(prefix, args.programs, args.version, args.doc)
+        check_examples_readme(prefix, args.doc, scratch)
         if args.library:
             check_library(prefix, args, scratch)
 
@@ -251,6 +303,9 @@ def main():
         if outside:
             fail(f"package files outside /usr: {outside}")
         check_tree(usr, args.programs, args.version, args.doc)
+        check_examples_readme(usr, args.doc, scratch)
+        if args.library:
+            check_library(usr, args, scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     if failures:

@@ -74,7 +74,7 @@ def check(what, got, want):
 
 
 BUILD = ["c++", "cmake", "ninja"]
-TESTS = BUILD + ["python3", "dpkg-shlibdeps", "man", "tmux"]
+TESTS = BUILD + ["python3", "dpkg-shlibdeps", "man", "pkg-config", "tmux"]
 APT = "apt-get -qq "
 SUDO = "sudo env DEBIAN_FRONTEND=noninteractive apt-get -qq "
 
@@ -100,6 +100,9 @@ def install_deps():
         ("the tests: a library dpkg lacks", ["tests"], dict(tools=TESTS, uid=0), 0,
          [APT + "update", APT + "install -y libgtest-dev"], []),
         ("the tests: all there", ["tests"], dict(tools=TESTS, installed=["libgtest-dev"]), 0, [], []),
+        ("the tests: pkg-config missing", ["tests"],
+         dict(tools=[t for t in TESTS if t != "pkg-config"], installed=["libgtest-dev"], uid=0), 0,
+         [APT + "update", APT + "install -y pkg-config"], []),
         ("the CI: clang too", [], dict(tools=TESTS, installed=["libgtest-dev"], uid=0), 0,
          [APT + "update", APT + "install -y clang libclang-rt-dev"], []),
         ("an unknown mode", ["everything"], dict(tools=TESTS), 64, [], ["usage: scripts/install-deps"]),
