@@ -30,6 +30,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests"))
 import grammar_gen  # noqa: E402
+from build_store import store_of  # noqa: E402
 
 # name, kind, arguments, seed; per store
 GRAMMARS = {
@@ -66,13 +67,6 @@ def slope(xs, ys):
     mx, my = sum(lx) / len(lx), sum(ly) / len(ly)
     return sum((a - mx) * (b - my) for a, b in zip(lx, ly)) / sum((a - mx) ** 2 for a in lx)
 
-
-def store_of(bindir):
-    try:
-        with open(os.path.join(bindir, "store")) as f:
-            return f.read().strip() or "default"
-    except FileNotFoundError:
-        return "default"
 
 
 def run_once(cmd, cwd, timeout):

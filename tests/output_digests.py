@@ -24,6 +24,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import grammar_gen  # noqa: E402
+from build_store import store_of  # noqa: E402
 
 DIGESTS = os.path.join(HERE, "digests")
 PASCAL = os.path.join(HERE, "..", "examples", "PASCAL.SYN")
@@ -134,13 +135,6 @@ def digest(parts):
         h.update(data)
     return h.hexdigest()
 
-
-def store_of(bindir):
-    try:
-        with open(os.path.join(bindir, "store")) as f:
-            return f.read().strip()
-    except FileNotFoundError:
-        return "default"
 
 
 def read_record(store):
