@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <span>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "lltable/popis.h"
@@ -39,30 +42,26 @@ std::string terminal(long t) { return t == 0 ? "konec vstupu" : std::string(slov
 /// The chain of rules by which rule r begins with terminal t: r, then a
 /// rule of a nonterminal at r's front, and so on down to a rule where t
 /// itself stands after symbols that can all vanish. The shortest chain is
-/// taken; empty when r does not begin with t.
+/// taken; empty when r does not begin with t. Only nonterminals whose First
+/// holds t are walked, each once.
 std::vector<long> retez_zacatku(const vysvetleni& v, long r, long t) {
-  std::vector<bool> videno(std::size_t(atoms) + 1, false);
-  std::vector<long> pres(std::size_t(atoms) + 1, 0);  // the rule through which a nonterminal was reached
+  std::unordered_map<long, long> pres;  // a reached nonterminal: the rule through which it was reached
   std::deque<long> fronta;
-  videno[std::size_t(leve[r])] = true;
+  pres[leve[r]] = 0;
   // True when t stands at q's front; the nonterminals there that can begin with t are queued.
   auto projdi = [&](long q) {
     for (long k = prave[q]; k < long(prave[q + 1]); ++k) {
       long x = vektor[k];
       if (je_specialni(x)) continue;
       if (je_terminal(x)) return x == t;
-      if (v.m.first[std::size_t(x)].test(std::size_t(t)) && !videno[std::size_t(x)]) {
-        videno[std::size_t(x)] = true;
-        pres[std::size_t(x)] = q;
-        fronta.push_back(x);
-      }
+      if (obsahuje(v.m.first[std::size_t(x)], t) && pres.emplace(x, q).second) fronta.push_back(x);
       if (!v.m.prazdny[std::size_t(x)]) return false;
     }
     return false;
   };
   auto az_k = [&](long q) {
     std::vector<long> cesta{q};
-    while (cesta.back() != r) cesta.push_back(pres[std::size_t(leve[cesta.back()])]);
+    while (cesta.back() != r) cesta.push_back(pres[leve[cesta.back()]]);
     std::reverse(cesta.begin(), cesta.end());
     return cesta;
   };
@@ -79,18 +78,20 @@ std::vector<long> retez_zacatku(const vysvetleni& v, long r, long t) {
 /// The witness that t can follow N: the rules that N (and then the left
 /// side of each) ends, up to a rule where what follows begins with t, or
 /// to the start symbol when t is the end of the input. `konec` tells the
-/// latter. The shortest chain is taken.
+/// latter. The shortest chain is taken. Only left sides whose Follow holds
+/// t are walked, each once: from any other no witness can be reached.
 std::vector<long> retez_za(const vysvetleni& v, long N, long t, bool& konec) {
-  std::vector<bool> videno(std::size_t(atoms) + 1, false);
-  // pres[x] is a rule of x that the nonterminal odkud[x] ends.
-  std::vector<long> pres(std::size_t(atoms) + 1, 0);
-  std::vector<long> odkud(std::size_t(atoms) + 1, 0);
+  /// How a nonterminal was reached: a rule of it that the nonterminal odkud ends.
+  struct krok {
+    long pres, odkud;
+  };
+  std::unordered_map<long, krok> kudy;
   std::deque<long> fronta{N};
-  videno[std::size_t(N)] = true;
+  kudy[N] = {0, 0};
   auto cesta_k = [&](long x, long posledni) {
     std::vector<long> cesta;
     if (posledni > 0) cesta.push_back(posledni);
-    for (; x != N; x = odkud[std::size_t(x)]) cesta.push_back(pres[std::size_t(x)]);
+    for (; x != N; x = kudy[x].odkud) cesta.push_back(kudy[x].pres);
     std::reverse(cesta.begin(), cesta.end());
     return cesta;
   };
@@ -102,16 +103,14 @@ std::vector<long> retez_za(const vysvetleni& v, long N, long t, bool& konec) {
       konec = true;
       return cesta_k(x, 0);
     }
-    const std::vector<long>& kde = v.vyskyty[std::size_t(x)];
+    std::span<const std::int32_t> kde = v.vyskyty[std::size_t(x)];
+    std::span<const std::int32_t> pozice = v.pozice[std::size_t(x)];
     for (std::size_t i = 0; i < kde.size(); ++i) {
-      bool prazdny = false;
-      terminaly f = first_zbytku(v.m, kde[i], v.pozice[std::size_t(x)][i] + 1, prazdny);
-      if (t > 0 && f.test(std::size_t(t))) return cesta_k(x, kde[i]);
+      if (t > 0 && zbytek_zacina(v.m, kde[i], pozice[i] + 1, t)) return cesta_k(x, kde[i]);
       long p = leve[kde[i]];
-      if (prazdny && !videno[std::size_t(p)]) {
-        videno[std::size_t(p)] = true;
-        pres[std::size_t(p)] = kde[i];
-        odkud[std::size_t(p)] = x;
+      if (obsahuje(v.m.follow[std::size_t(p)], t) && !kudy.contains(p) &&
+          zbytek_mizi(v.m, kde[i], pozice[i] + 1)) {
+        kudy[p] = {kde[i], x};
         fronta.push_back(p);
       }
     }
@@ -129,9 +128,8 @@ bool je_generovany(std::string_view w) {
 /// left side is not generated: the bracket of the SYN text and its rule.
 std::vector<long> kde_stoji(const vysvetleni& v, long N) {
   std::vector<long> cesta;
-  std::vector<bool> videno(std::size_t(atoms) + 1, false);
-  for (long x = N; je_generovany(slovo[x].view()) && !videno[std::size_t(x)];) {
-    videno[std::size_t(x)] = true;
+  std::unordered_set<long> videno;
+  for (long x = N; je_generovany(slovo[x].view()) && videno.insert(x).second;) {
     long kde = 0;
     for (long r : v.vyskyty[std::size_t(x)])
       if (leve[r] != x) {
@@ -167,17 +165,20 @@ vysvetleni priprav_vysvetleni() {
   platform::place here("priprav_vysvetleni");
   vysvetleni v;
   v.m = spocitej_mnoziny();
-  std::size_t n = std::size_t(atoms) + 1;
-  v.pravidla.assign(n, {});
-  v.vyskyty.assign(n, {});
-  v.pozice.assign(n, {});
+  std::size_t n = std::size_t(long(atoms)) + 1;
+  std::vector<std::int32_t> leve_strany, pravidla, symboly, vyskyty, pozice;
   for (long r = 1; r <= pravidel; ++r) {
-    v.pravidla[std::size_t(leve[r])].push_back(r);
+    leve_strany.push_back(std::int32_t(long(leve[r])));
+    pravidla.push_back(std::int32_t(r));
     for (long k = prave[r]; k < long(prave[r + 1]); ++k) {
-      v.vyskyty[std::size_t(vektor[k])].push_back(r);
-      v.pozice[std::size_t(vektor[k])].push_back(k - long(prave[r]));
+      symboly.push_back(std::int32_t(long(vektor[k])));
+      vyskyty.push_back(std::int32_t(r));
+      pozice.push_back(std::int32_t(k - long(prave[r])));
     }
   }
+  v.pravidla = seskup(n, leve_strany, pravidla);
+  v.vyskyty = seskup(n, symboly, vyskyty);
+  v.pozice = seskup(n, symboly, pozice);
   return v;
 }
 
@@ -188,15 +189,8 @@ void vysvetli_konflikt(const vysvetleni& v, const pek& a, const pek& b) {
   long N = a.net, t = a.ter;
   // How each rule comes to the entry: it begins with t, or it derives
   // the empty string and t can follow N.
-  auto zacina = [&](long r) {
-    bool prazdny = false;
-    return t > 0 && first_zbytku(v.m, r, 0, prazdny).test(std::size_t(t));
-  };
-  auto mizi = [&](long r) {
-    bool prazdny = false;
-    first_zbytku(v.m, r, 0, prazdny);
-    return prazdny && v.m.follow[std::size_t(N)].test(std::size_t(t));
-  };
+  auto zacina = [&](long r) { return t > 0 && zbytek_zacina(v.m, r, 0, t); };
+  auto mizi = [&](long r) { return zbytek_mizi(v.m, r, 0) && obsahuje(v.m.follow[std::size_t(N)], t); };
   long r1 = a.prav, r2 = b.prav;
   std::string za = " a " + terminal(t) + " muze nasledovat za " + std::string(slovo[N].view());
   if (zacina(r1) && zacina(r2)) {

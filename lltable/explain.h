@@ -2,8 +2,6 @@
 // Explanations of conflicts: which two rules collide on a terminal, why,
 // and the rules that show it.
 
-#include <vector>
-
 #include "common/glob_var.h"
 #include "lltable/sets.h"
 
@@ -13,9 +11,9 @@ namespace lltable {
 /// where every nonterminal stands.
 struct vysvetleni {
   mnoziny m;
-  std::vector<std::vector<long>> pravidla;  ///< per atom: the rules it is the left side of
-  std::vector<std::vector<long>> vyskyty;   ///< per atom: the rules it stands in, once per occurrence
-  std::vector<std::vector<long>> pozice;    ///< beside vyskyty: its position there, from 0
+  seznamy pravidla;  ///< per atom: the rules it is the left side of
+  seznamy vyskyty;   ///< per atom: the rules it stands in, once per occurrence
+  seznamy pozice;    ///< beside vyskyty: its position there, from 0
 };
 
 /// Computes the sets of the grammar in the store and indexes it.

@@ -54,6 +54,19 @@ TEST_F(Explain, FirstFollowShowsWhereTheTerminalFollowsTheNonterminal) {
             "   za n : 2: m => 'a' n ; 1: s => m 'b'\n");
 }
 
+TEST_F(Explain, TheFollowWitnessPassesOverALeftSideTheTerminalCannotFollow) {
+  // n ends the rules of p and q; 'b' can follow q only, so the witness goes
+  // through q's rule though p's comes first.
+  EXPECT_EQ(vysvetlene("s => 'x' p 'a' | 'y' q 'b' # p => n # q => n # n => 'b' | #"),
+            " Testuji tabulku \n"
+            "n -> 'b'\n"
+            "   'b'->5 ('b' )\n"
+            "   'b'->6 ()\n"
+            "   First/Follow : pravidlo 6 odvodi prazdny retezec a 'b' muze nasledovat za n\n"
+            "   5: n => 'b'\n"
+            "   za n : 4: q => n ; 2: s => 'y' q 'b'\n");
+}
+
 TEST_F(Explain, FollowFollowAtTheEndOfTheInputEndsWithTheStartSymbol) {
   EXPECT_EQ(vysvetlene("s => 'x' a # a => b | # b => 'y' | #"),
             " Testuji tabulku \n"

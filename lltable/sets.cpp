@@ -1,5 +1,7 @@
 #include "lltable/sets.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "platform/runtime.h"
@@ -8,79 +10,294 @@ using namespace glob_var;
 
 namespace lltable {
 
+bool obsahuje(const terminaly& s, long t) {
+  return t >= 0 && t <= UINT16_MAX && std::binary_search(s.begin(), s.end(), std::uint16_t(t));
+}
+
+seznamy seskup(std::size_t n, const std::vector<std::int32_t>& klice,
+               const std::vector<std::int32_t>& hodnoty) {
+  seznamy s;
+  s.od.assign(n + 1, 0);
+  for (std::int32_t k : klice) ++s.od[std::size_t(k) + 1];
+  for (std::size_t k = 0; k < n; ++k) s.od[k + 1] += s.od[k];
+  s.prvky.resize(hodnoty.size());
+  std::vector<std::int32_t> dalsi(s.od.begin(), s.od.end() - 1);
+  for (std::size_t i = 0; i < klice.size(); ++i)
+    s.prvky[std::size_t(dalsi[std::size_t(klice[i])]++)] = hodnoty[i];
+  return s;
+}
+
 bool je_terminal(long x) { return x <= terms; }
 
 bool je_specialni(long x) { return x > terms && slovo[x].first() == '['; }
 
-terminaly first_zbytku(const mnoziny& m, long r, long od, bool& prazdny) {
-  terminaly f;
+bool zbytek_zacina(const mnoziny& m, long r, long od, long t) {
   for (long k = long(prave[r]) + od; k < long(prave[r + 1]); ++k) {
     long x = vektor[k];
     if (je_specialni(x)) continue;
-    if (je_terminal(x)) {
-      f.set(std::size_t(x));
-      prazdny = false;
-      return f;
-    }
-    f |= m.first[std::size_t(x)];
-    if (!m.prazdny[std::size_t(x)]) {
-      prazdny = false;
-      return f;
+    if (je_terminal(x)) return x == t;
+    if (obsahuje(m.first[std::size_t(x)], t)) return true;
+    if (!m.prazdny[std::size_t(x)]) return false;
+  }
+  return false;
+}
+
+bool zbytek_mizi(const mnoziny& m, long r, long od) {
+  for (long k = long(prave[r]) + od; k < long(prave[r + 1]); ++k) {
+    long x = vektor[k];
+    if (je_specialni(x)) continue;
+    if (je_terminal(x) || !m.prazdny[std::size_t(x)]) return false;
+  }
+  return true;
+}
+
+namespace {
+
+/// The least sets F with F(x) holding the terminals of vlastni[x] (in any
+/// order, repeats allowed) and F(y) for every edge x -> y, for terminals
+/// below `hodnot`. The strongly connected parts of the edges are found by
+/// Tarjan's method, without recursion; when a part is complete, the parts
+/// it leads to are, and each member gets the union of its members' own
+/// sets and of the sets they lead to. Each set is held in exactly its size.
+std::vector<terminaly> uzaver(std::vector<terminaly> vlastni, const seznamy& hrany, std::size_t hodnot) {
+  const auto n = std::int32_t(vlastni.size());
+  std::vector<std::int32_t> poradi(std::size_t(n), 0);    // when it was reached, from 1; 0 not yet
+  std::vector<std::int32_t> nejnizsi(std::size_t(n), 0);  // the earliest reached it leads back to
+  std::vector<std::int32_t> cast(std::size_t(n), 0);      // its part, from 1, once complete
+  std::vector<std::int32_t> zasobnik;                     // reached, its part not yet complete
+  struct ram {
+    std::int32_t x;      // the node
+    std::int32_t hrana;  // its next edge
+  };
+  std::vector<ram> volani;
+  std::vector<std::int32_t> razitko(hodnot, 0);  // the last part a terminal was taken into
+  std::int32_t dosazeno = 0, casti = 0;
+  terminaly spolecna;
+  auto dosahni = [&](std::int32_t x) {
+    poradi[std::size_t(x)] = nejnizsi[std::size_t(x)] = ++dosazeno;
+    zasobnik.push_back(x);
+    volani.push_back({x, hrany.od[std::size_t(x)]});
+  };
+  auto pridej = [&](const terminaly& s) {
+    for (std::uint16_t t : s)
+      if (razitko[t] != casti) {
+        razitko[t] = casti;
+        spolecna.push_back(t);
+      }
+  };
+  for (std::int32_t koren = 0; koren < n; ++koren) {
+    if (poradi[std::size_t(koren)] != 0) continue;
+    dosahni(koren);
+    while (!volani.empty()) {
+      const std::int32_t x = volani.back().x;
+      std::int32_t& hrana = volani.back().hrana;
+      if (hrana < hrany.od[std::size_t(x) + 1]) {
+        std::int32_t y = hrany.prvky[std::size_t(hrana++)];
+        if (poradi[std::size_t(y)] == 0)
+          dosahni(y);
+        else if (cast[std::size_t(y)] == 0)
+          nejnizsi[std::size_t(x)] = std::min(nejnizsi[std::size_t(x)], poradi[std::size_t(y)]);
+        continue;
+      }
+      volani.pop_back();
+      if (!volani.empty()) {
+        std::int32_t& nad = nejnizsi[std::size_t(volani.back().x)];
+        nad = std::min(nad, nejnizsi[std::size_t(x)]);
+      }
+      if (nejnizsi[std::size_t(x)] != poradi[std::size_t(x)]) continue;
+      // x was reached first of its part, whose members stand above it on the stack.
+      ++casti;
+      std::size_t dno = zasobnik.size();
+      do cast[std::size_t(zasobnik[--dno])] = casti;
+      while (zasobnik[dno] != x);
+      spolecna.clear();
+      for (std::size_t i = dno; i < zasobnik.size(); ++i) {
+        std::int32_t clen = zasobnik[i];
+        pridej(vlastni[std::size_t(clen)]);
+        for (std::int32_t y : hrany[std::size_t(clen)])
+          if (cast[std::size_t(y)] != casti) pridej(vlastni[std::size_t(y)]);
+      }
+      std::sort(spolecna.begin(), spolecna.end());
+      for (std::size_t i = dno; i < zasobnik.size(); ++i)
+        vlastni[std::size_t(zasobnik[i])] = terminaly(spolecna.begin(), spolecna.end());
+      zasobnik.resize(dno);
     }
   }
-  prazdny = true;
-  return f;
+  return vlastni;
 }
+
+/// The atoms that derive the empty string: a rule vanishes once every
+/// symbol of it is known to, each occurrence counted down once.
+std::vector<bool> prazdne(std::size_t n) {
+  std::vector<bool> prazdny(n, false);
+  // Per rule: its symbols not yet known to vanish, -1 when a terminal stands in it.
+  std::vector<std::int32_t> zbyva(std::size_t(long(pravidel)) + 1, 0);
+  std::vector<std::int32_t> symboly, pravidla_vyskytu, fronta;
+  auto mizi = [&](long a) {
+    if (prazdny[std::size_t(a)]) return;
+    prazdny[std::size_t(a)] = true;
+    fronta.push_back(std::int32_t(a));
+  };
+  for (long r = 1; r <= pravidel; ++r) {
+    std::int32_t& z = zbyva[std::size_t(r)];
+    for (long k = prave[r]; k < long(prave[r + 1]); ++k) {
+      long x = vektor[k];
+      if (je_specialni(x)) continue;
+      if (je_terminal(x)) {
+        z = -1;
+        break;
+      }
+      ++z;
+      symboly.push_back(std::int32_t(x));
+      pravidla_vyskytu.push_back(std::int32_t(r));
+    }
+    if (z == 0) mizi(leve[r]);
+  }
+  seznamy vyskyty = seskup(n, symboly, pravidla_vyskytu);
+  while (!fronta.empty()) {
+    std::int32_t a = fronta.back();
+    fronta.pop_back();
+    for (std::int32_t r : vyskyty[std::size_t(a)])
+      if (zbyva[std::size_t(r)] > 0 && --zbyva[std::size_t(r)] == 0) mizi(leve[r]);
+  }
+  return prazdny;
+}
+
+/// Adds the terminals of the ascending set `co` to the ascending set `kam`;
+/// `pomocna` is scratch space.
+void pripoj(terminaly& kam, const terminaly& co, terminaly& pomocna) {
+  if (kam.empty()) {
+    kam = co;
+    return;
+  }
+  pomocna.clear();
+  std::set_union(kam.begin(), kam.end(), co.begin(), co.end(), std::back_inserter(pomocna));
+  if (pomocna.size() != kam.size()) kam.assign(pomocna.begin(), pomocna.end());
+}
+
+/// First of every atom: the terminal a rule begins with behind symbols
+/// that can vanish, and First of each nonterminal there up to the first
+/// that cannot.
+std::vector<terminaly> first_mnoziny(const std::vector<bool>& prazdny, std::size_t n, std::size_t hodnot) {
+  std::vector<terminaly> vlastni(n);
+  std::vector<std::int32_t> z, k_cemu;
+  for (long r = 1; r <= pravidel; ++r) {
+    long A = leve[r];
+    for (long k = prave[r]; k < long(prave[r + 1]); ++k) {
+      long x = vektor[k];
+      if (je_specialni(x)) continue;
+      if (je_terminal(x)) {
+        vlastni[std::size_t(A)].push_back(std::uint16_t(x));
+        break;
+      }
+      z.push_back(std::int32_t(A));
+      k_cemu.push_back(std::int32_t(x));
+      if (!prazdny[std::size_t(x)]) break;
+    }
+  }
+  return uzaver(std::move(vlastni), seskup(n, z, k_cemu), hodnot);
+}
+
+/// Follow of every atom: what begins the rest of a rule behind an
+/// occurrence, and when that rest can vanish, Follow of the rule's left
+/// side; 0 after the start symbol. Each rule is walked from its end,
+/// knowing what begins the rest behind the symbol at hand: nothing, a
+/// terminal, First of one nonterminal (kept as a reference, so that an
+/// occurrence costs the same however large that First is, and a nonterminal
+/// followed by the same one in many rules takes its First once), or the
+/// union of several, built as the walk passes nonterminals that can vanish.
+std::vector<terminaly> follow_mnoziny(const mnoziny& m, std::size_t n, std::size_t hodnot) {
+  enum class zacatek { nic, terminal, first, sjednoceni };
+  std::vector<std::int32_t> z_primo, primo;    // a nonterminal, a terminal that follows it
+  std::vector<std::int32_t> z_odkazu, odkazy;  // a nonterminal, one whose First follows it
+  std::vector<std::int32_t> z_konce, konce;    // a nonterminal, the left side of a rule it ends
+  std::vector<terminaly> sjednoceni(n);        // unions that follow it, ascending
+  terminaly jeden(1), spojene, pomocna;
+  for (long r = 1; r <= pravidel; ++r) {
+    long A = leve[r];
+    zacatek za = zacatek::nic;
+    long co = 0;        // the terminal, or the nonterminal whose First begins the rest
+    bool konci = true;  // the rest can vanish
+    for (long k = long(prave[r + 1]) - 1; k >= long(prave[r]); --k) {
+      long B = vektor[k];
+      if (je_specialni(B)) continue;
+      if (je_terminal(B)) {
+        za = zacatek::terminal;
+        co = B;
+        konci = false;
+        continue;
+      }
+      switch (za) {
+        case zacatek::terminal:
+          z_primo.push_back(std::int32_t(B));
+          primo.push_back(std::int32_t(co));
+          break;
+        case zacatek::first:
+          z_odkazu.push_back(std::int32_t(B));
+          odkazy.push_back(std::int32_t(co));
+          break;
+        case zacatek::sjednoceni:
+          pripoj(sjednoceni[std::size_t(B)], spojene, pomocna);
+          break;
+        case zacatek::nic:
+          break;
+      }
+      if (konci) {
+        z_konce.push_back(std::int32_t(B));
+        konce.push_back(std::int32_t(A));
+      }
+      const terminaly& fb = m.first[std::size_t(B)];
+      if (!m.prazdny[std::size_t(B)] || za == zacatek::nic) {
+        za = zacatek::first;
+        co = B;
+        konci = konci && m.prazdny[std::size_t(B)];
+      } else if (!fb.empty()) {
+        jeden[0] = std::uint16_t(co);
+        const terminaly& dosud = za == zacatek::terminal ? jeden
+                                 : za == zacatek::first  ? m.first[std::size_t(co)]
+                                                         : spojene;
+        pomocna.clear();
+        std::set_union(dosud.begin(), dosud.end(), fb.begin(), fb.end(), std::back_inserter(pomocna));
+        spojene.swap(pomocna);
+        za = zacatek::sjednoceni;
+      }
+    }
+  }
+  // Each nonterminal's own part: its unions, its terminals and the First
+  // sets it refers to, each set taken once.
+  seznamy po_primo = seskup(n, z_primo, primo), po_odkazech = seskup(n, z_odkazu, odkazy);
+  std::vector<terminaly> vlastni(n);
+  std::vector<std::int32_t> vzato(n, -1), razitko(hodnot, -1);
+  for (std::size_t B = 0; B < n; ++B) {
+    terminaly& s = vlastni[B];
+    s = std::move(sjednoceni[B]);
+    auto pridej = [&](std::uint16_t t) {
+      if (razitko[t] == std::int32_t(B)) return;
+      razitko[t] = std::int32_t(B);
+      s.push_back(t);
+    };
+    for (std::uint16_t t : s) razitko[t] = std::int32_t(B);
+    for (std::int32_t t : po_primo[B]) pridej(std::uint16_t(t));
+    for (std::int32_t C : po_odkazech[B])
+      if (vzato[std::size_t(C)] != std::int32_t(B)) {
+        vzato[std::size_t(C)] = std::int32_t(B);
+        for (std::uint16_t t : m.first[std::size_t(C)]) pridej(t);
+      }
+  }
+  if (pravidel > 0) vlastni[std::size_t(long(leve[1]))].push_back(0);
+  return uzaver(std::move(vlastni), seskup(n, z_konce, konce), hodnot);
+}
+
+}  // namespace
 
 mnoziny spocitej_mnoziny() {
   platform::place here("spocitej_mnoziny");
   mnoziny m;
-  std::size_t n = std::size_t(atoms) + 1;
-  m.prazdny.assign(n, false);
-  m.first.assign(n, {});
-  m.follow.assign(n, {});
-  // Nullable and First together: a rule adds what its right side begins with.
-  for (bool zmena = true; zmena;) {
-    zmena = false;
-    for (long r = 1; r <= pravidel; ++r) {
-      std::size_t A = leve[r];
-      bool prazdny = false;
-      terminaly f = first_zbytku(m, r, 0, prazdny);
-      if (prazdny && !m.prazdny[A]) m.prazdny[A] = zmena = true;
-      if ((f & ~m.first[A]).any()) {
-        m.first[A] |= f;
-        zmena = true;
-      }
-    }
-  }
-  // Follow: what begins the rest of a rule after an occurrence, and when
-  // that rest can vanish, what follows the rule's left side; each rule is
-  // walked from its end, carrying what can follow the symbol at hand.
-  if (pravidel > 0) m.follow[leve[1]].set(0);
-  for (bool zmena = true; zmena;) {
-    zmena = false;
-    for (long r = 1; r <= pravidel; ++r) {
-      terminaly za = m.follow[leve[r]];
-      for (long k = long(prave[r + 1]) - 1; k >= long(prave[r]); --k) {
-        long B = vektor[k];
-        if (je_specialni(B)) continue;
-        if (je_terminal(B)) {
-          za.reset();
-          za.set(std::size_t(B));
-          continue;
-        }
-        terminaly& fw = m.follow[std::size_t(B)];
-        if ((za & ~fw).any()) {
-          fw |= za;
-          zmena = true;
-        }
-        if (m.prazdny[std::size_t(B)])
-          za |= m.first[std::size_t(B)];
-        else
-          za = m.first[std::size_t(B)];
-      }
-    }
-  }
+  const std::size_t n = std::size_t(long(atoms)) + 1;
+  const std::size_t hodnot = std::size_t(long(terms)) + 1;
+  m.prazdny = prazdne(n);
+  m.first = first_mnoziny(m.prazdny, n, hodnot);
+  m.follow = follow_mnoziny(m, n, hodnot);
   return m;
 }
 
@@ -90,17 +307,19 @@ namespace {
 /// terminals of its set, the end of the input written as "(konec)".
 void pis_blok(const char* nadpis, const std::vector<terminaly>& sady, std::size_t sirka) {
   stdout_.writeln(nadpis);
+  std::string radek;
   for (long N = long(terms) + long(specs) + 1; N <= atoms; ++N) {
-    std::string radek(slovo[N].view());
+    radek.assign(slovo[N].view());
     radek.resize(sirka, ' ');
     radek += " :";
-    const terminaly& s = sady[std::size_t(N)];
-    if (s.test(0)) radek += " (konec)";
-    for (long t = 1; t <= terms; ++t)
-      if (s.test(std::size_t(t))) {
+    for (std::uint16_t t : sady[std::size_t(N)]) {
+      if (t == 0) {
+        radek += " (konec)";
+      } else {
         radek += ' ';
         radek += slovo[t].view();
       }
+    }
     stdout_.writeln(radek);
   }
 }

@@ -16,6 +16,9 @@ Kinds (each writes one file, in general notation when its name ends in
                     in cycles
   chain N           N + 1 nullable nonterminals, each the first symbol of
                     the one before
+  conflicts N       N nonterminals, one in eight nullable, whose
+                    alternatives begin with terminals of a window of twelve,
+                    so that about one nonterminal in seven has a conflict
   wide N T          N nonterminals and T terminals whose LL(1) table has
                     about 2.5 N entries spread over the terminals; always
                     in general notation (Wide also makes sentences of it)
@@ -429,6 +432,40 @@ def chain(n, rng):
     return g
 
 
+def conflicts(n, rng):
+    """n nonterminals in a line, each using the next and a few just below
+    it (so no left recursion and no unreachable one); their alternatives
+    begin and mostly end with terminals of a window of twelve that moves
+    along the line, so that alternatives often begin alike; one in eight
+    can vanish. About 2.1 n rules and 6.4 n right-side symbols: n = 300 fits
+    the default store, n = 10000 the large one."""
+    ts = names(max(12, n // 7), rng, "t", quote=True)
+    nts = names(n, rng, "n")
+    g = Grammar()
+    for a in range(n):
+        window = [ts[(a + k) % len(ts)] for k in range(12)]
+        alts = []
+        for _ in range(1 + rng.below(3)):
+            rhs = [window[rng.below(12)]] if rng.chance(0.8) else []
+            for _ in range(rng.below(3)):
+                if rng.chance(0.5):
+                    rhs.append(window[rng.below(12)])
+                elif a + 2 < n:
+                    rhs.append(nts[min(n - 1, a + 2 + rng.below(30))])
+            alts.append(rhs)
+        if rng.chance(0.125):
+            alts.append([])
+        if a + 1 < n:
+            alt = alts[rng.below(len(alts))]
+            lo = 1 if alt else 0
+            alt.insert(lo + rng.below(len(alt) - lo + 1), nts[a + 1])
+        for alt in alts:
+            if alt and rng.chance(0.9):
+                alt.append(window[rng.below(12)])
+        g.rules.extend((nts[a], rhs) for rhs in alts)
+    return g
+
+
 def spoil(g, fault, rng):
     """Makes a plain grammar faulty in one way."""
     start = g.rules[0][0]
@@ -469,6 +506,8 @@ def generate(kind, args, seed=1, fault=None, syn=False):
         g = cycles(int(args[0]), rng)
     elif kind == "chain":
         g = chain(int(args[0]), rng)
+    elif kind == "conflicts":
+        g = conflicts(int(args[0]), rng)
     else:
         raise SystemExit("unknown kind: " + kind)
     if fault:

@@ -19,19 +19,13 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import grammar_gen  # noqa: E402
+from build_store import store_of  # noqa: E402
 
 # nonterminals, terminals, tokens of the sentence: the large store's grammar
 # fills its right-side vector (2.5 rules and 4.5 symbols a nonterminal); its
 # table has 36000 columns and 14500 rows.
 SIZES = {"default": (200, 450, 2000), "large": (14500, 36000, 50000)}
 
-
-def store_of(bindir):
-    try:
-        with open(os.path.join(bindir, "store")) as f:
-            return f.read().strip() or "default"
-    except FileNotFoundError:
-        return "default"
 
 
 def main():

@@ -24,6 +24,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import grammar_gen  # noqa: E402
+from build_store import store_of  # noqa: E402
 
 DIGESTS = os.path.join(HERE, "digests")
 PASCAL = os.path.join(HERE, "..", "examples", "PASCAL.SYN")
@@ -34,6 +35,11 @@ CHECK = ["gramcheck g.snt", "lltable g.syn"]
 CHECK_FAULTY = ["gramcheck g.snt", "lltable g.$$$"]
 # Both programs once more on what they wrote: the symbol table and the table file.
 RELOAD = CHECK + ["gramcheck g.sym", "lltable g.ll1"]
+# lltable's sets and explanations, from the symbol table and from the table file.
+SETS = ["gramcheck g.snt", "lltable --sets --explain g.syn", "lltable --sets --explain g.ll1"]
+SETS_CHAIN = CHAIN[:2] + ["lltable --sets --explain g.syn"]
+# In the large store once, from the symbol table.
+SETS_LARGE = SETS[:2]
 
 
 def grammars(store):
@@ -65,6 +71,15 @@ def grammars(store):
         "table_6001": (g("table", [6001], 19), "g.snt", CHECK, False),
         "chain_nullable_201": (g("chain", [200], 32), "g.snt", CHECK, False),
         "shaped_600": (g("shaped", [600], 20), "g.syn", CHAIN, False),
+        "sets_pascal": (pascal, "g.syn", SETS_CHAIN, True),
+        "sets_shaped_300": (g("shaped", [300], 5), "g.syn", SETS_CHAIN, True),
+        "sets_cycles_990": (g("cycles", [990], 7), "g.snt", SETS, True),
+        "sets_fill_default": (g("fill", [700, 999, 1999], 8), "g.snt", SETS, True),
+        "sets_table_95": (g("table", [5700], 10), "g.snt", SETS, True),
+        "sets_chain": (g("chain", [190], 30), "g.snt", SETS, True),
+        "sets_conflicts_300": (g("conflicts", [300], 33), "g.snt", SETS, True),
+        "sets_unproductive": (g("fill", [300, 400, 800], 29, "unproductive"), "g.snt",
+                              ["gramcheck g.snt", "lltable --sets --explain g.$$$"], True),
     }
     if store == "large":
         items.update({
@@ -78,6 +93,12 @@ def grammars(store):
             "large_chain": (g("chain", [32000], 31), "g.snt", CHECK, False),
             "large_undefined": (g("fill", [40000, 50000, 60000], 28, "undefined"), "g.snt",
                                 CHECK_FAULTY, False),
+            "sets_large_fill": (g("fill", [65535, 65534, 65534], 21), "g.snt", SETS_LARGE, False),
+            "sets_large_table_95": (g("table", [62258], 23), "g.snt", SETS_LARGE, False),
+            "sets_large_cycles": (g("cycles", [20000], 27), "g.snt", SETS_LARGE, False),
+            "sets_large_chain": (g("chain", [32000], 31), "g.snt", SETS_LARGE, False),
+            "sets_large_shaped": (g("shaped", [6000], 26), "g.syn", SETS_CHAIN, False),
+            "sets_large_conflicts": (g("conflicts", [10000], 34), "g.snt", SETS_LARGE, False),
             "large_words_over": ("".join("a%d => b%d c%d #\r\n" % (i, i, i) for i in range(0, 65536, 3)),
                                  "g.snt", CHECK, False),
         })
@@ -114,13 +135,6 @@ def digest(parts):
         h.update(data)
     return h.hexdigest()
 
-
-def store_of(bindir):
-    try:
-        with open(os.path.join(bindir, "store")) as f:
-            return f.read().strip()
-    except FileNotFoundError:
-        return "default"
 
 
 def read_record(store):

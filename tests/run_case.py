@@ -34,18 +34,13 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from build_store import store_of  # noqa: E402
+
 CONTROL = {"stdout", "exit", "stderr"}
 SKIPPED = 77
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-
-def build_store(bindir):
-    """The store the build was configured with."""
-    try:
-        with open(os.path.join(bindir, "store")) as f:
-            return f.read().strip() or "default"
-    except FileNotFoundError:
-        return "default"
 
 
 def snapshot(root):
@@ -206,7 +201,7 @@ def main():
     ap.add_argument("cases", nargs="+")
     args = ap.parse_args()
     bindir = os.path.abspath(args.bin)
-    store = args.store or build_store(bindir)
+    store = args.store or store_of(bindir)
     results = [run(bindir, os.path.abspath(c), args.update, store) for c in args.cases]
     failed = [r for r in results if r not in (0, SKIPPED)]
     sys.exit(max(failed) if failed else SKIPPED if all(r == SKIPPED for r in results) else 0)

@@ -17,6 +17,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import grammar_gen  # noqa: E402
+from build_store import store_of  # noqa: E402
 
 # words, rules, right-side symbols, table entries
 CAPACITY = {"default": (700, 999, 1999, 6000), "large": (65535, 65534, 65534, 65535)}
@@ -29,13 +30,6 @@ def many_words(count):
         out.append("a%d => b%d c%d #\r\n" % (i, i, i))
     return "".join(out)
 
-
-def store_of(bindir):
-    try:
-        with open(os.path.join(bindir, "store")) as f:
-            return f.read().strip()
-    except FileNotFoundError:
-        return "default"
 
 
 def main():
