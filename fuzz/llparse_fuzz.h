@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "llparse/llparse.h"
 
@@ -53,6 +54,19 @@ void parse_twice(parse_with run, std::size_t limit, const llparse::table& t) {
       (slow.error().line != fast.error().line || slow.error().column != fast.error().column ||
        llparse::describe(t, slow.error()) != llparse::describe(t, fast.error())))
     std::abort();
+}
+
+/// Parses the list of tokens `list` twice with table `t`, as parse_twice does.
+inline void parse_list_twice(const std::vector<llparse::token>& list, std::size_t limit,
+                             const llparse::table& t) {
+  parse_twice(
+      [&](llparse::parser& p, llparse::lex_error& fault) {
+        fault = {};
+        for (const llparse::token& tok : list)
+          if (llparse::status s = p.feed(tok); s != llparse::status::more) return s;
+        return llparse::status::more;
+      },
+      limit, t);
 }
 
 }  // namespace llparse_fuzz

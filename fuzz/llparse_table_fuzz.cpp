@@ -90,13 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<llparse::token> list;
   for (long column = 1; in.at < in.size; ++column) list.push_back({in.next() % (t.terminals + 1), "x", 1, column});
   list.push_back({0, {}, 1, static_cast<long>(list.size()) + 1});
-  llparse_fuzz::parse_twice(
-      [&](llparse::parser& p, llparse::lex_error& fault) {
-        fault = {};
-        for (const llparse::token& tok : list)
-          if (llparse::status s = p.feed(tok); s != llparse::status::more) return s;
-        return llparse::status::more;
-      },
-      limit, t);
+  llparse_fuzz::parse_list_twice(list, limit, t);
   return 0;
 }

@@ -19,14 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 1; i < size; ++i)
       list.push_back({data[i] % (t.terminals + 1), "x", 1, static_cast<long>(i)});
     list.push_back({0, {}, 1, static_cast<long>(size)});
-    llparse_fuzz::parse_twice(
-        [&](llparse::parser& p, llparse::lex_error& fault) {
-          fault = {};
-          for (const llparse::token& tok : list)
-            if (llparse::status s = p.feed(tok); s != llparse::status::more) return s;
-          return llparse::status::more;
-        },
-        limit, t);
+    llparse_fuzz::parse_list_twice(list, limit, t);
   } else {
     std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     llparse_fuzz::parse_twice(

@@ -90,34 +90,27 @@ class Grammar:
     def symbols(self):
         return sum(len(r) for _, r in self.rules)
 
+    def groups(self):
+        """(left side, right sides) of each run of rules with one left side,
+        in file order."""
+        out = []
+        for lhs, rhs in self.rules:
+            if out and out[-1][0] == lhs:
+                out[-1][1].append(rhs)
+            else:
+                out.append((lhs, [rhs]))
+        return out
+
     def snt(self, rng=None):
         """The rules as SNT text, the groups of one left side split where the
         file order puts other left sides between them."""
-        out = []
-        i = 0
-        rules = self.rules
-        while i < len(rules):
-            lhs = rules[i][0]
-            alts = []
-            while i < len(rules) and rules[i][0] == lhs:
-                alts.append(" ".join(rules[i][1]))
-                i += 1
-            out.append("%s =>\r\n   %s #\r\n" % (lhs, " |\r\n   ".join(alts)))
-        return "".join(out)
+        return "".join("%s =>\r\n   %s #\r\n" % (lhs, " |\r\n   ".join(" ".join(r) for r in alts))
+                       for lhs, alts in self.groups())
 
     def syn(self):
         """The rules in general notation, one line per left side."""
-        out = []
-        i = 0
-        rules = self.rules
-        while i < len(rules):
-            lhs = rules[i][0]
-            alts = []
-            while i < len(rules) and rules[i][0] == lhs:
-                alts.append(" ".join(rules[i][1]))
-                i += 1
-            out.append("%s = %s .\r\n" % (lhs, " / ".join(alts)))
-        return "".join(out)
+        return "".join("%s = %s .\r\n" % (lhs, " / ".join(" ".join(r) for r in alts))
+                       for lhs, alts in self.groups())
 
 
 def shuffle_groups(g, rng, start):
