@@ -33,9 +33,12 @@ constexpr std::string_view restore_cursor = "\x1b" "8";
 constexpr std::string_view line_down = "\x1b" "D";  // index: down a line, the column kept, scrolling at the bottom
 constexpr std::string_view erase_line_rest = "\x1b[K";
 constexpr std::string_view erase_down = "\x1b[J";
-/// Takes away the panel below the cursor's line, the cursor kept. The index
-/// cannot erase the cursor's own line even should no panel be below it.
-constexpr char erase_panel[] = "\x1b" "7" "\x1b" "D" "\r" "\x1b[J" "\x1b" "8";
+/// Takes away the panel below the cursor's line, the cursor kept: erasing
+/// from the cursor to the end of the screen, with nothing to the right of
+/// the cursor on its line (it stands behind the output's last character).
+/// No cursor move, so nothing scrolls when a terminal made lower has cut the
+/// panel off and left the cursor on its bottom row.
+constexpr char erase_panel[] = "\x1b[J";
 
 /// Moves the cursor (x, y) of a w × h screen over byte c the way writing
 /// does: CR to column 1, LF and the right edge to column 1 of the next row.

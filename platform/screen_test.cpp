@@ -405,6 +405,32 @@ TEST(TerminalScreen, ThePanelStandsBelowTheCursorAndLeavesNoTrace) {
   }
 }
 
+TEST(TerminalScreen, APanelCutOffByALowerTerminalGoesAwayWithoutABlankLine) {
+  // A terminal made lower may drop the rows below the cursor, the panel's,
+  // and leave the cursor on its bottom row: taking the panel away must not
+  // scroll there, or a blank line stands in the output.
+  std::vector<std::string> earlier;
+  vt100 shown = used_terminal(80, 25, earlier);
+  pipe_pair p;
+  auto term = make_terminal_screen(p.w, by_flush, 80, 25);
+  term->write("Pruchod   1");
+  term->flush();
+  shown.feed(p.drain());
+  ASSERT_EQ(panel_below(shown, 25), std::vector<std::string>{"Pruchod   1"});
+  int y = shown.y;
+  vt100 cut(80, y);
+  std::string rows;
+  for (int r = 1; r < y; ++r) rows += shown.row(r) + "\n";
+  cut.feed(rows);
+  term->console_write(p.w, "Delka 1234 byte\n");
+  term->finish();
+  cut.feed(p.drain());
+  EXPECT_EQ(cut.row(y - 2), shown.row(y - 1));
+  EXPECT_EQ(cut.row(y - 1), "Delka 1234 byte");
+  EXPECT_EQ(cut.row(y), "");
+  EXPECT_EQ(cut.x, 1);
+}
+
 TEST(TerminalScreen, OnlyChangedLinesAreSent) {
   pipe_pair p;
   auto term = make_terminal_screen(p.w, by_flush, 80, 25);
