@@ -208,9 +208,14 @@ int file_base::open_output(bool& regular) {
   mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~current_umask());
   for (int attempt = 0;; ++attempt) {
     std::string temp = temp_beside(target_, attempt);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd;
+    {
+      // A signal between creating the file and entering it would leave it.
+      signals_held held;
+      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd >= 0) entry_ = unfinished_file(temp);
+    }
     if (fd >= 0) {
-      entry_ = unfinished_file(temp);
       temp_ = std::move(temp);
       temp_owner_ = ::getpid();
       // The file it replaces keeps its owner where the system lets it (the

@@ -76,7 +76,7 @@ struct unfinished {
 unfinished g_unfinished[16];
 
 /// The signals that end a program from outside and that it cleans up after.
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 /// The signals held back while a handler of one of them runs, so that none
 /// breaks into the panel's erasing: the ending signals and SIGTSTP.

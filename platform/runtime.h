@@ -2,6 +2,8 @@
 // Process services: the command line, the exit procedure, halting and
 // run-time errors.
 
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -67,9 +69,27 @@ class place {
 /// The name of the operation now running ("" before any).
 inline const char* current_place() { return place_now; }
 
+/// Holds every signal back while it lives, so that a handler finds no step
+/// half done: the panel half sent, or a file created and not yet entered
+/// as unfinished.
+class signals_held {
+ public:
+  signals_held() {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &saved_);
+  }
+  ~signals_held() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  signals_held(const signals_held&) = delete;
+  signals_held& operator=(const signals_held&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
 /// Enters a file that the program removes should it end before the file is
 /// finished: at a run-time error, a halt, the end of main, or the signals
-/// SIGINT, SIGTERM and SIGHUP. Returns its entry (-1 for a name too long
+/// SIGINT, SIGTERM, SIGHUP and SIGQUIT. Returns its entry (-1 for a name too long
 /// for any file, which therefore cannot exist).
 int unfinished_file(const std::string& name);
 /// Forgets the entry: its file was finished, moved away or removed.
@@ -80,8 +100,8 @@ void remove_unfinished_files();
 
 /// The runtime's start-up, first thing in main: keeps the command line for
 /// param_count and param_str, runs the exit procedures when main returns,
-/// makes a failed allocation run-time error 203, makes SIGINT, SIGTERM
-/// and SIGHUP take the screen's panel away and remove the unfinished files
+/// makes a failed allocation run-time error 203, makes SIGINT, SIGTERM,
+/// SIGHUP and SIGQUIT take the screen's panel away and remove the unfinished files
 /// before the process dies of them, and makes SIGTSTP take the panel away
 /// before the process stops.
 void set_command_line(int argc, char** argv);

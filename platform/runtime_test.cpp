@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -91,6 +92,13 @@ TEST(UnfinishedFiles, GoAtAnErrorAHaltOrASignalButNotWhenFinished) {
       {"SIGTERM", [] { ::raise(SIGTERM); }, SIGTERM},
       {"SIGINT", [] { ::raise(SIGINT); }, SIGINT},
       {"SIGHUP", [] { ::raise(SIGHUP); }, SIGHUP},
+      {"SIGQUIT",
+       [] {
+         rlimit no_core{0, 0};  // no core file beside the test
+         ::setrlimit(RLIMIT_CORE, &no_core);
+         ::raise(SIGQUIT);
+       },
+       SIGQUIT},
   };
   for (const row& r : rows) {
     make(kept);

@@ -196,24 +196,6 @@ class null_screen final : public screen_device {
   int x_ = 1, y_ = 1;
 };
 
-/// Signals held back while the panel is drawn or taken away, so that a
-/// handler that takes it away finds the terminal's cursor where output goes
-/// on, never inside a half-sent panel.
-class signals_held {
- public:
-  signals_held() {
-    sigset_t all;
-    sigfillset(&all);
-    ::sigprocmask(SIG_BLOCK, &all, &saved_);
-  }
-  ~signals_held() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-  signals_held(const signals_held&) = delete;
-  signals_held& operator=(const signals_held&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
 /// The screen shown on a terminal as a panel below the line where output
 /// goes on (the anchor). Operations change an 80 x 25 screen in memory; the
 /// panel is laid out from it at most once per interval, and only the lines

@@ -97,6 +97,8 @@ void otevri_vstup() {
 void vytvor_docasny(platform::text_file& t, int i) {
   t.assign(docasny(docasne[i]));
   t.set_no_follow(true);
+  // A signal between creating the file and entering it would leave it.
+  platform::signals_held held;
   t.rewrite();
   if (zaznamy[i] < 0) zaznamy[i] = platform::unfinished_file(t.name());
 }
