@@ -238,6 +238,7 @@ void read_command_line(int argc, char** argv, const program_info& info) {
     platform::halt(usage_error);
   }
   if (kept.help || kept.version) {
+    platform::place here(kept.help ? "help" : "version");
     std::string text = kept.help ? help_text(info) : version_text(info);
     if (!write_all(1, text)) platform::io_error(errno, true);
     platform::halt(0);
