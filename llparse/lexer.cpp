@@ -58,7 +58,7 @@ std::uint64_t non_word_bytes(std::uint64_t v, bool underscore) {
     std::uint64_t t = x ^ ('_' * ones);
     word |= ~(((t & ~highs) + ~highs) | t) & highs;
   }
-  return ~word & ~(v & highs) & highs;
+  return (~word | v) & highs;  // a byte above 127 is no byte of a word
 }
 
 /// The key of a word of n bytes at s: its first eight bytes (none past its

@@ -92,6 +92,15 @@ TEST_F(TableTest, ACharacterThatBeginsNoTokenIsALexicalError) {
   EXPECT_EQ(lex_all(t, "a\n  b # c"), (lines{"'ident' a 1:1", "'ident' b 2:3", "!2:5 chyba lexikalni: nepripustny znak '#'"}));
   EXPECT_EQ(lex_all(t, "a \x01"), (lines{"'ident' a 1:1", "!1:3 chyba lexikalni: nepripustny znak #1"}));
   EXPECT_EQ(lex_all(t, std::string_view("\0", 1)), (lines{"!1:1 chyba lexikalni: nepripustny znak #0"}));
+  // A byte above 127 ends a word and begins no token, wherever the word
+  // stands in the buffer (an eight-byte step or the last bytes).
+  for (std::string pad : {"", "                                "}) {
+    std::string at = "1:" + std::to_string(pad.size() + 4);
+    EXPECT_EQ(lex_all(t, pad + "caf\xc3\xa9 x"), (lines{"'ident' caf 1:" + std::to_string(pad.size() + 1),
+                                                         "!" + at + " chyba lexikalni: nepripustny znak #195"}));
+    EXPECT_EQ(lex_all(t, pad + "caf\xc3\xa9" + std::string(40, 'x') + " y"),
+              (lines{"'ident' caf 1:" + std::to_string(pad.size() + 1), "!" + at + " chyba lexikalni: nepripustny znak #195"}));
+  }
   EXPECT_EQ(lex_all(t, "x := 'abc\n'"), (lines{"'ident' x 1:1", "':=' := 1:3", "!1:6 chyba lexikalni: neukonceny retezec"}));
   EXPECT_EQ(lex_all(t, "'abc"), (lines{"!1:1 chyba lexikalni: neukonceny retezec"}));
 }
