@@ -317,20 +317,21 @@ void over_vstup(const std::string& zdroj, const std::string& snt) {
   platform::place here("over_vstup");
   struct stat vstup;
   bool je = ::stat(zdroj.c_str(), &vstup) == 0;
-  // The same name, or the same file under another name: a hard link, or a
-  // link that leads to it (a temporary file is never written through a
-  // link, but one that leads to the input is refused as the input).
-  auto stejny = [&](const std::string& jmeno) {
+  // The same name, or the same file under another name: a link to it
+  // (followed for the SNT file, which is written through links; not for a
+  // temporary file, which never is).
+  auto stejny = [&](const std::string& jmeno, bool pres_odkaz) {
     if (platform::full_path(jmeno) == platform::full_path(zdroj)) return true;
     struct stat st;
-    return je && ::stat(jmeno.c_str(), &st) == 0 && st.st_dev == vstup.st_dev && st.st_ino == vstup.st_ino;
+    int r = pres_odkaz ? ::stat(jmeno.c_str(), &st) : ::lstat(jmeno.c_str(), &st);
+    return je && r == 0 && st.st_dev == vstup.st_dev && st.st_ino == vstup.st_ino;
   };
-  if (stejny(snt)) {
+  if (stejny(snt, true)) {
     glob_var::hlas_soubor("Vstup je vystupni soubor ", snt);
     platform::halt(1);
   }
   for (const char* d : docasne) {
-    if (stejny(docasny(d))) {
+    if (stejny(docasny(d), false)) {
       glob_var::hlas_soubor("Vstup je docasny soubor ", platform::full_path(docasny(d)));
       platform::halt(1);
     }
