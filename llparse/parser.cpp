@@ -223,7 +223,11 @@ std::string found_words(const table& t, const syntax_error& e) {
               std::equal(word.begin(), word.end(), e.text.begin(), [](char a, char b) {
                 return a == (b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b);
               });
-  return same ? s : s + " " + e.text;
+  if (same) return s;
+  // The text as the token stream writes it, so that the message stays one line.
+  s += ' ';
+  escape_text(s, e.text);
+  return s;
 }
 
 }  // namespace

@@ -101,6 +101,11 @@ TEST_F(TableTest, ASyntaxErrorNamesTheTokenAndWhatTheTableHas) {
   EXPECT_EQ(feed_all(p, tokens_of(g, "begin@BEGIN ident@x ident@y", texts)), status::rejected);
   EXPECT_EQ(describe(g, p.error()), "chyba syntaxe: neocekavany 'ident' y, ocekavano 'end'");
   EXPECT_EQ(p.error().expected, (std::vector<symbol>{g.find_terminal("end")}));
+  // The text as a token stream writes it: the message stays one line.
+  parser q(g);
+  EXPECT_EQ(q.feed({g.find_terminal("begin"), "begin", 1, 1}), status::more);
+  EXPECT_EQ(q.feed({g.find_terminal("begin"), "a\nb\tc", 1, 7}), status::rejected);
+  EXPECT_EQ(describe(g, q.error()), "chyba syntaxe: neocekavany 'begin' a\\nb\\tc, ocekavano 'ident'");
   // After the end nothing more is taken.
   EXPECT_EQ(p.feed({g.find_terminal("end"), "end", 1, 9}), status::rejected);
 }

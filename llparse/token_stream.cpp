@@ -34,6 +34,7 @@ struct token_reader::impl {
   std::unordered_map<std::string, symbol> by_name;  // as in NAME.TXT, then without quotes
   std::string text;
   lex_error fault;
+  bool after_cr = false;  // the last line ended with CR: an LF next is part of that end
 
   /// Records a fault of the stream at line and column; false.
   bool fail(long line, long column, std::string message) {
@@ -54,9 +55,21 @@ struct token_reader::impl {
         t = token{0, {}, in.line, 1};
         return in.io_code == 0 || read_failed(in.line);
       }
-      // One line, its end left where it is.
+      if (after_cr) {
+        after_cr = false;
+        if (in.buf[in.pos] == '\n') {
+          ++in.pos;
+          in.line_start = in.base + static_cast<long long>(in.pos);
+          continue;
+        }
+      }
+      // One line, its end (LF, CR LF or CR alone) left where it is.
       while (true) {
-        const void* nl = std::memchr(in.buf.data() + in.pos, '\n', in.end - in.pos);
+        const char* from = in.buf.data() + in.pos;
+        std::size_t n = in.end - in.pos;
+        const void* lf = std::memchr(from, '\n', n);
+        const void* cr = std::memchr(from, '\r', lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : n);
+        const void* nl = cr != nullptr ? cr : lf;
         if (nl != nullptr) {
           in.pos = static_cast<std::size_t>(static_cast<const char*>(nl) - in.buf.data());
           break;
@@ -67,10 +80,10 @@ struct token_reader::impl {
       std::string_view line(in.buf.data() + in.keep, in.pos - in.keep);
       long number = in.line;
       if (in.pos < in.end) {
+        after_cr = in.buf[in.pos] == '\r';
         ++in.pos;
         in.new_line(in.pos);
       }
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       if (line.empty()) continue;
       if (in.io_code != 0) return read_failed(number);
 
@@ -84,8 +97,11 @@ struct token_reader::impl {
       }
       if (count == 3 || count > 4 || fields[0].empty()) return fail(number, 1, "chyba vstupu: spatny tvar radku");
       auto found = by_name.find(std::string(fields[0]));
-      if (found == by_name.end())
-        return fail(number, 1, "chyba vstupu: neznamy terminal " + std::string(fields[0]));
+      if (found == by_name.end()) {
+        std::string message = "chyba vstupu: neznamy terminal ";
+        escape_text(message, fields[0]);
+        return fail(number, 1, std::move(message));
+      }
       t.terminal = found->second;
       t.line = number;
       t.column = 1;

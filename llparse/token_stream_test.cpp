@@ -36,6 +36,12 @@ TEST_F(TableTest, ATokenStreamGivesNameTextAndPlace) {
   EXPECT_EQ(read_all(t, "'{'\n\nstring\t\"a\\tb\\\\\"\t3\t7\r\n':'\t:\nnumber\t1e5\t4\t1\n'}'"),
             (lines{"'{'  1:1", "'string' \"a\tb\\\" 3:7", "':' : 4:1", "'number' 1e5 4:1", "'}'  6:1",
                    "end 6:1"}));
+  // Lines end with LF, CR LF or CR alone, also where a CR LF spans two reads.
+  EXPECT_EQ(read_all(t, "'{'\r'['\r\n']'\n\r'}'"),
+            (lines{"'{'  1:1", "'['  2:1", "']'  3:1", "'}'  5:1", "end 5:1"}));
+  std::string across = "string\t" + std::string(65535 - 7, 'a') + "\r\n'}'";
+  EXPECT_EQ(read_all(t, across).back(), "end 2:1");
+  EXPECT_EQ(read_all(t, across)[1], "'}'  2:1");
   // A backslash before anything else stands for itself.
   EXPECT_EQ(read_all(t, "string\ta\\qb\\"), (lines{"'string' a\\qb\\ 1:1", "end 1:1"}));
 }
@@ -55,6 +61,7 @@ TEST_F(TableTest, ATokenStreamRefusesUnknownNamesAndBadPlaces) {
       {"'{'\n\t", "!2:1 chyba vstupu: spatny tvar radku"},
       {"\t\t1\t1", "!1:1 chyba vstupu: spatny tvar radku"},
       {" ", "!1:1 chyba vstupu: neznamy terminal  "},
+      {"a\\b", "!1:1 chyba vstupu: neznamy terminal a\\\\b"},
   };
   for (const row& r : rows) EXPECT_EQ(read_all(t, r.text).back(), r.fault) << r.text;
 }
