@@ -108,7 +108,7 @@ TEST_F(TableTest, ACharacterThatBeginsNoTokenIsALexicalError) {
 TEST_F(TableTest, TheClassesCanBeRenamedOrLeftOut) {
   table t = table_of("s => 'name' 'number' '.' 'begin' #");
   lexer_options o;
-  o.ident = "name";
+  o.ident = "NAME";  // in any case, as the grammar's words are lower case
   o.unsigned_int = "'number'";
   EXPECT_EQ(lex_all(t, "begin x 12.5", o),
             (lines{"'begin' begin 1:1", "'name' x 1:7", "'number' 12 1:9", "'.' . 1:11", "'number' 5 1:12",

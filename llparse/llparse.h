@@ -122,7 +122,8 @@ struct table {
     return at < slots.size() && slots[at].owner == n ? slots[at].rule : 0;
   }
   /// The terminal named `name` as in NAME.TXT ("'begin'") or without its
-  /// quotes ("begin"); 0 when the grammar has none of that name.
+  /// quotes ("begin"), else in any case of letters ("BEGIN"); 0 when the
+  /// grammar has none of that name.
   symbol find_terminal(std::string_view name) const;
 };
 
