@@ -242,7 +242,7 @@ def main():
     ap.add_argument("--bin", required=True, help="a build of the default store")
     ap.add_argument("--large-bin", help="a build of the large store")
     ap.add_argument("--reps", type=int, default=21)
-    ap.add_argument("--fill-reps", type=int, help="repetitions of part 3 (default: --reps)")
+    ap.add_argument("--fill-reps", type=int, help="repetitions of the third section, the store-filling grammars (default: --reps)")
     ap.add_argument("--rulexpand", action="store_true")
     ap.add_argument("--work", help="folder for the grammars (default: a scratch folder)")
     a = ap.parse_args()
