@@ -31,7 +31,9 @@ enum class stav { jmeno, rovnitko, telo, preskok, konec };
 /// One word as the structure check remembers it.
 struct slovo_textu {
   pozice od, po;
-  bool jmeno = false;  ///< an identifier
+  bool jmeno = false;      ///< an identifier
+  bool apostrofy = false;  ///< a closed quoted word
+  bool prazdne = false;    ///< the quoted word '' standing by itself
 };
 
 /// An open bracket: its character and its place.
@@ -137,6 +139,24 @@ bool zkontroluj_tvar(std::string_view w, pozice od, pozice po) {
   return true;
 }
 
+/// The warnings of quoted words, given when the next word is read: a quoted
+/// word right after another one, which a "''" inside a word makes (the
+/// reader ends a word at its second quote: 'it''s' is 'it' and 's'), and
+/// an empty one, a terminal that no input can hold. Returns what the word
+/// `w` at `od` is of the two.
+slovo_textu po_apostrofech(std::string_view w, pozice od) {
+  slovo_textu s;
+  s.apostrofy = w.size() >= 2 && w[0] == '\'' && w.back() == '\'';
+  const slovo_textu& p = k.posledni;
+  bool navazuje = s.apostrofy && p.apostrofy && od.radek == p.po.radek && od.sloupec == p.po.sloupec;
+  if (navazuje)
+    hlas({od.radek, od.sloupec - 1}, "varovani: '' zde ukoncuje slovo v apostrofech", true);
+  else if (p.prazdne)
+    hlas(p.od, "varovani: prazdne slovo v apostrofech", true);
+  s.prazdne = w == "''" && !navazuje;
+  return s;
+}
+
 /// A word of a rule's body.
 void v_tele(std::string_view w, pozice od) {
   if (w.size() != 1) return;
@@ -216,6 +236,7 @@ void zacni_kontrolu(const std::string& soubor) {
 void zkontroluj_slovo(std::string_view w, pozice od, pozice po) {
   if (k.s == stav::konec) return;
   if (je_konec(w)) {
+    if (!k.vzdano) po_apostrofech(w, od);
     if (!k.vzdano && k.s == stav::telo && !k.tecka_v_zavorce) hlas(k.posledni.po, "chybi \".\"");
     if (!k.vzdano && k.s == stav::rovnitko) hlas(k.posledni.po, "za jmenem chybi \"=\"");
     k.s = stav::konec;
@@ -226,6 +247,7 @@ void zkontroluj_slovo(std::string_view w, pozice od, pozice po) {
   if (w == "\t") return;
   bool jmeno = je_pismeno(w[0]);
   bool chybne = !k.vzdano && zkontroluj_tvar(w, od, po);
+  slovo_textu tento = k.vzdano ? slovo_textu{} : po_apostrofech(w, od);
   // A fault of the name's meaning, not of the rule's form, which is still checked.
   if (jmeno && !k.vzdano && je_vyhrazene(w)) hlas(od, "jmeno " + std::string(w) + " je vyhrazeno pro rulexpand");
   switch (k.vzdano ? stav::konec : k.s) {
@@ -257,7 +279,7 @@ void zkontroluj_slovo(std::string_view w, pozice od, pozice po) {
       break;
   }
   k.predposledni = k.posledni;
-  k.posledni = {od, po, jmeno};
+  k.posledni = {od, po, jmeno, tento.apostrofy, tento.prazdne};
 }
 
 bool misto_slova(pozice& kde) {

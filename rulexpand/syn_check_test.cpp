@@ -75,6 +75,14 @@ TEST(SynCheck, FindsEachFaultAtItsPlaceAmongSoundRules) {
        "g.syn:2:1: jmeno _k1 je vyhrazeno pro rulexpand\ng.syn:2:9: jmeno _h20 je vyhrazeno pro rulexpand\n"
        "g.syn:2:16: jmeno _s3 je vyhrazeno pro rulexpand\n!"},
       {"other names with _", "_k = _kx _1 _k1x '_k1' _x2 .", ""},
+      {"a quote written inside a quoted word", "b = 'it''s' '''' 'x''y''z' .",
+       "g.syn:2:8: varovani: '' zde ukoncuje slovo v apostrofech\n"
+       "g.syn:2:14: varovani: '' zde ukoncuje slovo v apostrofech\n"
+       "g.syn:2:20: varovani: '' zde ukoncuje slovo v apostrofech\n"
+       "g.syn:2:23: varovani: '' zde ukoncuje slovo v apostrofech\n"},
+      {"an empty quoted word", "b = 'y' '' ( '' ) .",
+       "g.syn:2:9: varovani: prazdne slovo v apostrofech\ng.syn:2:14: varovani: prazdne slovo v apostrofech\n"},
+      {"quoted words apart", "b = 'y' 'x' ' ' .", ""},
   };
   for (const row& r : rows)
     EXPECT_EQ(nalezy("a = 'x' .\r\n" + r.middle + "\r\nc = 'z' .\r\n"), r.want) << r.what;
