@@ -11,6 +11,7 @@
 #include <bit>
 
 #include "llparse/input.h"
+#include "llparse/letters.h"
 #include "llparse/llparse.h"
 
 namespace llparse {
@@ -31,9 +32,6 @@ constexpr std::array<std::uint8_t, 256> byte_classes = [] {
   c['\''] = quote;
   return c;
 }();
-
-/// A letter A-Z lowered, any other byte as it is.
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 /// Eight bytes from s, the first in the lowest byte.
 std::uint64_t load8(const char* s) {
@@ -129,7 +127,7 @@ struct lexicon {
       const slot& k = keywords[i];
       if (k.terminal == 0) return 0;
       if (k.key == key && k.length == n &&
-          (n <= 8 || std::equal(s + 8, s + n, k.rest.begin(), [](char a, char b) { return lower(a) == b; })))
+          (n <= 8 || std::equal(s + 8, s + n, k.rest.begin(), [](char a, char b) { return detail::lower(a) == b; })))
         return k.terminal;
     }
   }
@@ -154,7 +152,7 @@ std::shared_ptr<const lexicon> make_lexicon(const table& t, const lexer_options&
     std::string w(bare(t.names[static_cast<std::size_t>(a)]));
     if (w.empty()) continue;
     if (is_word(w)) {
-      std::transform(w.begin(), w.end(), w.begin(), lower);
+      std::transform(w.begin(), w.end(), w.begin(), detail::lower);
       lex->underscore |= w.find('_') != std::string::npos;
       lex->longest_keyword = std::max(lex->longest_keyword, w.size());
       words.emplace_back(w, a);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "llparse/letters.h"
 #include "llparse/llparse.h"
 
 namespace llparse {
@@ -219,9 +220,8 @@ std::string found_words(const table& t, const syntax_error& e) {
       e.text.empty())
     return s;
   std::string_view word = bare(t.names[static_cast<std::size_t>(e.found)]);
-  bool same = word.size() == e.text.size() &&
-              std::equal(word.begin(), word.end(), e.text.begin(), [](char a, char b) {
-                return a == (b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b);
+  bool same = word.size() == e.text.size() && std::equal(word.begin(), word.end(), e.text.begin(), [](char a, char b) {
+                return a == detail::lower(b);
               });
   if (same) return s;
   // The text as the token stream writes it, so that the message stays one line.

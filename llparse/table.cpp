@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "common/glob_var.h"
+#include "llparse/letters.h"
 #include "llparse/llparse.h"
 #include "lltable/llfile.h"
 #include "platform/file.h"
@@ -543,13 +544,8 @@ symbol table::find_terminal(std::string_view name) const {
   for (symbol a = 1; a <= last; ++a)
     if (bare(names[static_cast<std::size_t>(a)]) == name) return a;
   // The grammar's words are lower case: "IDENT" names 'ident'.
-  auto same_letters = [](std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return (x >= 'A' && x <= 'Z' ? char(x - 'A' + 'a') : x) == (y >= 'A' && y <= 'Z' ? char(y - 'A' + 'a') : y);
-           });
-  };
   for (symbol a = 1; a <= last; ++a)
-    if (same_letters(bare(names[static_cast<std::size_t>(a)]), bare(name))) return a;
+    if (detail::same_letters(bare(names[static_cast<std::size_t>(a)]), bare(name))) return a;
   return 0;
 }
 

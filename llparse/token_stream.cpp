@@ -34,7 +34,6 @@ struct token_reader::impl {
   std::unordered_map<std::string, symbol> by_name;  // as in NAME.TXT, then without quotes
   std::string text;
   lex_error fault;
-  bool after_cr = false;  // the last line ended with CR: an LF next is part of that end
 
   /// Records a fault of the stream at line and column; false.
   bool fail(long line, long column, std::string message) {
@@ -55,14 +54,6 @@ struct token_reader::impl {
         t = token{0, {}, in.line, 1};
         return in.io_code == 0 || read_failed(in.line);
       }
-      if (after_cr) {
-        after_cr = false;
-        if (in.buf[in.pos] == '\n') {
-          ++in.pos;
-          in.line_start = in.base + static_cast<long long>(in.pos);
-          continue;
-        }
-      }
       // One line, its end (LF, CR LF or CR alone) left where it is.
       while (true) {
         const char* from = in.buf.data() + in.pos;
@@ -77,13 +68,12 @@ struct token_reader::impl {
         in.pos = in.end;
         if (!in.more()) break;
       }
-      std::string_view line(in.buf.data() + in.keep, in.pos - in.keep);
+      std::size_t length = in.pos - in.keep;
       long number = in.line;
-      if (in.pos < in.end) {
-        after_cr = in.buf[in.pos] == '\r';
-        ++in.pos;
-        in.new_line(in.pos);
-      }
+      // Stepping over a CR may read on to see an LF; the line's bytes stay,
+      // from `keep`, wherever the buffer then holds them.
+      if (in.pos < in.end) in.skip_line_end();
+      std::string_view line(in.buf.data() + in.keep, length);
       if (line.empty()) continue;
       if (in.io_code != 0) return read_failed(number);
 
