@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/llparse_fuzz.h"
+#include "llparse/ll1_image.h"
 
 namespace {
 
@@ -22,48 +23,29 @@ struct bytes {
 
 /// An LL1 file of a grammar of few atoms made from the input's bytes.
 std::string made_table(bytes& in) {
-  int terminals = 1 + in.next() % 48, specials = in.next() % 3, nonterminals = 1 + in.next() % 24;
-  int first_nt = terminals + specials + 1, atoms = first_nt + nonterminals - 1;
-  std::vector<std::pair<int, std::vector<int>>> rules(static_cast<std::size_t>(1 + in.next() % 64));
-  for (auto& [left, right] : rules) {
+  llparse_test::ll1_image g;
+  g.terminals = 1 + in.next() % 48;
+  g.specials = in.next() % 3;
+  int nonterminals = 1 + in.next() % 24;
+  int first_nt = g.terminals + g.specials + 1, atoms = first_nt + nonterminals - 1;
+  g.rules.resize(static_cast<std::size_t>(1 + in.next() % 64));
+  for (auto& [left, right] : g.rules) {
     left = first_nt + in.next() % nonterminals;
     for (int k = in.next() % 5; k > 0; --k) right.push_back(1 + in.next() % atoms);
   }
-  std::string out;
-  auto word = [&](int w) {
-    out.push_back(static_cast<char>(w & 0xFF));
-    out.push_back(static_cast<char>(w >> 8));
-  };
-  word(static_cast<int>(rules.size()));
-  for (const auto& r : rules) word(r.first);
-  int at = 1;
-  for (const auto& r : rules) {
-    word(at);
-    at += static_cast<int>(r.second.size());
-  }
-  word(at);
-  for (const auto& r : rules)
-    for (int x : r.second) word(x);
-  word(atoms);
-  word(terminals);
-  word(nonterminals);
-  word(specials);
   const char* marks[] = {"[,]", "[n]"};
-  for (int a = 1; a <= atoms; ++a) {
-    std::string name = a <= terminals ? "'t" + std::to_string(a) + "'"
-                       : a < first_nt  ? marks[a - terminals - 1]
-                                       : "n" + std::to_string(a);
-    out.push_back(static_cast<char>(name.size()));
-    out += name;
+  for (int a = 1; a <= atoms; ++a)
+    g.names.push_back(a <= g.terminals ? "'t" + std::to_string(a) + "'"
+                      : a < first_nt   ? marks[a - g.terminals - 1]
+                                       : "n" + std::to_string(a));
+  for (int e = in.next() * 2; e > 0; --e) {
+    llparse::entry x;
+    x.nonterminal = first_nt + in.next() % nonterminals;
+    x.terminal = in.next() % (g.terminals + 1);
+    x.rule = 1 + in.next() % static_cast<int>(g.rules.size());
+    g.entries.push_back(x);
   }
-  int entries = in.next() * 2;
-  word(entries);
-  for (int e = 0; e < entries; ++e) {
-    word(first_nt + in.next() % nonterminals);
-    word(in.next() % (terminals + 1));
-    word(1 + in.next() % static_cast<int>(rules.size()));
-  }
-  return out;
+  return g.bytes();
 }
 
 }  // namespace
