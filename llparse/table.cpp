@@ -14,6 +14,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "common/components.h"
 #include "common/glob_var.h"
 #include "llparse/letters.h"
 #include "llparse/llparse.h"
@@ -136,46 +137,15 @@ std::vector<bool> can_begin(const table& t, const std::vector<bool>& nullable,
     });
   }
 
-  // Tarjan's components, with a stack of calls of its own; numbered as they
-  // close, so the components a node's edges reach come before its own.
-  std::vector<std::uint32_t> comp(count, unset), index(count, unset), low(count, 0), open;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> calls;  // node, its next edge
-  std::uint32_t counter = 0, components = 0;
-  auto enter = [&](std::uint32_t v) {
-    index[v] = low[v] = counter++;
-    open.push_back(v);
-    calls.emplace_back(v, edge_start[v]);
-  };
-  for (std::uint32_t root = 0; root < count; ++root) {
-    if (index[root] != unset) continue;
-    enter(root);
-    while (!calls.empty()) {
-      std::uint32_t v = calls.back().first;
-      if (calls.back().second < edge_start[v + 1]) {
-        std::uint32_t w = edges[calls.back().second++];
-        if (index[w] == unset)
-          enter(w);
-        else if (comp[w] == unset)
-          low[v] = std::min(low[v], index[w]);
-        continue;
-      }
-      calls.pop_back();
-      if (low[v] == index[v]) {
-        std::uint32_t w;
-        do {
-          w = open.back();
-          open.pop_back();
-          comp[w] = components;
-        } while (w != v);
-        ++components;
-      }
-      if (!calls.empty()) low[calls.back().first] = std::min(low[calls.back().first], low[v]);
-    }
-  }
+  // Numbered as they close, so the components a node's edges reach come
+  // before its own.
+  std::vector<std::uint32_t> comp = components::strong_components(edge_start, edges);
+  std::uint32_t parts = 0;
+  for (std::uint32_t c : comp) parts = std::max(parts, c + 1);
   // The members of component c are members[member_start[c] .. member_start[c + 1]).
-  std::vector<std::uint32_t> member_start(components + 1, 0), members(count);
+  std::vector<std::uint32_t> member_start(parts + 1, 0), members(count);
   for (std::uint32_t c : comp) ++member_start[c + 1];
-  for (std::uint32_t c = 0; c < components; ++c) member_start[c + 1] += member_start[c];
+  for (std::uint32_t c = 0; c < parts; ++c) member_start[c + 1] += member_start[c];
   std::vector<std::uint32_t> place(member_start.begin(), member_start.end() - 1);
   for (std::uint32_t i = 0; i < count; ++i) members[place[comp[i]]++] = i;
 
@@ -190,7 +160,7 @@ std::vector<bool> can_begin(const table& t, const std::vector<bool>& nullable,
     v->erase(std::unique(v->begin(), v->end()), v->end());
   }
   std::vector<int> bit(static_cast<std::size_t>(t.terminals) + 1, -1);
-  std::vector<std::uint64_t> first(components), of_rule(static_cast<std::size_t>(t.rules()) + 1);
+  std::vector<std::uint64_t> first(parts), of_rule(static_cast<std::size_t>(t.rules()) + 1);
   for (std::size_t from = 0; from < terminals.size(); from += 64) {
     std::size_t to = std::min(terminals.size(), from + 64);
     for (std::size_t k = from; k < to; ++k) bit[static_cast<std::size_t>(terminals[k])] = static_cast<int>(k - from);
@@ -201,7 +171,7 @@ std::vector<bool> can_begin(const table& t, const std::vector<bool>& nullable,
     };
     std::fill(first.begin(), first.end(), 0);
     for (const auto& [i, x] : seeds) first[comp[i]] |= bit_of(x);
-    for (std::uint32_t c = 0; c < components; ++c)
+    for (std::uint32_t c = 0; c < parts; ++c)
       for (std::uint32_t m = member_start[c]; m < member_start[c + 1]; ++m)
         for (std::uint32_t e = edge_start[members[m]]; e < edge_start[members[m] + 1]; ++e)
           first[c] |= first[comp[edges[e]]];

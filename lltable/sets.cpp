@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
 #include <string>
 
+#include "common/components.h"
 #include "platform/runtime.h"
 
 using namespace glob_var;
@@ -55,73 +57,36 @@ namespace {
 
 /// The least sets F with F(x) holding the terminals of vlastni[x] (in any
 /// order, repeats allowed) and F(y) for every edge x -> y, for terminals
-/// below `hodnot`. The strongly connected parts of the edges are found by
-/// Tarjan's method, without recursion; when a part is complete, the parts
-/// it leads to are, and each member gets the union of its members' own
-/// sets and of the sets they lead to. Each set is held in exactly its size.
+/// below `hodnot`. The strongly connected parts of the edges are taken in
+/// the order they close, so the parts a part leads to are complete before
+/// it: each member gets the union of its members' own sets and of the sets
+/// they lead to. Each set is held in exactly its size.
 std::vector<terminaly> uzaver(std::vector<terminaly> vlastni, const seznamy& hrany, std::size_t hodnot) {
   const auto n = std::int32_t(vlastni.size());
-  std::vector<std::int32_t> poradi(std::size_t(n), 0);    // when it was reached, from 1; 0 not yet
-  std::vector<std::int32_t> nejnizsi(std::size_t(n), 0);  // the earliest reached it leads back to
-  std::vector<std::int32_t> cast(std::size_t(n), 0);      // its part, from 1, once complete
-  std::vector<std::int32_t> zasobnik;                     // reached, its part not yet complete
-  struct ram {
-    std::int32_t x;      // the node
-    std::int32_t hrana;  // its next edge
-  };
-  std::vector<ram> volani;
-  std::vector<std::int32_t> razitko(hodnot, 0);  // the last part a terminal was taken into
-  std::int32_t dosazeno = 0, casti = 0;
+  std::vector<std::int32_t> cast = components::strong_components(hrany.od, hrany.prvky);
+  std::int32_t casti = 0;
+  for (std::int32_t c : cast) casti = std::max(casti, c + 1);
+  std::vector<std::int32_t> cisla(static_cast<std::size_t>(n));
+  std::iota(cisla.begin(), cisla.end(), 0);
+  seznamy cleny = seskup(std::size_t(casti), cast, cisla);
+  std::vector<std::int32_t> razitko(hodnot, -1);  // the last part a terminal was taken into
   terminaly spolecna;
-  auto dosahni = [&](std::int32_t x) {
-    poradi[std::size_t(x)] = nejnizsi[std::size_t(x)] = ++dosazeno;
-    zasobnik.push_back(x);
-    volani.push_back({x, hrany.od[std::size_t(x)]});
-  };
-  auto pridej = [&](const terminaly& s) {
-    for (std::uint16_t t : s)
-      if (razitko[t] != casti) {
-        razitko[t] = casti;
-        spolecna.push_back(t);
-      }
-  };
-  for (std::int32_t koren = 0; koren < n; ++koren) {
-    if (poradi[std::size_t(koren)] != 0) continue;
-    dosahni(koren);
-    while (!volani.empty()) {
-      const std::int32_t x = volani.back().x;
-      std::int32_t& hrana = volani.back().hrana;
-      if (hrana < hrany.od[std::size_t(x) + 1]) {
-        std::int32_t y = hrany.prvky[std::size_t(hrana++)];
-        if (poradi[std::size_t(y)] == 0)
-          dosahni(y);
-        else if (cast[std::size_t(y)] == 0)
-          nejnizsi[std::size_t(x)] = std::min(nejnizsi[std::size_t(x)], poradi[std::size_t(y)]);
-        continue;
-      }
-      volani.pop_back();
-      if (!volani.empty()) {
-        std::int32_t& nad = nejnizsi[std::size_t(volani.back().x)];
-        nad = std::min(nad, nejnizsi[std::size_t(x)]);
-      }
-      if (nejnizsi[std::size_t(x)] != poradi[std::size_t(x)]) continue;
-      // x was reached first of its part, whose members stand above it on the stack.
-      ++casti;
-      std::size_t dno = zasobnik.size();
-      do cast[std::size_t(zasobnik[--dno])] = casti;
-      while (zasobnik[dno] != x);
-      spolecna.clear();
-      for (std::size_t i = dno; i < zasobnik.size(); ++i) {
-        std::int32_t clen = zasobnik[i];
-        pridej(vlastni[std::size_t(clen)]);
-        for (std::int32_t y : hrany[std::size_t(clen)])
-          if (cast[std::size_t(y)] != casti) pridej(vlastni[std::size_t(y)]);
-      }
-      std::sort(spolecna.begin(), spolecna.end());
-      for (std::size_t i = dno; i < zasobnik.size(); ++i)
-        vlastni[std::size_t(zasobnik[i])] = terminaly(spolecna.begin(), spolecna.end());
-      zasobnik.resize(dno);
+  for (std::int32_t c = 0; c < casti; ++c) {
+    auto pridej = [&](const terminaly& s) {
+      for (std::uint16_t t : s)
+        if (razitko[t] != c) {
+          razitko[t] = c;
+          spolecna.push_back(t);
+        }
+    };
+    spolecna.clear();
+    for (std::int32_t clen : cleny[std::size_t(c)]) {
+      pridej(vlastni[std::size_t(clen)]);
+      for (std::int32_t y : hrany[std::size_t(clen)])
+        if (cast[std::size_t(y)] != c) pridej(vlastni[std::size_t(y)]);
     }
+    std::sort(spolecna.begin(), spolecna.end());
+    for (std::int32_t clen : cleny[std::size_t(c)]) vlastni[std::size_t(clen)] = terminaly(spolecna.begin(), spolecna.end());
   }
   return vlastni;
 }
