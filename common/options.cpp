@@ -1,8 +1,5 @@
 #include "common/options.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <string_view>
 #include <utility>
@@ -79,17 +76,6 @@ void take(command_line& c, const option& o, std::string value) {
     c.quiet = true;
   else
     c.given.emplace_back(o.long_name, std::move(value));
-}
-
-/// Writes all of `text` to descriptor `fd`; false when it could not.
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 /// The column of an option's help, from 0, and the widest line of help.
@@ -234,13 +220,13 @@ void read_command_line(int argc, char** argv, const program_info& info) {
   kept = parse(info, args);
   if (!kept.fault.empty()) {
     std::string line = std::string(info.name) + ": " + kept.fault + "; viz " + info.name + " --help\n";
-    write_all(2, line);
+    platform::write_out(2, line);
     platform::halt(usage_error);
   }
   if (kept.help || kept.version) {
     platform::place here(kept.help ? "help" : "version");
     std::string text = kept.help ? help_text(info) : version_text(info);
-    if (!write_all(1, text)) platform::io_error(errno, true);
+    if (int err = platform::write_out(1, text); err != 0) platform::io_error(err, true);
     platform::halt(0);
   }
   platform::screen_timing t;

@@ -1,39 +1,20 @@
 #include "llparse/output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/runtime.h"
 
 namespace llparse::output {
 
-namespace {
-
-/// Writes all of `s` to descriptor fd; false when it could not.
-bool write_all(int fd, std::string_view s) {
-  while (!s.empty()) {
-    ssize_t n = ::write(fd, s.data(), s.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    s.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-}  // namespace
-
 sink::~sink() {
-  if (!buf_.empty()) write_all(1, buf_);
+  if (!buf_.empty()) platform::write_out(1, buf_);
 }
 
 void sink::flush() {
   if (buf_.empty()) return;
   std::string out;
   out.swap(buf_);
-  if (!write_all(1, out)) {
+  if (int err = platform::write_out(1, out); err != 0) {
     platform::place here("llparse");
-    platform::io_error(errno == 0 ? EIO : errno, true);
+    platform::io_error(err, true);
   }
 }
 
@@ -102,7 +83,7 @@ void fault_line(std::string_view file, long line, long column, std::string_view 
 }
 
 void error_line(std::string_view line) {
-  write_all(2, std::string(line) + "\n");
+  platform::write_out(2, std::string(line) + "\n");
 }
 
 }  // namespace llparse::output

@@ -1,6 +1,7 @@
 #include "platform/runtime.h"
 
 #include <limits.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -35,16 +36,8 @@ void run_exit_procedures() {
   }
 }
 
-/// Writes the whole text to standard error, retrying partial writes.
-void write_stderr(const char* s, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(2, s + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
+/// Writes the whole text to standard error, as far as it goes.
+void write_stderr(const char* s, std::size_t size) { write_out(2, std::string_view(s, size)); }
 
 /// A text of fixed room, filled without allocating: the run-time error's
 /// report is made where memory may have run out.
@@ -141,6 +134,24 @@ void catch_signals() {
 }
 
 }  // namespace
+
+int write_out(int fd, std::string_view s) {
+  while (!s.empty()) {
+    ssize_t n = ::write(fd, s.data(), s.size());
+    if (n > 0) {
+      s.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, 1000) > 0) continue;
+      return EAGAIN;
+    }
+    return n < 0 ? errno : EIO;
+  }
+  return 0;
+}
 
 int unfinished_file(const std::string& name) {
   if (name.size() >= PATH_MAX) return -1;

@@ -1,6 +1,5 @@
 #include "platform/screen.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -66,26 +65,6 @@ std::int64_t now_ns() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
 #endif
   return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-/// Writes all of s to fd, waiting while a non-blocking descriptor is full;
-/// returns 0 or the errno of the failure. Async-signal-safe.
-int write_out(int fd, std::string_view s) {
-  while (!s.empty()) {
-    ssize_t n = ::write(fd, s.data(), s.size());
-    if (n > 0) {
-      s.remove_prefix(static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, 1000) > 0) continue;
-      return EAGAIN;
-    }
-    return n < 0 ? errno : EIO;
-  }
-  return 0;
 }
 
 /// Same file: both descriptors name one terminal (or one pipe, in tests).
