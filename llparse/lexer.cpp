@@ -10,9 +10,11 @@
 #include <array>
 #include <bit>
 
+#include "llparse/automaton.h"
 #include "llparse/input.h"
 #include "llparse/letters.h"
 #include "llparse/llparse.h"
+#include "llparse/scanner.h"
 
 namespace llparse {
 
@@ -89,6 +91,9 @@ std::string byte_words(int b) {
 }  // namespace
 
 struct lexicon {
+  /// The automaton of a lexical description; null for the built-in lexer.
+  std::unique_ptr<const detail::automaton> automaton;
+
   symbol ident = 0, unsigned_int = 0, unsigned_real = 0, string = 0;
 
   /// Keywords in lower case, by the slots of their keys with open
@@ -216,23 +221,33 @@ std::shared_ptr<const lexicon> make_lexicon(const table& t, const lexer_options&
   return lex;
 }
 
+std::shared_ptr<const lexicon> make_lexicon(const table& t, std::string_view description,
+                                            std::vector<description_fault>& faults) {
+  std::size_t before = faults.size();
+  detail::description d;
+  detail::read_description(description, d, faults);
+  auto a = std::make_unique<detail::automaton>();
+  if (faults.size() != before || !detail::compile(t, d, *a, faults)) return nullptr;
+  auto lex = std::make_shared<lexicon>();
+  lex->automaton = std::move(a);
+  return lex;
+}
+
 /// The lexer's state: its lexicon, its input and its last fault.
 struct lexer::impl {
-  impl(std::shared_ptr<const lexicon> l, reader r) : lex(std::move(l)), in(std::move(r)) {}
-
-  /// Bytes that stand in the buffer after a token's start, unless the input
-  /// ends first: a token shorter than this is read without refilling.
-  static constexpr std::size_t lookahead = 256;
+  impl(std::shared_ptr<const lexicon> l, reader r) : lex(std::move(l)), in(std::move(r)) {
+    in.byte26_ends = lex->automaton == nullptr;
+  }
 
   std::shared_ptr<const lexicon> lex;
   detail::input in;
   lex_error fault;
+  bool started = false;  ///< the byte-order mark has been looked for
 
-  /// Reads on until `lookahead` bytes stand after pos or the input ends.
+  /// Reads on when every byte at hand has been used.
   void fill() {
     in.keep = in.pos;
-    while (in.end - in.pos < lookahead && in.more()) {
-    }
+    if (in.pos == in.end) in.more();
   }
 
   /// True when the text at pos begins with s.
@@ -302,12 +317,11 @@ struct lexer::impl {
     }
   }
 
-  /// Steps over blanks, line ends and comments; false at a fault. Then at
-  /// least `lookahead` bytes stand after pos, unless the input ends first.
+  /// Steps over blanks, line ends and comments; false at a fault.
   bool skip_separators() {
     const std::uint8_t* between = lex->between.data();
     while (true) {
-      if (in.end - in.pos < lookahead) fill();
+      fill();
       const unsigned char* b = reinterpret_cast<const unsigned char*>(in.buf.data());
       std::size_t p = in.pos;
       std::uint8_t k;
@@ -410,8 +424,9 @@ struct lexer::impl {
       return true;
     }
     scan([](unsigned char c) { return byte_classes[c] == letter || byte_classes[c] == digit; });
-    return fail(t.line, t.column,
-                "chyba lexikalni: nezname slovo " + std::string(in.buf.data() + in.keep, in.pos - in.keep));
+    std::string message = "chyba lexikalni: nezname slovo ";
+    detail::append_shown(message, std::string_view(in.buf.data() + in.keep, in.pos - in.keep));
+    return fail(t.line, t.column, std::move(message));
   }
 
   /// An unsigned number at pos: digits, then a fraction and an exponent when the grammar has reals.
@@ -453,6 +468,11 @@ struct lexer::impl {
 
   /// The next token, or false at a fault.
   [[gnu::always_inline]] bool next(token& t) {
+    if (!started) [[unlikely]] {
+      started = true;
+      in.skip_byte_order_mark();
+    }
+    if (lex->automaton != nullptr) return detail::scan(*lex->automaton, in, t, fault);
     if (!skip_separators()) return false;
     in.keep = in.pos;
     t.line = in.line;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "llparse/input.h"
 #include "llparse/letters.h"
 #include "llparse/llparse.h"
 
@@ -224,9 +225,9 @@ std::string found_words(const table& t, const syntax_error& e) {
                 return a == detail::lower(b);
               });
   if (same) return s;
-  // The text as the token stream writes it, so that the message stays one line.
+  // The text as the token stream writes it, cut, so that the message stays one short line.
   s += ' ';
-  escape_text(s, e.text);
+  detail::append_shown(s, e.text);
   return s;
 }
 

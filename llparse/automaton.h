@@ -1,0 +1,56 @@
+#pragma once
+// Inside the library: the deterministic automaton of a lexical
+// description, minimised, over byte classes. A state is the offset of its
+// row in `next`: a row holds a column per byte class, the next state (0
+// is the dead state, which every row's missing moves lead to), then one
+// more column, the action the state accepts (0 for none). So the scanner
+// moves by one table lookup a byte.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "llparse/description.h"
+#include "llparse/llparse.h"
+
+namespace llparse::detail {
+
+/// What the text of an accepting state is.
+struct action {
+  enum kind_t : std::uint8_t { token, skip, comment, line_comment };
+  kind_t kind = token;
+  bool line_ends = false;  ///< its text can hold a CR or an LF
+  symbol terminal = 0;     ///< token: the terminal
+  std::string close;       ///< comment: the closer
+  std::string open;        ///< comment: the opener, counted when nested
+  bool nested = false;
+};
+
+/// The compiled description.
+struct automaton {
+  std::array<std::uint8_t, 256> classes{};  ///< the class of every byte
+  std::uint32_t width = 0;                  ///< columns of a row: the classes and the action
+  std::uint32_t start = 0;                  ///< the start state's row
+  std::vector<std::uint32_t> next;          ///< the rows; row 0 is the dead state
+  std::vector<action> actions;              ///< actions[0] is none
+  /// Bytes that begin only a skip that runs on over such bytes alone: the
+  /// scanner steps over them without the automaton.
+  std::array<bool, 256> blank{};
+
+  std::uint32_t move(std::uint32_t state, unsigned char b) const { return next[state + classes[b]]; }
+  std::uint32_t accepts(std::uint32_t state) const { return next[state + width - 1]; }
+  std::size_t states() const { return width == 0 ? 0 : next.size() / width; }
+};
+
+/// The most states the automaton may have before minimising.
+constexpr std::size_t max_states = 100000;
+/// The most states the patterns' nondeterministic automaton may have.
+constexpr std::size_t max_nfa_states = 2000000;
+
+/// Compiles `d` against the terminals of `t`: every class line's terminal
+/// must be one of `t`'s; every other terminal matches its own text. False,
+/// with faults added at the lines they concern, when it cannot be compiled.
+bool compile(const table& t, const description& d, automaton& out, std::vector<description_fault>& faults);
+
+}  // namespace llparse::detail

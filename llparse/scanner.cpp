@@ -1,0 +1,159 @@
+// The scanner of a lexical description. A token is found by moving through
+// the automaton one table lookup a byte until it dies; the state it stood
+// in then names the token, and only when that state accepts nothing is the
+// text walked again for the last place that did accept. Blanks that only a
+// skip of such bytes begins are stepped over without the automaton. The
+// input is read only when the bytes at hand are used up, so a fault is
+// reported as soon as the bytes that show it are there.
+
+#include "llparse/scanner.h"
+
+namespace llparse::detail {
+
+namespace {
+
+/// True for a letter A-Z or a-z.
+bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+/// Records a fault at the token's place; false.
+[[gnu::noinline]] bool fail(lex_error& fault, const token& t, std::string message) {
+  fault = {t.line, t.column, std::move(message), 0};
+  return false;
+}
+
+/// The fault of a text at pos that begins no token: a word, or its first byte.
+[[gnu::noinline]] bool no_token(input& in, const token& t, lex_error& fault) {
+  int c = in.peek();
+  if (is_letter(c)) {
+    std::size_t n = 0;
+    for (int b; (b = in.peek(n)) >= 0 && (is_letter(b) || (b >= '0' && b <= '9') || b == '_') && n < shown_text + 1;)
+      ++n;
+    std::string message = "chyba lexikalni: nezname slovo ";
+    append_shown(message, std::string_view(in.buf.data() + in.pos, n));
+    return fail(fault, t, std::move(message));
+  }
+  std::string message = "chyba lexikalni: nepripustny znak ";
+  if (c > 32 && c < 127)
+    message += std::string("'") + static_cast<char>(c) + "'";
+  else
+    message += "#" + std::to_string(c);
+  return fail(fault, t, std::move(message));
+}
+
+/// Steps over the body of the comment whose opener ends at pos, up to and
+/// with its closer; false when the input ends first.
+[[gnu::noinline]] bool skip_comment(const action& c, input& in) {
+  const std::string& close = c.close;
+  const std::string& open = c.open;
+  long depth = 1;
+  while (true) {
+    in.keep = in.pos;
+    if (!in.has()) return false;
+    char b = in.buf[in.pos];
+    auto at = [&](const std::string& s) {
+      if (b != s[0]) return false;
+      for (std::size_t k = 1; k < s.size(); ++k)
+        if (in.peek(k) != static_cast<unsigned char>(s[k])) return false;
+      return true;
+    };
+    if (at(close)) {
+      in.count_lines(in.pos, in.pos + close.size());
+      in.pos += close.size();
+      if (--depth == 0) return true;
+    } else if (c.nested && at(open)) {
+      in.count_lines(in.pos, in.pos + open.size());
+      in.pos += open.size();
+      ++depth;
+    } else {
+      in.count_lines(in.pos, in.pos + 1);
+      ++in.pos;
+    }
+  }
+}
+
+}  // namespace
+
+bool scan(const automaton& a, input& in, token& t, lex_error& fault) {
+  const std::uint32_t* next = a.next.data();
+  const std::uint8_t* classes = a.classes.data();
+  const std::uint32_t accept_column = a.width - 1;
+  while (true) {
+    // Blanks, counting line ends.
+    while (true) {
+      const unsigned char* b = reinterpret_cast<const unsigned char*>(in.buf.data());
+      std::size_t p = in.pos, e = in.end;
+      while (p < e && a.blank[b[p]]) {
+        if (b[p] <= '\r') [[unlikely]] in.count_lines(p, p + 1);
+        ++p;
+      }
+      in.pos = p;
+      if (p < e) break;
+      in.keep = p;
+      if (!in.more()) break;
+    }
+    in.keep = in.pos;
+    t.line = in.line;
+    t.column = in.column(in.pos);
+    if (in.pos == in.end && !in.has()) {
+      t.terminal = 0;
+      t.text = {};
+      return true;
+    }
+    // The automaton up to where it dies or the input ends.
+    std::uint32_t s = a.start;
+    std::size_t p = in.pos;
+    while (true) {
+      const unsigned char* b = reinterpret_cast<const unsigned char*>(in.buf.data());
+      std::size_t e = in.end;
+      while (p < e) {
+        std::uint32_t n = next[s + classes[b[p]]];
+        if (n == 0) break;
+        s = n;
+        ++p;
+      }
+      if (p < e) break;
+      std::size_t taken = p - in.keep;
+      if (!in.more()) break;
+      p = in.keep + taken;
+    }
+    std::uint32_t act = next[s + accept_column];
+    if (act == 0) {
+      // Back to the last place where a state accepted.
+      const unsigned char* b = reinterpret_cast<const unsigned char*>(in.buf.data());
+      std::size_t end = p;
+      s = a.start;
+      p = in.pos;
+      for (std::size_t q = in.pos; q < end; ++q) {
+        s = next[s + classes[b[q]]];
+        if (std::uint32_t k = next[s + accept_column]; k != 0) {
+          act = k;
+          p = q + 1;
+        }
+      }
+      if (act == 0) return no_token(in, t, fault);
+    }
+    const action& what = a.actions[act];
+    std::size_t from = in.pos;
+    in.pos = p;
+    if (what.line_ends) in.count_lines(from, p);
+    switch (what.kind) {
+      case action::token:
+        t.terminal = what.terminal;
+        t.text = std::string_view(in.buf.data() + from, p - from);
+        return true;
+      case action::skip:
+        break;
+      case action::comment:
+        if (!skip_comment(what, in)) return fail(fault, t, "chyba lexikalni: neukonceny komentar");
+        break;
+      case action::line_comment:
+        while (in.has() && in.buf[in.pos] != '\n' && in.buf[in.pos] != '\r') {
+          ++in.pos;
+          in.keep = in.pos;
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace llparse::detail
