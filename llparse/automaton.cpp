@@ -393,14 +393,19 @@ bool compile(const table& t, const description& d, automaton& out, std::vector<d
     std::uint32_t s = rep[order[k]];
     for (std::size_t c = 0; c < classes; ++c)
       out.next[k * out.width + c] = row[block[moves[s * classes + c]]] * out.width;
-    out.next[k * out.width + classes] = static_cast<std::uint32_t>(accept[s]);
+    const action& act = out.actions[static_cast<std::size_t>(accept[s])];
+    bool plain = accept[s] != 0 && act.kind == action::token && !act.line_ends;
+    out.next[k * out.width + classes] = plain ? static_cast<std::uint32_t>(act.terminal)
+                                              : automaton::not_plain | static_cast<std::uint32_t>(accept[s]);
   }
 
   // Blanks: a byte whose move from the start leads to a skip that moves on
   // exactly the bytes that lead there from the start, and on none else.
   for (std::size_t c = 0; c < classes; ++c) {
     std::uint32_t x = out.next[out.start + c];
-    if (x == 0 || out.actions[out.accepts(x)].kind != action::skip || out.accepts(x) == 0) continue;
+    std::uint32_t accepted = out.accepts(x);
+    if (x == 0 || !(accepted & automaton::not_plain) || out.actions[accepted & ~automaton::not_plain].kind != action::skip)
+      continue;
     bool loops = true;
     for (std::size_t e = 0; e < classes && loops; ++e) {
       std::uint32_t to = out.next[x + e];

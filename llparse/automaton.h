@@ -3,8 +3,10 @@
 // description, minimised, over byte classes. A state is the offset of its
 // row in `next`: a row holds a column per byte class, the next state (0
 // is the dead state, which every row's missing moves lead to), then one
-// more column, the action the state accepts (0 for none). So the scanner
-// moves by one table lookup a byte.
+// more column, what the state accepts: the terminal of a token whose text
+// holds no line end, else not_plain plus the number of the action (and
+// not_plain alone for none). So the scanner moves by one table lookup a
+// byte, and finds the common token's terminal by one more.
 
 #include <array>
 #include <cstdint>
@@ -34,11 +36,14 @@ struct automaton {
   std::uint32_t start = 0;                  ///< the start state's row
   std::vector<std::uint32_t> next;          ///< the rows; row 0 is the dead state
   std::vector<action> actions;              ///< actions[0] is none
+  /// The accepting column's mark of an action that is not a plain token.
+  static constexpr std::uint32_t not_plain = 0x80000000u;
   /// Bytes that begin only a skip that runs on over such bytes alone: the
   /// scanner steps over them without the automaton.
   std::array<bool, 256> blank{};
 
   std::uint32_t move(std::uint32_t state, unsigned char b) const { return next[state + classes[b]]; }
+  /// The accepting column of `state`.
   std::uint32_t accepts(std::uint32_t state) const { return next[state + width - 1]; }
   std::size_t states() const { return width == 0 ? 0 : next.size() / width; }
 };

@@ -240,9 +240,17 @@ struct lexer::impl {
   }
 
   std::shared_ptr<const lexicon> lex;
+  const detail::automaton* automaton = lex->automaton.get();
   detail::input in;
   lex_error fault;
   bool started = false;  ///< the byte-order mark has been looked for
+
+  /// The first token: a byte-order mark stepped over first.
+  [[gnu::noinline]] bool first(token& t) {
+    started = true;
+    in.skip_byte_order_mark();
+    return automaton != nullptr ? detail::scan_slow(*automaton, in, t, fault) : next(t);
+  }
 
   /// Reads on when every byte at hand has been used.
   void fill() {
@@ -467,12 +475,7 @@ struct lexer::impl {
   }
 
   /// The next token, or false at a fault.
-  [[gnu::always_inline]] bool next(token& t) {
-    if (!started) [[unlikely]] {
-      started = true;
-      in.skip_byte_order_mark();
-    }
-    if (lex->automaton != nullptr) return detail::scan(*lex->automaton, in, t, fault);
+  [[gnu::noinline]] bool next(token& t) {
     if (!skip_separators()) return false;
     in.keep = in.pos;
     t.line = in.line;
@@ -510,9 +513,12 @@ lexer::lexer(std::shared_ptr<const lexicon> lex, reader in)
 lexer::~lexer() = default;
 
 bool lexer::next(token& t) {
-  bool ok = p_->next(t);
-  if (p_->in.io_code != 0) [[unlikely]] {
-    p_->fault = {p_->in.line, p_->in.column(p_->in.pos), detail::read_fault(p_->in.io_code), p_->in.io_code};
+  impl& m = *p_;
+  // The automaton's common case reads no bytes: a failed read can only come from its slow path.
+  if (m.automaton != nullptr && m.started) return detail::scan(*m.automaton, m.in, t, m.fault);
+  bool ok = m.started ? m.next(t) : m.first(t);
+  if (m.in.io_code != 0) [[unlikely]] {
+    m.fault = {m.in.line, m.in.column(m.in.pos), detail::read_fault(m.in.io_code), m.in.io_code};
     return false;
   }
   return ok;

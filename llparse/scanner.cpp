@@ -73,7 +73,10 @@ bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 
 }  // namespace
 
-bool scan(const automaton& a, input& in, token& t, lex_error& fault) {
+namespace {
+
+/// scan_slow without the check of a failed read.
+bool scan_any(const automaton& a, input& in, token& t, lex_error& fault) {
   const std::uint32_t* next = a.next.data();
   const std::uint8_t* classes = a.classes.data();
   const std::uint32_t accept_column = a.width - 1;
@@ -112,12 +115,14 @@ bool scan(const automaton& a, input& in, token& t, lex_error& fault) {
         ++p;
       }
       if (p < e) break;
+      // Reading on moves the bytes from `keep` to the front of the buffer.
       std::size_t taken = p - in.keep;
-      if (!in.more()) break;
+      bool more = in.more();
       p = in.keep + taken;
+      if (!more) break;
     }
     std::uint32_t act = next[s + accept_column];
-    if (act == 0) {
+    if (act == automaton::not_plain) {
       // Back to the last place where a state accepted.
       const unsigned char* b = reinterpret_cast<const unsigned char*>(in.buf.data());
       std::size_t end = p;
@@ -125,14 +130,16 @@ bool scan(const automaton& a, input& in, token& t, lex_error& fault) {
       p = in.pos;
       for (std::size_t q = in.pos; q < end; ++q) {
         s = next[s + classes[b[q]]];
-        if (std::uint32_t k = next[s + accept_column]; k != 0) {
+        if (std::uint32_t k = next[s + accept_column]; k != automaton::not_plain) {
           act = k;
           p = q + 1;
         }
       }
-      if (act == 0) return no_token(in, t, fault);
+      if (act == automaton::not_plain) return no_token(in, t, fault);
     }
-    const action& what = a.actions[act];
+    action plain;
+    plain.terminal = static_cast<symbol>(act);
+    const action& what = act & automaton::not_plain ? a.actions[act & ~automaton::not_plain] : plain;
     std::size_t from = in.pos;
     in.pos = p;
     if (what.line_ends) in.count_lines(from, p);
@@ -154,6 +161,15 @@ bool scan(const automaton& a, input& in, token& t, lex_error& fault) {
         break;
     }
   }
+}
+
+}  // namespace
+
+bool scan_slow(const automaton& a, input& in, token& t, lex_error& fault) {
+  bool ok = scan_any(a, in, t, fault);
+  if (in.io_code == 0) return ok;
+  fault = {in.line, in.column(in.pos), read_fault(in.io_code), in.io_code};
+  return false;
 }
 
 }  // namespace llparse::detail
