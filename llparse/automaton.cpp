@@ -399,6 +399,11 @@ bool compile(const table& t, const description& d, automaton& out, std::vector<d
                                               : automaton::not_plain | static_cast<std::uint32_t>(accept[s]);
   }
 
+  out.closed.assign(order.size(), true);
+  for (std::size_t k = 0; k < order.size(); ++k)
+    for (std::size_t c = 0; c < classes; ++c)
+      if (out.next[k * out.width + c] != 0) out.closed[k] = false;
+
   // Blanks: a byte whose move from the start leads to a skip that moves on
   // exactly the bytes that lead there from the start, and on none else.
   for (std::size_t c = 0; c < classes; ++c) {

@@ -36,6 +36,8 @@ struct automaton {
   std::uint32_t start = 0;                  ///< the start state's row
   std::vector<std::uint32_t> next;          ///< the rows; row 0 is the dead state
   std::vector<action> actions;              ///< actions[0] is none
+  /// Per state (its row over width): it has no move but to the dead state.
+  std::vector<bool> closed;
   /// The accepting column's mark of an action that is not a plain token.
   static constexpr std::uint32_t not_plain = 0x80000000u;
   /// Bytes that begin only a skip that runs on over such bytes alone: the

@@ -383,7 +383,7 @@ struct lexer::impl {
         return a;
       }
     // Row 0 of pair_table is empty; the byte 0 at the end of the bytes read ends no pair.
-    if (in.pos + 1 == in.end) in.has(1);
+    if (in.pos + 1 == in.end && lex->pair_row[first] != 0) in.has(1);
     symbol a = lex->pair_table[lex->pair_row[first] * std::size_t{256} +
                                static_cast<unsigned char>(in.buf[in.pos + 1])];
     if (a != 0) {
@@ -442,8 +442,9 @@ struct lexer::impl {
     scan_digits();
     if (lex->unsigned_real == 0) return lex->unsigned_int;
     bool real = false;
-    int d1 = in.peek(1);
-    if (in.peek() == '.' && d1 >= '0' && d1 <= '9') {
+    // Only the bytes that decide are looked at, so that nothing more is read from a terminal.
+    int d1 = in.peek() == '.' ? in.peek(1) : -1;
+    if (d1 >= '0' && d1 <= '9') {
       ++in.pos;
       scan_digits();
       real = true;

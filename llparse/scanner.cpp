@@ -114,7 +114,8 @@ bool scan_any(const automaton& a, input& in, token& t, lex_error& fault) {
         s = n;
         ++p;
       }
-      if (p < e) break;
+      // A state without moves takes no more: nothing is read to see that.
+      if (p < e || a.closed[s / a.width]) break;
       // Reading on moves the bytes from `keep` to the front of the buffer.
       std::size_t taken = p - in.keep;
       bool more = in.more();
