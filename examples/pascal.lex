@@ -17,3 +17,6 @@ string         '([^'\n\r]|'')*'
 # Blanks, and comments in { } and (* *): either opener closed by either closer.
 %skip          [\ \t\f\v\r\n]+
 %skip          (\{|\(\*)([^}*]|\*+[^})*])*\**(\}|\*\))
+
+# A byte 26 ends the text, as for the built-in lexer: what follows it is skipped.
+%skip          \x1a(.|\n)*
