@@ -399,6 +399,10 @@ bool compile(const table& t, const description& d, automaton& out, std::vector<d
                                               : automaton::not_plain | static_cast<std::uint32_t>(accept[s]);
   }
 
+  out.restart = out.next;
+  for (std::size_t k = 0; k < out.next.size(); k += out.width)
+    for (std::size_t c = 0; c < classes; ++c)
+      if (out.next[k + c] == 0) out.restart[k + c] = out.next[out.start + c] | automaton::not_plain;
   out.closed.assign(order.size(), true);
   for (std::size_t k = 0; k < order.size(); ++k)
     for (std::size_t c = 0; c < classes; ++c)

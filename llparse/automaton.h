@@ -36,6 +36,10 @@ struct automaton {
   std::uint32_t start = 0;                  ///< the start state's row
   std::vector<std::uint32_t> next;          ///< the rows; row 0 is the dead state
   std::vector<action> actions;              ///< actions[0] is none
+  /// The moves of `next` for the scanner's transducer: a move to the dead
+  /// state is the start state's move on the byte instead, with not_plain
+  /// set: a token ends before the byte, which begins the next.
+  std::vector<std::uint32_t> restart;
   /// Per state (its row over width): it has no move but to the dead state.
   std::vector<bool> closed;
   /// The accepting column's mark of an action that is not a plain token.

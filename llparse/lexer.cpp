@@ -244,6 +244,7 @@ struct lexer::impl {
   detail::input in;
   lex_error fault;
   bool started = false;  ///< the byte-order mark has been looked for
+  detail::lookahead ahead;  ///< the ends of the tokens ahead, for a lexical description
 
   /// The first token: a byte-order mark stepped over first.
   [[gnu::noinline]] bool first(token& t) {
@@ -516,7 +517,7 @@ lexer::~lexer() = default;
 bool lexer::next(token& t) {
   impl& m = *p_;
   // The automaton's common case reads no bytes: a failed read can only come from its slow path.
-  if (m.automaton != nullptr && m.started) return detail::scan(*m.automaton, m.in, t, m.fault);
+  if (m.automaton != nullptr && m.started) return detail::scan(*m.automaton, m.in, m.ahead, t, m.fault);
   bool ok = m.started ? m.next(t) : m.first(t);
   if (m.in.io_code != 0) [[unlikely]] {
     m.fault = {m.in.line, m.in.column(m.in.pos), detail::read_fault(m.in.io_code), m.in.io_code};

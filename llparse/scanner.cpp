@@ -8,6 +8,8 @@
 
 #include "llparse/scanner.h"
 
+#include <algorithm>
+
 namespace llparse::detail {
 
 namespace {
@@ -165,6 +167,67 @@ bool scan_any(const automaton& a, input& in, token& t, lex_error& fault) {
 }
 
 }  // namespace
+
+bool look_ahead(const automaton& a, const input& in, lookahead& ahead) {
+  const std::uint32_t* moves = a.restart.data();
+  const std::uint8_t* classes = a.classes.data();
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(in.buf.data());
+  std::uint64_t* ends = ahead.ends.data();
+  std::size_t to = std::min(in.end, in.pos + lookahead::block), k = 0;
+  std::uint32_t s = a.start;
+  // One lookup a byte and no branch: a move that dies restarts from the
+  // start state with the flag set, and the entry written is kept only then.
+  for (std::size_t p = in.pos; p < to; ++p) {
+    std::uint32_t x = moves[s + classes[b[p]]];
+    ends[k] = static_cast<std::uint64_t>(s) << 32 | p;
+    k += x >> 31;
+    s = x & ~automaton::not_plain;
+  }
+  // A token that ends the bytes at hand ends there when its state has no move.
+  if (to == in.end && a.closed[s / a.width]) ends[k++] = static_cast<std::uint64_t>(s) << 32 | to;
+  ahead.next = 0;
+  ahead.count = k;
+  ahead.base = in.base;
+  return k > 0;
+}
+
+bool scan_aside(const automaton& a, input& in, lookahead& ahead, token& t, lex_error& fault) {
+  std::size_t j = ahead.next;
+  bool ok = scan_slow(a, in, t, fault);
+  auto end_of = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<std::uint32_t>(ahead.ends[i])); };
+  if (ok && in.base == ahead.base) {
+    std::size_t q = in.pos;
+    while (j < ahead.count && end_of(j) < q) ++j;
+    if (j < ahead.count && end_of(j) == q) {
+      ahead.next = j + 1;
+      return ok;
+    }
+    // The transducer from the token's end on, until one of its ends meets
+    // one found before: the entries up to there (all of them behind) are
+    // written anew, the later ones stay.
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(in.buf.data());
+    std::uint64_t fresh[64];
+    std::size_t m = 0;
+    std::uint32_t s = a.start;
+    for (std::size_t p = q; p < in.end && m < 64; ++p) {
+      std::uint32_t x = a.restart[s + a.classes[b[p]]];
+      if (x & automaton::not_plain) {
+        while (j < ahead.count && end_of(j) < p) ++j;
+        if (j == ahead.count) break;
+        fresh[m++] = static_cast<std::uint64_t>(s) << 32 | p;
+        if (end_of(j) == p) {
+          if (j + 1 < m) break;
+          std::copy(fresh, fresh + m, ahead.ends.begin() + static_cast<std::ptrdiff_t>(j + 1 - m));
+          ahead.next = j + 1 - m;
+          return ok;
+        }
+      }
+      s = x & ~automaton::not_plain;
+    }
+  }
+  ahead.next = ahead.count = 0;
+  return ok;
+}
 
 bool scan_slow(const automaton& a, input& in, token& t, lex_error& fault) {
   bool ok = scan_any(a, in, t, fault);

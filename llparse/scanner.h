@@ -13,43 +13,60 @@ namespace llparse::detail {
 /// walk back to the last accepting state, skips, comments and line ends.
 bool scan_slow(const automaton& a, input& in, token& t, lex_error& fault);
 
-/// The same, inline for the common case: blanks, then a token that ends
-/// where the automaton dies, within the bytes at hand, in a state that
-/// accepts a terminal, its text on one line. Anything else goes to scan_slow.
-inline bool scan(const automaton& a, input& in, token& t, lex_error& fault) {
-  const unsigned char* b = reinterpret_cast<const unsigned char*>(in.buf.data());
+/// Where the tokens of the bytes at hand end, found ahead of the parser by
+/// the automaton run as a transducer over a block of them: each entry is
+/// the state a token ended in (high half) and the index in the buffer of
+/// the byte after it. Valid only while the buffer does not move.
+struct lookahead {
+  /// Bytes run through the transducer at a time.
+  static constexpr std::size_t block = 1 << 14;
+  std::vector<std::uint64_t> ends = std::vector<std::uint64_t>(block + 1);
+  std::size_t next = 0;   ///< the entry of the token at `in.pos`
+  std::size_t count = 0;  ///< the entries found
+  long long base = 0;     ///< the input's offset of the buffer when they were found
+};
+
+/// Runs the transducer over the bytes at hand from `in.pos` (at most
+/// lookahead::block of them): true when it found a token's end.
+bool look_ahead(const automaton& a, const input& in, lookahead& ahead);
+
+/// A token that the transducer cannot decide (a walk back to the last
+/// accepting state, a comment, a token over lines, a fault) read by
+/// scan_slow; what was found ahead stays where it meets the token's end
+/// (a token's end there makes every end after it the same).
+bool scan_aside(const automaton& a, input& in, lookahead& ahead, token& t, lex_error& fault);
+
+/// The same as scan_slow, inline for the common case: tokens and skips
+/// whose ends the transducer found, and which are plain tokens (their text
+/// on one line) or skips. Anything else goes to scan_slow.
+inline bool scan(const automaton& a, input& in, lookahead& ahead, token& t, lex_error& fault) {
   const std::uint32_t* next = a.next.data();
-  const std::uint8_t* classes = a.classes.data();
-  std::size_t p = in.pos, e = in.end;
-  // Most tokens stand one blank apart: no branch for that one (a byte 0 stands at e).
-  p += a.blank[b[p]] && b[p] == ' ';
-  if (a.blank[b[p]]) [[unlikely]] {
-    while (p < e && a.blank[b[p]]) {
-      if (b[p] <= '\r') [[unlikely]]
-        in.count_lines(p, p + 1);
-      ++p;
+  const std::uint32_t accepting = a.width - 1;
+  while (true) {
+    if (ahead.next == ahead.count && !look_ahead(a, in, ahead)) break;
+    while (ahead.next < ahead.count) {
+      std::uint64_t e = ahead.ends[ahead.next];
+      std::size_t from = in.pos, to = static_cast<std::uint32_t>(e);
+      std::uint32_t accepted = next[(e >> 32) + accepting];
+      if (accepted < automaton::not_plain) [[likely]] {
+        ++ahead.next;
+        in.keep = from;
+        in.pos = to;
+        t.terminal = static_cast<symbol>(accepted);
+        t.text = std::string_view(in.buf.data() + from, to - from);
+        t.line = in.line;
+        t.column = in.column(from);
+        return true;
+      }
+      const action& what = a.actions[accepted & ~automaton::not_plain];
+      if (accepted == automaton::not_plain || what.kind != action::skip) return scan_aside(a, in, ahead, t, fault);
+      ++ahead.next;
+      if (what.line_ends && (to - from != 1 || in.buf[from] != ' ')) in.count_lines(from, to);
+      in.pos = to;
     }
   }
-  std::size_t from = p;
-  std::uint32_t s = a.start;
-  while (p < e) {
-    std::uint32_t n = next[s + classes[b[p]]];
-    if (n == 0) break;
-    s = n;
-    ++p;
-  }
-  std::uint32_t accepted = next[s + a.width - 1];
-  in.pos = from;
-  if (p >= e || accepted >= automaton::not_plain) [[unlikely]]
-    return scan_slow(a, in, t, fault);
-  symbol terminal = static_cast<symbol>(accepted);
-  in.keep = from;
-  in.pos = p;
-  t.terminal = terminal;
-  t.text = std::string_view(in.buf.data() + from, p - from);
-  t.line = in.line;
-  t.column = in.column(from);
-  return true;
+  ahead.next = ahead.count = 0;
+  return scan_slow(a, in, t, fault);
 }
 
 }  // namespace llparse::detail
