@@ -1,8 +1,8 @@
-// The table: loaded with lltable's LL1 reader, then prepared for the
-// parser: one rule per cell by the conflict policy, the rows of cells laid
-// over one another, loops found, right sides reversed, shortcuts made. The
-// work and the memory grow with the grammar and the table's entries, not
-// with nonterminals times terminals.
+// The table: loaded with the LL1 reader that lltable shares, then prepared
+// for the parser: one rule per cell by the conflict policy, the rows of
+// cells laid over one another, loops found, right sides reversed, shortcuts
+// made. The work and the memory grow with the grammar and the table's
+// entries, not with nonterminals times terminals.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,10 +15,10 @@
 #include <tuple>
 
 #include "common/components.h"
+#include "common/file_data.h"
 #include "common/glob_var.h"
 #include "llparse/letters.h"
 #include "llparse/llparse.h"
-#include "lltable/llfile.h"
 #include "platform/file.h"
 #include "platform/runtime.h"
 
@@ -448,7 +448,7 @@ void follow_cells(table& t) {
 }
 
 /// Builds the table from what the reader gave and prepares it for the parser.
-void prepare(const symfile::gramatika& g, const std::vector<lltable::polozka>& tab, table& t) {
+void prepare(const file_data::gramatika& g, const std::vector<file_data::polozka>& tab, table& t) {
   t = table{};
   t.terminals = g.terms;
   t.specials = g.specs;
@@ -458,7 +458,7 @@ void prepare(const symfile::gramatika& g, const std::vector<lltable::polozka>& t
   t.left.assign(g.leve.begin(), g.leve.end());
   t.right_start.assign(g.prave.begin(), g.prave.end());
   t.right.assign(g.vektor.begin(), g.vektor.end());
-  for (const lltable::polozka& e : tab) t.entries.push_back({e.net, e.ter, e.prav});
+  for (const file_data::polozka& e : tab) t.entries.push_back({e.net, e.ter, e.prav});
 
   t.nullable = find_nullable(t);
   pack(t, decide_cells(t));
@@ -475,20 +475,20 @@ void prepare(const symfile::gramatika& g, const std::vector<lltable::polozka>& t
 /// Reads the file with `read` and prepares the table; false with `error`
 /// filled when it cannot be used. `io_code` gives the run-time error of a
 /// read that failed (100 when the file only ended).
-bool load(const symfile::cti_bajty& read, const int& io_code, table& out, load_error& error) {
-  symfile::gramatika g;
-  std::vector<lltable::polozka> tab;
-  switch (lltable::nacti_rozkladovou_tabulku(read, g, tab)) {
-    case symfile::chyba_cteni::zadna:
+bool load(const file_data::cti_bajty& read, const int& io_code, table& out, load_error& error) {
+  file_data::gramatika g;
+  std::vector<file_data::polozka> tab;
+  switch (file_data::nacti_rozkladovou_tabulku(read, g, tab)) {
+    case file_data::chyba_cteni::zadna:
       break;
-    case symfile::chyba_cteni::rozsah:
+    case file_data::chyba_cteni::rozsah:
       error = runtime_fault(platform::range_error);
       return false;
-    case symfile::chyba_cteni::konec_souboru:
+    case file_data::chyba_cteni::konec_souboru:
       error = runtime_fault(io_code != 0 ? io_code : platform::disk_read_error);
       return false;
     default:
-      error = {0, lltable::spatny_tvar_ll1};
+      error = {0, file_data::spatny_tvar_ll1};
       return false;
   }
   if (g.leve.size() < 2) {

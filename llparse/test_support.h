@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "common/llfile.h"
 #include "llparse/ll1_image.h"
 #include "llparse/llparse.h"
-#include "lltable/llfile.h"
 #include "lltable/table.h"
 #include "lltable/test_support.h"
 
@@ -28,7 +28,7 @@ struct named_entry {
 /// The store's grammar and table written as an LL1 file, its bytes.
 inline std::string store_bytes() {
   std::string name = test_files::temp_name("llparse.ll1");
-  lltable::pis_rozkladovou_tabulku(name);
+  llfile::pis_rozkladovou_tabulku(name);
   std::string bytes = test_files::contents(name);
   ::unlink(name.c_str());
   return bytes;
