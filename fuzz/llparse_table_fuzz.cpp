@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/llparse_fuzz.h"
-#include "llparse/ll1_image.h"
+#include "libllparse/ll1_image.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "llparse/letters.h"
-#include "llparse/llparse.h"
+#include "libllparse/letters.h"
+#include "libllparse/llparse.h"
 
 namespace llparse {
 

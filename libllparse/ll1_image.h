@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/file_data.h"
-#include "llparse/llparse.h"
+#include "libllparse/llparse.h"
 
 namespace llparse_test {
 

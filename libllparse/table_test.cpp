@@ -7,8 +7,8 @@
 #include <set>
 
 #include "common/glob_var.h"
-#include "llparse/llparse.h"
-#include "llparse/test_support.h"
+#include "libllparse/llparse.h"
+#include "libllparse/test_support.h"
 
 using namespace llparse;
 using llparse_test::TableTest;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "llparse/llparse.h"
+#include "libllparse/llparse.h"
 #include "platform/runtime.h"
 
 namespace llparse::detail {

@@ -17,9 +17,9 @@
 #include "common/components.h"
 #include "common/file_data.h"
 #include "common/glob_var.h"
-#include "llparse/letters.h"
-#include "llparse/llparse.h"
-#include "platform/file.h"
+#include "libllparse/letters.h"
+#include "libllparse/llparse.h"
+#include "platform/io.h"
 #include "platform/runtime.h"
 
 namespace llparse {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/llfile.h"
-#include "llparse/ll1_image.h"
-#include "llparse/llparse.h"
+#include "libllparse/ll1_image.h"
+#include "libllparse/llparse.h"
 #include "lltable/table.h"
 #include "lltable/test_support.h"
 
