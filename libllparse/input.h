@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "libllparse/llparse.h"
+#include "libllparse/reader.h"
 #include "platform/runtime.h"
 
 namespace llparse::detail {

@@ -12,7 +12,7 @@
 
 #include "libllparse/input.h"
 #include "libllparse/letters.h"
-#include "libllparse/llparse.h"
+#include "libllparse/lexer.h"
 
 namespace llparse {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "libllparse/llparse.h"
+#include "libllparse/reader.h"
 #include "platform/io.h"
 #include "platform/runtime.h"
 

@@ -13,6 +13,7 @@
 #include "common/llfile.h"
 #include "libllparse/ll1_image.h"
 #include "libllparse/llparse.h"
+#include "libllparse/prepared_table.h"
 #include "lltable/table.h"
 #include "lltable/test_support.h"
 
@@ -33,6 +34,9 @@ inline std::string store_bytes() {
   ::unlink(name.c_str());
   return bytes;
 }
+
+/// The part of a loaded table that the parser reads.
+inline const llparse::detail::prepared_table& prepared(const llparse::table& t) { return *t.prepared; }
 
 /// Tables made in the store: fresh stores, reports caught, the screen in memory.
 class TableTest : public lltable_test::StoreTest {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "libllparse/input.h"
-#include "libllparse/llparse.h"
+#include "libllparse/token_stream.h"
 
 namespace llparse {
 

@@ -193,6 +193,17 @@ def check_archive(archive, exe, label):
             fail(f"{label}: {os.path.basename(path)} holds {found}")
 
 
+def check_headers(tree, args, label):
+    """Every installed header of the library compiles on its own, with the
+    installed headers alone: none needs one of the library's own."""
+    include = os.path.join(tree, "include")
+    for name in sorted(os.listdir(os.path.join(include, "llparse"))):
+        r = run([args.cxx, "-std=c++20", "-fsyntax-only", "-I", include, "-x", "c++",
+                 os.path.join(include, "llparse", name)])
+        if r.returncode != 0:
+            fail(f"{label}: the installed header llparse/{name} does not compile alone:\n{r.stderr}")
+
+
 def check_library(tree, args, scratch):
     """The example of the installed README, built with pkg-config's flags for
     the installed library alone, answers as the installed llparse --rules
@@ -232,6 +243,7 @@ def check_library(tree, args, scratch):
              f"{' '.join(build)}\n{r.stderr}")
         return
     check_archive(os.path.join(tree, args.libdir, "libllparse.a"), exe, label)
+    check_headers(tree, args, label)
     r = run([exe])
     if r.returncode != 64 or r.stdout or not r.stderr.startswith("usage:"):
         fail(f"{label}: the example without arguments: exit code {r.returncode}, {r.stdout!r}, {r.stderr!r}")
