@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/glob_var.h"
+#include "common/capacity.h"
 
 namespace file_data {
 
 namespace {
 
-using glob_var::max_atom;
-using glob_var::max_pravidel;
-using glob_var::max_vektor;
-using glob_var::maxtab;
-using glob_var::znaku_na_slovo;
+using capacity::max_atom;
+using capacity::max_pravidel;
+using capacity::max_vektor;
+using capacity::maxtab;
+using capacity::znaku_na_slovo;
 
 /// Reads n 16-bit numbers into `out`, element 1 first; false at the end of the file.
 bool cti_cisla(const cti_bajty& cti, long n, std::vector<std::uint16_t>& out) {

@@ -14,9 +14,9 @@
 #include <cstring>
 #include <tuple>
 
+#include "common/capacity.h"
 #include "common/components.h"
 #include "common/file_data.h"
-#include "common/glob_var.h"
 #include "libllparse/letters.h"
 #include "libllparse/prepared_table.h"
 #include "libllparse/table.h"
@@ -27,8 +27,8 @@ namespace llparse {
 
 using detail::prepared_table;
 
-static_assert(glob_var::max_atom <= 0xFFFF, "atoms stand on the parser's stack and in slots as 16-bit numbers");
-static_assert(glob_var::max_pravidel - 1 < table::loop_cell, "no rule the reader takes is numbered as the loop mark");
+static_assert(capacity::max_atom <= 0xFFFF, "atoms stand on the parser's stack and in slots as 16-bit numbers");
+static_assert(capacity::max_pravidel - 1 < table::loop_cell, "no rule the reader takes is numbered as the loop mark");
 static_assert(prepared_table::shortcut_length < (1u << 10) && prepared_table::shortcut_pool_size <= (1u << 20),
               "a shortcut's length and start fit its bits");
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "common/glob_var.h"
+#include "common/capacity.h"
 #include "libllparse/llparse.h"
 #include "libllparse/test_support.h"
 
@@ -243,7 +243,7 @@ TEST_F(TableTest, RandomTablesAreDecidedAsTheTextbookSays) {
 // However many nonterminals and terminals, the table takes a slot per cell
 // and one row more: every cell has its rule, and no other cell has one.
 TEST_F(TableTest, AWideTableTakesASlotPerCell) {
-  const int n = glob_var::velky_sklad ? 20000 : 300, terminals = glob_var::velky_sklad ? 20000 : 390;
+  const int n = capacity::velky_sklad ? 20000 : 300, terminals = capacity::velky_sklad ? 20000 : 390;
   table t = load(llparse_test::wide_image(n, terminals).bytes());
   ASSERT_EQ(t.nonterminals, n);
   ASSERT_EQ(t.entries.size(), 2u * n);
@@ -271,7 +271,7 @@ TEST_F(TableTest, AWideTableTakesASlotPerCell) {
 // mi => m(i+1) 'b' down to mk => 't1' | .. | 'tl' leaves k - i times 'b'
 // after 'tj', for every i and j.
 TEST_F(TableTest, ShortcutsPastTheirPoolAreLeftOut) {
-  const int k = glob_var::velky_sklad ? 1000 : 690, l = glob_var::velky_sklad ? 60 : 8;
+  const int k = capacity::velky_sklad ? 1000 : 690, l = capacity::velky_sklad ? 60 : 8;
   llparse_test::ll1_image g;
   g.terminals = l + 1;  // 't1' .. 'tl', 'b'
   for (int j = 1; j <= l; ++j) g.names.push_back("'t" + std::to_string(j) + "'");
@@ -312,11 +312,11 @@ TEST_F(TableTest, ShortcutsPastTheirPoolAreLeftOut) {
 // The highest rule number that a file can hold is a rule like any other,
 // not the mark of a loop; one rule more is a file of the wrong form.
 TEST_F(TableTest, TheHighestRuleNumberIsARule) {
-  if (!glob_var::velky_sklad) GTEST_SKIP() << "the default store holds 999 rules";
+  if (!capacity::velky_sklad) GTEST_SKIP() << "the default store holds 999 rules";
   llparse_test::ll1_image g;
   g.terminals = 1;
   g.names = {"'a'", "s"};
-  g.rules.assign(glob_var::max_pravidel - 2, {2, {}});
+  g.rules.assign(capacity::max_pravidel - 2, {2, {}});
   g.rules.push_back({2, {1}});
   int last = static_cast<int>(g.rules.size());
   ASSERT_EQ(last, table::loop_cell - 1);
