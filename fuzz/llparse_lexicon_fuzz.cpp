@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "llparse/description.h"
-#include "llparse/ll1_image.h"
-#include "llparse/llparse.h"
+#include "libllparse/description.h"
+#include "libllparse/ll1_image.h"
+#include "libllparse/llparse.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "llparse/description.h"
-#include "llparse/llparse.h"
+#include "libllparse/description.h"
+#include "libllparse/lexer.h"
 
 namespace llparse::detail {
 

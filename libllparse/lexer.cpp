@@ -10,11 +10,11 @@
 #include <array>
 #include <bit>
 
-#include "llparse/automaton.h"
-#include "llparse/input.h"
-#include "llparse/letters.h"
-#include "llparse/llparse.h"
-#include "llparse/scanner.h"
+#include "libllparse/automaton.h"
+#include "libllparse/input.h"
+#include "libllparse/letters.h"
+#include "libllparse/lexer.h"
+#include "libllparse/scanner.h"
 
 namespace llparse {
 

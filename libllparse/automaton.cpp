@@ -8,13 +8,13 @@
 // default skip, so the longest match is decided on a tie as the
 // description says.
 
-#include "llparse/automaton.h"
+#include "libllparse/automaton.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
-#include "llparse/letters.h"
+#include "libllparse/letters.h"
 
 namespace llparse::detail {
 

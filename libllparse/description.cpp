@@ -3,7 +3,7 @@
 // "TERMINAL PATTERN" or a directive: %skip PATTERN, %comment OPEN CLOSE
 // [nested], %line-comment OPEN, %keywords any|lower|upper.
 
-#include "llparse/description.h"
+#include "libllparse/description.h"
 
 namespace llparse::detail {
 

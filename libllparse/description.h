@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "llparse/llparse.h"
-#include "llparse/pattern.h"
+#include "libllparse/lexer.h"
+#include "libllparse/pattern.h"
 
 namespace llparse::detail {
 

@@ -2,8 +2,8 @@
 // Inside the library: the scanner of a lexical description, which reads
 // tokens from a lexer's input with the description's automaton.
 
-#include "llparse/automaton.h"
-#include "llparse/input.h"
+#include "libllparse/automaton.h"
+#include "libllparse/input.h"
 
 namespace llparse::detail {
 

@@ -6,7 +6,7 @@
 // input is read only when the bytes at hand are used up, so a fault is
 // reported as soon as the bytes that show it are there.
 
-#include "llparse/scanner.h"
+#include "libllparse/scanner.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // +, ?, {m}, {m,}, {m,n} and escapes. A pattern ends at the end of its
 // text or at a blank outside brackets and parentheses.
 
-#include "llparse/pattern.h"
+#include "libllparse/pattern.h"
 
 #include <cctype>
 
