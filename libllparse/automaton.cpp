@@ -43,9 +43,8 @@ byte_set fold_upper(unsigned char b) {
 bool is_keyword(std::string_view w) {
   bool letter = false;
   for (char c : w) {
-    bool l = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!l && !(c >= '0' && c <= '9') && c != '_') return false;
-    letter |= l;
+    if (!is_letter(c) && !is_digit(c) && c != '_') return false;
+    letter |= is_letter(c);
   }
   return letter;
 }

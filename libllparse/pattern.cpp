@@ -7,6 +7,8 @@
 
 #include <cctype>
 
+#include "libllparse/letters.h"
+
 namespace llparse::detail {
 
 namespace {
@@ -21,14 +23,6 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 std::string shown(unsigned char b) {
   if (b > 32 && b < 127) return std::string("\"") + static_cast<char>(b) + "\"";
   return "#" + std::to_string(b);
-}
-
-/// The value of a hexadecimal digit, or -1.
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 /// The recursive-descent reader of one pattern.
@@ -209,7 +203,7 @@ bool parse_escape(std::string_view text, unsigned char& byte, std::size_t& lengt
     case 'f': byte = '\f'; return true;
     case 'v': byte = '\v'; return true;
     case 'x': {
-      int h = text.size() > 2 ? hex_digit(text[2]) : -1, l = text.size() > 3 ? hex_digit(text[3]) : -1;
+      int h = text.size() > 2 ? hex_value(text[2]) : -1, l = text.size() > 3 ? hex_value(text[3]) : -1;
       if (h < 0 || l < 0) {
         fault = {0, "\\x chce dve sestnactkove cislice"};
         return false;

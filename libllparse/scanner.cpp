@@ -10,12 +10,11 @@
 
 #include <algorithm>
 
+#include "libllparse/letters.h"
+
 namespace llparse::detail {
 
 namespace {
-
-/// True for a letter A-Z or a-z.
-bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 /// Records a fault at the token's place; false.
 [[gnu::noinline]] bool fail(lex_error& fault, const token& t, std::string message) {
@@ -28,7 +27,7 @@ bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   int c = in.peek();
   if (is_letter(c)) {
     std::size_t n = 0;
-    for (int b; (b = in.peek(n)) >= 0 && (is_letter(b) || (b >= '0' && b <= '9') || b == '_') && n < shown_text + 1;)
+    for (int b; (b = in.peek(n)) >= 0 && (is_letter(b) || is_digit(b) || b == '_') && n < shown_text + 1;)
       ++n;
     std::string message = "chyba lexikalni: nezname slovo ";
     append_shown(message, std::string_view(in.buf.data() + in.pos, n));

@@ -7,19 +7,12 @@
 #include <unordered_map>
 
 #include "libllparse/input.h"
+#include "libllparse/letters.h"
 #include "libllparse/token_stream.h"
 
 namespace llparse {
 
 namespace {
-
-/// The value of a hexadecimal digit, or -1.
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 /// A line or column of the stream: a number from 1, or -1.
 long place_number(std::string_view s) {
@@ -119,7 +112,7 @@ struct token_reader::impl {
           }
           char e = s[++i];
           int h = 0, l = 0;
-          if (e == 'x' && i + 2 < s.size() && (h = hex_value(s[i + 1])) >= 0 && (l = hex_value(s[i + 2])) >= 0) {
+          if (e == 'x' && i + 2 < s.size() && (h = detail::hex_value(s[i + 1])) >= 0 && (l = detail::hex_value(s[i + 2])) >= 0) {
             text += static_cast<char>(h * 16 + l);
             i += 2;
             continue;
