@@ -1,12 +1,14 @@
 // Fuzzes lexical descriptions: the input is a description, a byte 0, then
 // a text. The description is compiled against a small table (faults are
-// fine); when it compiles, the text is read into tokens, and on a short
-// text the tokens and the fault must be those of a reference matcher that
-// tries every pattern from every place over the same pattern trees.
+// fine); when it compiles, the text is read into tokens, whole and a few
+// bytes at a time alike, and on a short text the tokens and the fault must
+// be those of a reference matcher that tries every pattern from every
+// place over the same pattern trees.
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -192,21 +194,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto lexicon = make_lexicon(t, lex, faults);
   if ((lexicon == nullptr) == faults.empty()) std::abort();
   if (lexicon == nullptr) return 0;
-  lexer l(lexicon, memory_reader(text));
-  std::vector<std::string> got;
-  token tok;
-  while (true) {
-    if (!l.next(tok)) {
-      got.push_back("!" + std::to_string(l.error().line) + ":" + std::to_string(l.error().column));
-      break;
+  // The tokens of the whole text at once, and of the bytes a few at a time
+  // (as a pipe gives them), must be the same.
+  auto read_all = [&](reader in) {
+    lexer l(lexicon, std::move(in));
+    std::vector<std::string> out;
+    token tok;
+    while (true) {
+      if (!l.next(tok)) {
+        out.push_back("!" + std::to_string(l.error().line) + ":" + std::to_string(l.error().column));
+        return out;
+      }
+      std::string at = std::to_string(tok.line) + ":" + std::to_string(tok.column);
+      if (tok.terminal == 0) {
+        out.push_back("end " + at);
+        return out;
+      }
+      out.push_back(t.names[static_cast<std::size_t>(tok.terminal)] + " " + std::string(tok.text) + " " + at);
     }
-    std::string at = std::to_string(tok.line) + ":" + std::to_string(tok.column);
-    if (tok.terminal == 0) {
-      got.push_back("end " + at);
-      break;
-    }
-    got.push_back(t.names[static_cast<std::size_t>(tok.terminal)] + " " + std::string(tok.text) + " " + at);
-  }
+  };
+  std::vector<std::string> got = read_all(memory_reader(text));
+  std::size_t chunk = 1 + size % 7;
+  std::string_view rest = text;
+  if (read_all([&rest, chunk](char* buf, std::size_t n) {
+        std::size_t take = std::min({n, chunk, rest.size()});
+        std::memcpy(buf, rest.data(), take);
+        rest.remove_prefix(take);
+        return static_cast<long>(take);
+      }) != got)
+    std::abort();
   if (text.size() > 48) return 0;
   detail::description d;
   std::vector<description_fault> again;
