@@ -402,13 +402,6 @@ bool compile(const table& t, const description& d, automaton& out, std::vector<d
   for (std::size_t k = 0; k < out.next.size(); k += out.width)
     for (std::size_t c = 0; c < classes; ++c)
       if (out.next[k + c] == 0) out.restart[k + c] = out.next[out.start + c] | automaton::not_plain;
-  out.kept.assign(out.next.size(), 1);
-  for (std::size_t k = 0; k < out.next.size(); k += out.width) {
-    std::uint32_t accepted = out.accepts(static_cast<std::uint32_t>(k));
-    if (accepted != automaton::not_plain && accepted & automaton::not_plain &&
-        out.actions[accepted & ~automaton::not_plain].kind == action::skip)
-      out.kept[k] = 0;
-  }
   out.closed.assign(order.size(), true);
   for (std::size_t k = 0; k < order.size(); ++k)
     for (std::size_t c = 0; c < classes; ++c)

@@ -40,9 +40,6 @@ struct automaton {
   /// state is the start state's move on the byte instead, with not_plain
   /// set: a token ends before the byte, which begins the next.
   std::vector<std::uint32_t> restart;
-  /// Per state, by its row's offset (the bytes between are unused): 1 when
-  /// what it accepts is not a skip, so the transducer keeps a token ending there.
-  std::vector<std::uint8_t> kept;
   /// Per state (its row over width): it has no move but to the dead state.
   std::vector<bool> closed;
   /// The accepting column's mark of an action that is not a plain token.

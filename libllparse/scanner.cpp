@@ -167,66 +167,105 @@ bool scan_any(const automaton& a, input& in, token& t, lex_error& fault) {
 
 }  // namespace
 
-namespace {
-
-/// The transducer from `from` on, over at most `to - from` bytes and `room`
-/// tokens: one lookup a byte and no branch. A move that dies restarts from
-/// the start state with the flag set; the entry written is kept when the
-/// flag is set and the state that ended is not a skip's.
-std::size_t transduce(const automaton& a, const input& in, std::size_t from, std::size_t to,
-                      lookahead::entry* out, std::size_t room) {
+bool look_ahead(const automaton& a, const input& in, lookahead& ahead) {
   const std::uint32_t* moves = a.restart.data();
   const std::uint8_t* classes = a.classes.data();
-  const std::uint8_t* kept = a.kept.data();
   const unsigned char* b = reinterpret_cast<const unsigned char*>(in.buf.data());
-  std::size_t k = 0;
-  std::uint32_t s = a.start, last = static_cast<std::uint32_t>(from);
-  for (std::size_t p = from; p < to && k < room; ++p) {
+  std::uint64_t* ends = ahead.ends.data();
+  std::uint64_t* second = ahead.second.data();
+  constexpr std::uint32_t mask = ~automaton::not_plain;
+  std::size_t from = in.pos, to = std::min(in.end, from + lookahead::block);
+  // Two runs at once, so that the lookups of one wait while the other's
+  // go on: the first from `from`, the second from the middle as if a
+  // token began there. One lookup a byte and no branch: a move that dies
+  // restarts from the start state with the flag set, and the entry written
+  // is kept only then.
+  std::size_t half = (to - from) / 2, mid = from + half, k = 0, k2 = 0;
+  std::uint32_t s = a.start, s2 = a.start;
+  for (std::size_t i = 0; i < half; ++i) {
+    std::size_t p = from + i, p2 = mid + i;
     std::uint32_t x = moves[s + classes[b[p]]];
-    std::uint32_t ended = x >> 31;
-    out[k] = {last, static_cast<std::uint32_t>(p), s, 0};
-    k += ended & kept[s];
-    last ^= (last ^ static_cast<std::uint32_t>(p)) & (0u - ended);
-    s = x & ~automaton::not_plain;
+    std::uint32_t x2 = moves[s2 + classes[b[p2]]];
+    ends[k] = static_cast<std::uint64_t>(s) << 32 | p;
+    second[k2] = static_cast<std::uint64_t>(s2) << 32 | p2;
+    k += x >> 31;
+    k2 += x2 >> 31;
+    s = x & mask;
+    s2 = x2 & mask;
+  }
+  std::size_t end2 = mid + half;
+  // The first run goes on until it ends a token where the second did too:
+  // from there on the two are the same, so the second's ends are taken. A
+  // run that never meets the second's ends goes on alone to the end.
+  std::size_t j = 0;
+  bool joined = false;
+  std::size_t p = mid;
+  for (; p < to; ++p) {
+    std::uint32_t x = moves[s + classes[b[p]]];
+    if (x & automaton::not_plain) {
+      ends[k++] = static_cast<std::uint64_t>(s) << 32 | p;
+      if (p < end2) {
+        while (j < k2 && static_cast<std::uint32_t>(second[j]) < p) ++j;
+        if (j < k2 && static_cast<std::uint32_t>(second[j]) == p) {
+          joined = true;
+          break;
+        }
+      }
+    }
+    s = x & mask;
+  }
+  if (joined) {
+    // After the common end: the second run's ends, then on from end2.
+    std::copy(second + j + 1, second + k2, ends + k);
+    k += k2 - (j + 1);
+    s = s2;
+    for (p = end2; p < to; ++p) {
+      std::uint32_t x = moves[s + classes[b[p]]];
+      ends[k] = static_cast<std::uint64_t>(s) << 32 | p;
+      k += x >> 31;
+      s = x & mask;
+    }
   }
   // A token that ends the bytes at hand ends there when its state has no move.
-  if (to == in.end && k < room && a.closed[s / a.width] && kept[s])
-    out[k++] = {last, static_cast<std::uint32_t>(to), s, 0};
-  return k;
-}
-
-}  // namespace
-
-bool look_ahead(const automaton& a, const input& in, lookahead& ahead) {
-  std::size_t to = std::min(in.end, in.pos + lookahead::block);
-  ahead.count = transduce(a, in, in.pos, to, ahead.ends.data(), lookahead::block + 1);
+  if (to == in.end && a.closed[s / a.width]) ends[k++] = static_cast<std::uint64_t>(s) << 32 | to;
   ahead.next = 0;
+  ahead.count = k;
   ahead.base = in.base;
-  return ahead.count > 0;
+  return k > 0;
 }
 
 bool scan_aside(const automaton& a, input& in, lookahead& ahead, token& t, lex_error& fault) {
   std::size_t j = ahead.next;
   bool ok = scan_slow(a, in, t, fault);
+  auto end_of = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<std::uint32_t>(ahead.ends[i])); };
   if (ok && in.base == ahead.base) {
-    // The entries from the token's end on stay where the transducer, run
-    // from there, meets one of their starts or ends: every token after such
-    // a place is the same. The entries before it are written anew.
     std::size_t q = in.pos;
-    lookahead::entry fresh[64];
-    std::size_t m = transduce(a, in, q, std::min(in.end, q + 4096), fresh, 64);
-    std::size_t limit = m == 0 ? q : fresh[m - 1].end;
-    for (std::size_t i = 0; j < ahead.count && ahead.ends[j].start <= limit; ++j) {
-      std::size_t at = ahead.ends[j].start;
-      if (at < q) continue;
-      // Is the start of entry j a place where a token of the fresh run starts or ends?
-      while (i < m && fresh[i].end < at) ++i;
-      std::size_t before = at == q ? 0 : i < m && fresh[i].start == at ? i : i < m && fresh[i].end == at ? i + 1 : m + 1;
-      if (before > m) continue;
-      if (before > j) break;
-      std::copy(fresh, fresh + before, ahead.ends.begin() + static_cast<std::ptrdiff_t>(j - before));
-      ahead.next = j - before;
+    while (j < ahead.count && end_of(j) < q) ++j;
+    if (j < ahead.count && end_of(j) == q) {
+      ahead.next = j + 1;
       return ok;
+    }
+    // The transducer from the token's end on, until one of its ends meets
+    // one found before: the entries up to there (all of them behind) are
+    // written anew, the later ones stay.
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(in.buf.data());
+    std::uint64_t fresh[64];
+    std::size_t m = 0;
+    std::uint32_t s = a.start;
+    for (std::size_t p = q; p < in.end && m < 64; ++p) {
+      std::uint32_t x = a.restart[s + a.classes[b[p]]];
+      if (x & automaton::not_plain) {
+        while (j < ahead.count && end_of(j) < p) ++j;
+        if (j == ahead.count) break;
+        fresh[m++] = static_cast<std::uint64_t>(s) << 32 | p;
+        if (end_of(j) == p) {
+          if (j + 1 < m) break;
+          std::copy(fresh, fresh + m, ahead.ends.begin() + static_cast<std::ptrdiff_t>(j + 1 - m));
+          ahead.next = j + 1 - m;
+          return ok;
+        }
+      }
+      s = x & ~automaton::not_plain;
     }
   }
   ahead.next = ahead.count = 0;

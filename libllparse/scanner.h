@@ -13,19 +13,17 @@ namespace llparse::detail {
 /// walk back to the last accepting state, skips, comments and line ends.
 bool scan_slow(const automaton& a, input& in, token& t, lex_error& fault);
 
-/// The tokens of the bytes at hand, found ahead of the parser by the
-/// automaton run as a transducer over a block of them: each entry is a
-/// token's start and end (indexes in the buffer) and the state it ended in.
-/// Skips are left out: the bytes between two entries are skipped. Valid
-/// only while the buffer does not move.
+/// Where the tokens of the bytes at hand end, found ahead of the parser by
+/// the automaton run as a transducer over a block of them: each entry is
+/// the state a token ended in (high half) and the index in the buffer of
+/// the byte after it. Valid only while the buffer does not move.
 struct lookahead {
   /// Bytes run through the transducer at a time.
   static constexpr std::size_t block = 1 << 14;
-  struct entry {
-    std::uint32_t start, end, state, unused;
-  };
-  std::vector<entry> ends = std::vector<entry>(block + 1);
-  std::size_t next = 0;   ///< the entry of the next token after `in.pos`
+  std::vector<std::uint64_t> ends = std::vector<std::uint64_t>(block + 2);
+  /// The ends found by the second of the transducer's two runs.
+  std::vector<std::uint64_t> second = std::vector<std::uint64_t>(block / 2 + 2);
+  std::size_t next = 0;   ///< the entry of the token at `in.pos`
   std::size_t count = 0;  ///< the entries found
   long long base = 0;     ///< the input's offset of the buffer when they were found
 };
@@ -40,27 +38,37 @@ bool look_ahead(const automaton& a, const input& in, lookahead& ahead);
 /// (a token's end there makes every end after it the same).
 bool scan_aside(const automaton& a, input& in, lookahead& ahead, token& t, lex_error& fault);
 
-/// The same as scan_slow, inline for the common case: a token that the
-/// transducer found, a plain one (its text on one line), after bytes that
-/// it skipped. Anything else goes to scan_slow.
+/// The same as scan_slow, inline for the common case: tokens and skips
+/// whose ends the transducer found, and which are plain tokens (their text
+/// on one line) or skips. Anything else goes to scan_slow.
 inline bool scan(const automaton& a, input& in, lookahead& ahead, token& t, lex_error& fault) {
-  if (ahead.next == ahead.count && !look_ahead(a, in, ahead)) [[unlikely]]
-    return scan_slow(a, in, t, fault);
-  const lookahead::entry& e = ahead.ends[ahead.next];
-  std::uint32_t accepted = a.next[e.state + a.width - 1];
-  if (accepted >= automaton::not_plain) [[unlikely]]
-    return scan_aside(a, in, ahead, t, fault);
-  ++ahead.next;
-  // The skipped bytes before the token: most often one blank.
-  std::size_t from = e.start;
-  if (from != in.pos && (from - in.pos != 1 || in.buf[in.pos] != ' ')) in.count_lines(in.pos, from);
-  in.keep = from;
-  in.pos = e.end;
-  t.terminal = static_cast<symbol>(accepted);
-  t.text = std::string_view(in.buf.data() + from, e.end - from);
-  t.line = in.line;
-  t.column = in.column(from);
-  return true;
+  const std::uint32_t* next = a.next.data();
+  const std::uint32_t accepting = a.width - 1;
+  while (true) {
+    if (ahead.next == ahead.count && !look_ahead(a, in, ahead)) break;
+    while (ahead.next < ahead.count) {
+      std::uint64_t e = ahead.ends[ahead.next];
+      std::size_t from = in.pos, to = static_cast<std::uint32_t>(e);
+      std::uint32_t accepted = next[(e >> 32) + accepting];
+      if (accepted < automaton::not_plain) [[likely]] {
+        ++ahead.next;
+        in.keep = from;
+        in.pos = to;
+        t.terminal = static_cast<symbol>(accepted);
+        t.text = std::string_view(in.buf.data() + from, to - from);
+        t.line = in.line;
+        t.column = in.column(from);
+        return true;
+      }
+      const action& what = a.actions[accepted & ~automaton::not_plain];
+      if (accepted == automaton::not_plain || what.kind != action::skip) return scan_aside(a, in, ahead, t, fault);
+      ++ahead.next;
+      if (what.line_ends && (to - from != 1 || in.buf[from] != ' ')) in.count_lines(from, to);
+      in.pos = to;
+    }
+  }
+  ahead.next = ahead.count = 0;
+  return scan_slow(a, in, t, fault);
 }
 
 }  // namespace llparse::detail
