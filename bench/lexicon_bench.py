@@ -29,29 +29,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
 
-# GNU time measures the program's own peak: a child forked by this script
-# would carry the interpreter's size into its peak, hiding the program's.
-GNU_TIME = os.path.exists("/usr/bin/time")
-
-
-def timed(cmd, cwd, rss=False):
-    """Runs cmd, its output thrown away: (processor seconds, max RSS in KB
-    when asked and /usr/bin/time is there, else 0, exit code)."""
-    rss_file = None
-    if rss and GNU_TIME:
-        rss_file = tempfile.NamedTemporaryFile(prefix="rss-", delete=False)
-        rss_file.close()
-        cmd = ["/usr/bin/time", "-q", "-f", "%M", "-o", rss_file.name] + cmd
-    with open(os.devnull, "wb") as null:
-        p = subprocess.Popen(cmd, cwd=cwd, stdout=null, stderr=null, stdin=subprocess.DEVNULL)
-        _, status, usage = os.wait4(p.pid, 0)
-    peak = 0
-    if rss_file:
-        with open(rss_file.name) as f:
-            text = f.read().split()
-        peak = int(text[-1]) if text else 0
-        os.remove(rss_file.name)
-    return usage.ru_utime + usage.ru_stime, peak, os.waitstatus_to_exitcode(status)
+sys.path.insert(0, HERE)
+from llparse_bench import GNU_TIME, timed  # noqa: E402
 
 
 def chain(bindir, work, name):
@@ -93,7 +72,7 @@ def main():
             for _ in range(args.runs):
                 run = {}
                 for k, cmd in commands.items():
-                    s, r, code = timed(cmd(name), work, rss=k == "pascal.lex")
+                    s, r, code = timed(cmd(name), work, rss=k == "pascal.lex", processor=True)
                     if code != 0:
                         sys.exit(f"{k} ended with exit code {code} on {name}")
                     run[k] = s
@@ -128,8 +107,9 @@ def main():
         chain(bindir, work, "wide.syn")
         loads = []
         for _ in range(max(args.runs, 15)):
-            with_lex, _, c1 = timed([llparse, "wide", "empty.txt"], work)
-            without, _, c2 = timed([llparse, "--lexicon=", "--ident=ident", "wide", "empty.txt"], work)
+            with_lex, _, c1 = timed([llparse, "wide", "empty.txt"], work, rss=False, processor=True)
+            without, _, c2 = timed([llparse, "--lexicon=", "--ident=ident", "wide", "empty.txt"], work,
+                                   rss=False, processor=True)
             # The empty file is a syntax error (exit code 1): the table is loaded all the same.
             if c1 != 1 or c2 != 1:
                 sys.exit(f"llparse ended with exit codes {c1} and {c2} on the wide grammar")

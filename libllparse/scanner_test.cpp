@@ -22,14 +22,7 @@ std::string tokens(const table& t, std::string_view lex, std::string_view text, 
   std::vector<description_fault> faults;
   auto lexicon = make_lexicon(t, lex, faults);
   if (lexicon == nullptr) return "description: " + (faults.empty() ? "?" : faults[0].message);
-  reader in = memory_reader(text);
-  if (chunk > 0)
-    in = [text, chunk](char* buf, std::size_t n) mutable {
-      std::size_t take = std::min({n, chunk, text.size()});
-      std::memcpy(buf, text.data(), take);
-      text.remove_prefix(take);
-      return static_cast<long>(take);
-    };
+  reader in = llparse_test::chunked_reader(text, chunk);
   lexer l(lexicon, in);
   std::string out;
   token tok;
