@@ -394,8 +394,10 @@ bool compile(const table& t, const description& d, automaton& out, std::vector<d
       out.next[k * out.width + c] = row[block[moves[s * classes + c]]] * out.width;
     const action& act = out.actions[static_cast<std::size_t>(accept[s])];
     bool plain = accept[s] != 0 && act.kind == action::token && !act.line_ends;
-    out.next[k * out.width + classes] = plain ? static_cast<std::uint32_t>(act.terminal)
-                                              : automaton::not_plain | static_cast<std::uint32_t>(accept[s]);
+    out.next[k * out.width + classes] =
+        plain ? static_cast<std::uint32_t>(act.terminal)
+              : automaton::not_plain | (accept[s] != 0 && act.kind == action::skip ? automaton::skipped : 0) |
+                    static_cast<std::uint32_t>(accept[s]);
   }
 
   out.restart = out.next;
@@ -412,7 +414,7 @@ bool compile(const table& t, const description& d, automaton& out, std::vector<d
   for (std::size_t c = 0; c < classes; ++c) {
     std::uint32_t x = out.next[out.start + c];
     std::uint32_t accepted = out.accepts(x);
-    if (x == 0 || !(accepted & automaton::not_plain) || out.actions[accepted & ~automaton::not_plain].kind != action::skip)
+    if (x == 0 || !(accepted & automaton::skipped))
       continue;
     bool loops = true;
     for (std::size_t e = 0; e < classes && loops; ++e) {

@@ -5,7 +5,7 @@
 // is the dead state, which every row's missing moves lead to), then one
 // more column, what the state accepts: the terminal of a token whose text
 // holds no line end, else not_plain plus the number of the action (and
-// not_plain alone for none). So the scanner moves by one table lookup a
+// skipped for a skip's; not_plain alone for none). So the scanner moves by one table lookup a
 // byte, and finds the common token's terminal by one more.
 
 #include <array>
@@ -44,6 +44,10 @@ struct automaton {
   std::vector<bool> closed;
   /// The accepting column's mark of an action that is not a plain token.
   static constexpr std::uint32_t not_plain = 0x80000000u;
+  /// With not_plain, the mark of a skip's action.
+  static constexpr std::uint32_t skipped = 0x40000000u;
+  /// The number of the action of an accepting column that has not_plain.
+  static std::uint32_t action_of(std::uint32_t column) { return column & ~(not_plain | skipped); }
   /// Bytes that begin only a skip that runs on over such bytes alone: the
   /// scanner steps over them without the automaton.
   std::array<bool, 256> blank{};

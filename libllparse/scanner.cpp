@@ -141,7 +141,7 @@ bool scan_any(const automaton& a, input& in, token& t, lex_error& fault) {
     }
     action plain;
     plain.terminal = static_cast<symbol>(act);
-    const action& what = act & automaton::not_plain ? a.actions[act & ~automaton::not_plain] : plain;
+    const action& what = act & automaton::not_plain ? a.actions[automaton::action_of(act)] : plain;
     std::size_t from = in.pos;
     in.pos = p;
     if (what.line_ends) in.count_lines(from, p);
@@ -270,6 +270,35 @@ bool scan_aside(const automaton& a, input& in, lookahead& ahead, token& t, lex_e
   }
   ahead.next = ahead.count = 0;
   return ok;
+}
+
+bool scan_found(const automaton& a, input& in, lookahead& ahead, token& t, lex_error& fault) {
+  const std::uint32_t* next = a.next.data();
+  const std::uint32_t accepting = a.width - 1;
+  while (true) {
+    if (ahead.next == ahead.count && !look_ahead(a, in, ahead)) break;
+    while (ahead.next < ahead.count) {
+      std::uint64_t e = ahead.ends[ahead.next];
+      std::size_t from = in.pos, to = static_cast<std::uint32_t>(e);
+      std::uint32_t accepted = next[(e >> 32) + accepting];
+      if (accepted < automaton::not_plain) {
+        ++ahead.next;
+        in.keep = from;
+        in.pos = to;
+        t.terminal = static_cast<symbol>(accepted);
+        t.text = std::string_view(in.buf.data() + from, to - from);
+        t.line = in.line;
+        t.column = in.column(from);
+        return true;
+      }
+      if (!(accepted & automaton::skipped)) return scan_aside(a, in, ahead, t, fault);
+      ++ahead.next;
+      if (a.actions[automaton::action_of(accepted)].line_ends) in.count_lines(from, to);
+      in.pos = to;
+    }
+  }
+  ahead.next = ahead.count = 0;
+  return scan_slow(a, in, t, fault);
 }
 
 bool scan_slow(const automaton& a, input& in, token& t, lex_error& fault) {

@@ -41,34 +41,39 @@ bool scan_aside(const automaton& a, input& in, lookahead& ahead, token& t, lex_e
 /// The same as scan_slow, inline for the common case: tokens and skips
 /// whose ends the transducer found, and which are plain tokens (their text
 /// on one line) or skips. Anything else goes to scan_slow.
+/// The tokens and skips that the transducer found, any number of them.
+bool scan_found(const automaton& a, input& in, lookahead& ahead, token& t, lex_error& fault);
+
+/// The same as scan_slow, inline for the common case: a plain token (its
+/// text on one line) that the transducer found, maybe after a skip, with
+/// no branch on whether there is one. Anything else goes to scan_found.
 inline bool scan(const automaton& a, input& in, lookahead& ahead, token& t, lex_error& fault) {
+  if (ahead.next + 2 > ahead.count) [[unlikely]]
+    return scan_found(a, in, ahead, t, fault);
   const std::uint32_t* next = a.next.data();
   const std::uint32_t accepting = a.width - 1;
-  while (true) {
-    if (ahead.next == ahead.count && !look_ahead(a, in, ahead)) break;
-    while (ahead.next < ahead.count) {
-      std::uint64_t e = ahead.ends[ahead.next];
-      std::size_t from = in.pos, to = static_cast<std::uint32_t>(e);
-      std::uint32_t accepted = next[(e >> 32) + accepting];
-      if (accepted < automaton::not_plain) [[likely]] {
-        ++ahead.next;
-        in.keep = from;
-        in.pos = to;
-        t.terminal = static_cast<symbol>(accepted);
-        t.text = std::string_view(in.buf.data() + from, to - from);
-        t.line = in.line;
-        t.column = in.column(from);
-        return true;
-      }
-      const action& what = a.actions[accepted & ~automaton::not_plain];
-      if (accepted == automaton::not_plain || what.kind != action::skip) return scan_aside(a, in, ahead, t, fault);
-      ++ahead.next;
-      if (what.line_ends && (to - from != 1 || in.buf[from] != ' ')) in.count_lines(from, to);
-      in.pos = to;
-    }
-  }
-  ahead.next = ahead.count = 0;
-  return scan_slow(a, in, t, fault);
+  std::uint64_t e = ahead.ends[ahead.next];
+  std::uint32_t accepted = next[(e >> 32) + accepting];
+  // A skip's entry is passed over: the token is the next one.
+  std::size_t skip = (accepted >> 30) == 3;
+  std::size_t from = in.pos + ((static_cast<std::uint32_t>(e) - in.pos) & (0 - skip));
+  e = ahead.ends[ahead.next + skip];
+  accepted = next[(e >> 32) + accepting];
+  if (accepted >= automaton::not_plain) [[unlikely]]
+    return scan_found(a, in, ahead, t, fault);
+  ahead.next += skip + 1;
+  // The skipped bytes, most often one blank or none: no branch for those.
+  std::size_t gap = from - in.pos;
+  if ((gap > 1) | ((gap == 1) & (in.buf[in.pos] != ' '))) [[unlikely]]
+    in.count_lines(in.pos, from);
+  std::size_t to = static_cast<std::uint32_t>(e);
+  in.keep = from;
+  in.pos = to;
+  t.terminal = static_cast<symbol>(accepted);
+  t.text = std::string_view(in.buf.data() + from, to - from);
+  t.line = in.line;
+  t.column = in.column(from);
+  return true;
 }
 
 }  // namespace llparse::detail
