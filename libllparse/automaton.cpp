@@ -284,7 +284,6 @@ bool compile(const table& t, const description& d, automaton& out, std::vector<d
   // The roots with their actions, in the order of their rank.
   std::vector<std::pair<int, action>> roots;
   std::vector<bool> has_pattern(t.names.size(), false);
-  std::vector<std::pair<symbol, const description_line*>> classes_of_lines;
   for (const description_line& l : d.lines) {
     if (l.kind != description_line::token) continue;
     symbol a = t.find_terminal(bare(l.terminal));

@@ -5,8 +5,8 @@
 // is the dead state, which every row's missing moves lead to), then one
 // more column, what the state accepts: the terminal of a token whose text
 // holds no line end, else not_plain plus the number of the action (and
-// skipped for a skip's; not_plain alone for none). So the scanner moves by one table lookup a
-// byte, and finds the common token's terminal by one more.
+// skipped for a skip's; not_plain alone for none). So the scanner moves by
+// one table lookup a byte, and finds the common token's terminal by one more.
 
 #include <array>
 #include <cstdint>
