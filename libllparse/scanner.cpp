@@ -175,6 +175,12 @@ bool look_ahead(const automaton& a, const input& in, lookahead& ahead) {
   std::uint64_t* second = ahead.second.data();
   constexpr std::uint32_t mask = ~automaton::not_plain;
   std::size_t from = in.pos, to = std::min(in.end, from + lookahead::block);
+  // The entries hold indexes of 32 bits: a buffer longer than that (a token
+  // of gigabytes) is read by the slow path alone.
+  if (to >= UINT32_MAX) {
+    ahead.next = ahead.count = 0;
+    return false;
+  }
   // Two runs at once, so that the lookups of one wait while the other's
   // go on: the first from `from`, the second from the middle as if a
   // token began there. One lookup a byte and no branch: a move that dies
