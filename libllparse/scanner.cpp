@@ -1,10 +1,14 @@
-// The scanner of a lexical description. A token is found by moving through
-// the automaton one table lookup a byte until it dies; the state it stood
-// in then names the token, and only when that state accepts nothing is the
-// text walked again for the last place that did accept. Blanks that only a
-// skip of such bytes begins are stepped over without the automaton. The
-// input is read only when the bytes at hand are used up, so a fault is
-// reported as soon as the bytes that show it are there.
+// The scanner of a lexical description. Ahead of the parser, the
+// automaton runs as a transducer over a block of the bytes at hand: a move
+// that dies restarts from the start state and marks where a token ended, in
+// the state it ended in, so a byte costs one table lookup and no branch
+// (two runs at once, joined where both end a token). The parser's token is
+// then the next entry. The slow path reads one token by itself: it moves
+// until the automaton dies and, when that state accepts nothing, walks the
+// text again for the last place that did; it steps over blanks without the
+// automaton, over comments, and reads on when the bytes at hand are used
+// up, only then, so a fault is reported as soon as the bytes that show it
+// are there.
 
 #include "libllparse/scanner.h"
 
@@ -71,10 +75,6 @@ namespace {
     }
   }
 }
-
-}  // namespace
-
-namespace {
 
 /// scan_slow without the check of a failed read.
 bool scan_any(const automaton& a, input& in, token& t, lex_error& fault) {
