@@ -14,10 +14,10 @@
 #include <cstring>
 #include <tuple>
 
+#include "common/ascii.h"
 #include "common/capacity.h"
 #include "common/components.h"
 #include "common/file_data.h"
-#include "libllparse/letters.h"
 #include "libllparse/prepared_table.h"
 #include "libllparse/table.h"
 #include "platform/io.h"
@@ -528,7 +528,7 @@ symbol table::find_terminal(std::string_view name) const {
     if (bare(names[static_cast<std::size_t>(a)]) == name) return a;
   // The grammar's words are lower case: "IDENT" names 'ident'.
   for (symbol a = 1; a <= last; ++a)
-    if (detail::same_letters(bare(names[static_cast<std::size_t>(a)]), bare(name))) return a;
+    if (ascii::same_letters(bare(names[static_cast<std::size_t>(a)]), bare(name))) return a;
   return 0;
 }
 
