@@ -14,7 +14,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "libllparse/letters.h"
+#include "common/ascii.h"
 
 namespace llparse::detail {
 
@@ -43,8 +43,8 @@ byte_set fold_upper(unsigned char b) {
 bool is_keyword(std::string_view w) {
   bool letter = false;
   for (char c : w) {
-    if (!is_letter(c) && !is_digit(c) && c != '_') return false;
-    letter |= is_letter(c);
+    if (!ascii::is_word_char(c)) return false;
+    letter |= ascii::is_letter(c);
   }
   return letter;
 }

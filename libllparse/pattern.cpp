@@ -7,7 +7,7 @@
 
 #include <cctype>
 
-#include "libllparse/letters.h"
+#include "common/ascii.h"
 
 namespace llparse::detail {
 
@@ -203,7 +203,7 @@ bool parse_escape(std::string_view text, unsigned char& byte, std::size_t& lengt
     case 'f': byte = '\f'; return true;
     case 'v': byte = '\v'; return true;
     case 'x': {
-      int h = text.size() > 2 ? hex_value(text[2]) : -1, l = text.size() > 3 ? hex_value(text[3]) : -1;
+      int h = text.size() > 2 ? ascii::hex_value(text[2]) : -1, l = text.size() > 3 ? ascii::hex_value(text[3]) : -1;
       if (h < 0 || l < 0) {
         fault = {0, "\\x chce dve sestnactkove cislice"};
         return false;

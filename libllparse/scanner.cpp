@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-#include "libllparse/letters.h"
+#include "common/ascii.h"
 
 namespace llparse::detail {
 
@@ -29,9 +29,9 @@ namespace {
 /// The fault of a text at pos that begins no token: a word, or its first byte.
 [[gnu::noinline]] bool no_token(input& in, const token& t, lex_error& fault) {
   int c = in.peek();
-  if (is_letter(c)) {
+  if (c >= 0 && ascii::is_letter(static_cast<char>(c))) {
     std::size_t n = 0;
-    for (int b; (b = in.peek(n)) >= 0 && (is_letter(b) || is_digit(b) || b == '_') && n < shown_text + 1;)
+    for (int b; (b = in.peek(n)) >= 0 && ascii::is_word_char(static_cast<char>(b)) && n < shown_text + 1;)
       ++n;
     std::string message = "chyba lexikalni: nezname slovo ";
     append_shown(message, std::string_view(in.buf.data() + in.pos, n));

@@ -6,8 +6,8 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "common/ascii.h"
 #include "libllparse/input.h"
-#include "libllparse/letters.h"
 #include "libllparse/token_stream.h"
 
 namespace llparse {
@@ -112,7 +112,7 @@ struct token_reader::impl {
           }
           char e = s[++i];
           int h = 0, l = 0;
-          if (e == 'x' && i + 2 < s.size() && (h = detail::hex_value(s[i + 1])) >= 0 && (l = detail::hex_value(s[i + 2])) >= 0) {
+          if (e == 'x' && i + 2 < s.size() && (h = ascii::hex_value(s[i + 1])) >= 0 && (l = ascii::hex_value(s[i + 2])) >= 0) {
             text += static_cast<char>(h * 16 + l);
             i += 2;
             continue;
