@@ -38,7 +38,8 @@ struct automaton {
   std::vector<action> actions;              ///< actions[0] is none
   /// The moves of `next` for the scanner's transducer: a move to the dead
   /// state is the start state's move on the byte instead, with not_plain
-  /// set: a token ends before the byte, which begins the next.
+  /// set: a token ends before the byte, which begins the next; and with
+  /// skipped when what ended is a skip.
   std::vector<std::uint32_t> restart;
   /// Per state (its row over width): it has no move but to the dead state.
   std::vector<bool> closed;

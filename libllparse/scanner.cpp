@@ -173,7 +173,7 @@ bool look_ahead(const automaton& a, const input& in, lookahead& ahead) {
   const unsigned char* b = reinterpret_cast<const unsigned char*>(in.buf.data());
   std::uint64_t* ends = ahead.ends.data();
   std::uint64_t* second = ahead.second.data();
-  constexpr std::uint32_t mask = ~automaton::not_plain;
+  constexpr std::uint32_t mask = ~(automaton::not_plain | automaton::skipped);
   std::size_t from = in.pos, to = std::min(in.end, from + lookahead::block);
   // The entries hold indexes of 32 bits: a buffer longer than that (a token
   // of gigabytes) is read by the slow path alone.
@@ -192,8 +192,8 @@ bool look_ahead(const automaton& a, const input& in, lookahead& ahead) {
     std::size_t p = from + i, p2 = mid + i;
     std::uint32_t x = moves[s + classes[b[p]]];
     std::uint32_t x2 = moves[s2 + classes[b[p2]]];
-    ends[k] = static_cast<std::uint64_t>(s) << 32 | p;
-    second[k2] = static_cast<std::uint64_t>(s2) << 32 | p2;
+    ends[k] = lookahead::entry(s | (x & automaton::skipped), p);
+    second[k2] = lookahead::entry(s2 | (x2 & automaton::skipped), p2);
     k += x >> 31;
     k2 += x2 >> 31;
     s = x & mask;
@@ -209,7 +209,7 @@ bool look_ahead(const automaton& a, const input& in, lookahead& ahead) {
   for (; p < to; ++p) {
     std::uint32_t x = moves[s + classes[b[p]]];
     if (x & automaton::not_plain) {
-      ends[k++] = static_cast<std::uint64_t>(s) << 32 | p;
+      ends[k++] = lookahead::entry(s | (x & automaton::skipped), p);
       if (p < end2) {
         while (j < k2 && static_cast<std::uint32_t>(second[j]) < p) ++j;
         if (j < k2 && static_cast<std::uint32_t>(second[j]) == p) {
@@ -227,13 +227,13 @@ bool look_ahead(const automaton& a, const input& in, lookahead& ahead) {
     s = s2;
     for (p = end2; p < to; ++p) {
       std::uint32_t x = moves[s + classes[b[p]]];
-      ends[k] = static_cast<std::uint64_t>(s) << 32 | p;
+      ends[k] = lookahead::entry(s | (x & automaton::skipped), p);
       k += x >> 31;
       s = x & mask;
     }
   }
   // A token that ends the bytes at hand ends there when its state has no move.
-  if (to == in.end && a.closed[s / a.width]) ends[k++] = static_cast<std::uint64_t>(s) << 32 | to;
+  if (to == in.end && a.closed[s / a.width]) ends[k++] = lookahead::entry(s, to);
   ahead.next = 0;
   ahead.count = k;
   ahead.base = in.base;
@@ -263,7 +263,7 @@ bool scan_aside(const automaton& a, input& in, lookahead& ahead, token& t, lex_e
       if (x & automaton::not_plain) {
         while (j < ahead.count && end_of(j) < p) ++j;
         if (j == ahead.count) break;
-        fresh[m++] = static_cast<std::uint64_t>(s) << 32 | p;
+        fresh[m++] = lookahead::entry(s | (x & automaton::skipped), p);
         if (end_of(j) == p) {
           if (j + 1 < m) break;
           std::copy(fresh, fresh + m, ahead.ends.begin() + static_cast<std::ptrdiff_t>(j + 1 - m));
@@ -271,7 +271,7 @@ bool scan_aside(const automaton& a, input& in, lookahead& ahead, token& t, lex_e
           return ok;
         }
       }
-      s = x & ~automaton::not_plain;
+      s = x & ~(automaton::not_plain | automaton::skipped);
     }
   }
   ahead.next = ahead.count = 0;
@@ -286,7 +286,7 @@ bool scan_found(const automaton& a, input& in, lookahead& ahead, token& t, lex_e
     while (ahead.next < ahead.count) {
       std::uint64_t e = ahead.ends[ahead.next];
       std::size_t from = in.pos, to = static_cast<std::uint32_t>(e);
-      std::uint32_t accepted = next[(e >> 32) + accepting];
+      std::uint32_t accepted = next[lookahead::state_of(e) + accepting];
       if (accepted < automaton::not_plain) {
         ++ahead.next;
         in.keep = from;

@@ -26,6 +26,15 @@ struct lookahead {
   std::size_t next = 0;   ///< the entry of the token at `in.pos`
   std::size_t count = 0;  ///< the entries found
   long long base = 0;     ///< the input's offset of the buffer when they were found
+
+  /// An entry: the state, with automaton::skipped when it is a skip's, and the index.
+  static std::uint64_t entry(std::uint32_t state, std::size_t at) {
+    return static_cast<std::uint64_t>(state) << 32 | static_cast<std::uint32_t>(at);
+  }
+  static std::uint32_t state_of(std::uint64_t e) {
+    return static_cast<std::uint32_t>(e >> 32) & ~automaton::skipped;
+  }
+  static bool skip_of(std::uint64_t e) { return (e >> 32) & automaton::skipped; }
 };
 
 /// Runs the transducer over the bytes at hand from `in.pos` (at most
@@ -53,12 +62,11 @@ inline bool scan(const automaton& a, input& in, lookahead& ahead, token& t, lex_
   const std::uint32_t* next = a.next.data();
   const std::uint32_t accepting = a.width - 1;
   std::uint64_t e = ahead.ends[ahead.next];
-  std::uint32_t accepted = next[(e >> 32) + accepting];
   // A skip's entry is passed over: the token is the next one.
-  std::size_t skip = (accepted >> 30) == 3;
+  std::size_t skip = lookahead::skip_of(e);
   std::size_t from = in.pos + ((static_cast<std::uint32_t>(e) - in.pos) & (0 - skip));
   e = ahead.ends[ahead.next + skip];
-  accepted = next[(e >> 32) + accepting];
+  std::uint32_t accepted = next[lookahead::state_of(e) + accepting];
   if (accepted >= automaton::not_plain) [[unlikely]]
     return scan_found(a, in, ahead, t, fault);
   ahead.next += skip + 1;
