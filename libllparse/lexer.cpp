@@ -85,7 +85,9 @@ bool is_word(std::string_view s) {
 /// A byte in a message: itself in quotes when printable, else #code.
 std::string byte_words(int b) {
   if (b > 32 && b < 127) return std::string("'") + static_cast<char>(b) + "'";
-  return "#" + std::to_string(b);
+  std::string code = "#";
+  code += std::to_string(b);
+  return code;
 }
 
 }  // namespace
@@ -477,7 +479,7 @@ struct lexer::impl {
   }
 
   /// The next token, or false at a fault.
-  [[gnu::noinline]] bool next(token& t) {
+  [[gnu::always_inline]] bool next(token& t) {
     if (!skip_separators()) return false;
     in.keep = in.pos;
     t.line = in.line;
