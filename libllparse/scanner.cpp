@@ -289,13 +289,7 @@ bool scan_found(const automaton& a, input& in, lookahead& ahead, token& t, lex_e
       std::uint32_t accepted = next[lookahead::state_of(e) + accepting];
       if (accepted < automaton::not_plain) {
         ++ahead.next;
-        in.keep = from;
-        in.pos = to;
-        t.terminal = static_cast<symbol>(accepted);
-        t.text = std::string_view(in.buf.data() + from, to - from);
-        t.line = in.line;
-        t.column = in.column(from);
-        return true;
+        return give(in, t, static_cast<symbol>(accepted), from, to);
       }
       if (!(accepted & automaton::skipped)) return scan_aside(a, in, ahead, t, fault);
       ++ahead.next;

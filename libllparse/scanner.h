@@ -50,6 +50,18 @@ bool scan_aside(const automaton& a, input& in, lookahead& ahead, token& t, lex_e
 /// The same as scan_slow, inline for the common case: tokens and skips
 /// whose ends the transducer found, and which are plain tokens (their text
 /// on one line) or skips. Anything else goes to scan_slow.
+/// Gives the token of `terminal` from `from` to `to` in the buffer, which
+/// the input then stands after; true.
+inline bool give(input& in, token& t, symbol terminal, std::size_t from, std::size_t to) {
+  in.keep = from;
+  in.pos = to;
+  t.terminal = terminal;
+  t.text = std::string_view(in.buf.data() + from, to - from);
+  t.line = in.line;
+  t.column = in.column(from);
+  return true;
+}
+
 /// The tokens and skips that the transducer found, any number of them.
 bool scan_found(const automaton& a, input& in, lookahead& ahead, token& t, lex_error& fault);
 
@@ -74,14 +86,7 @@ inline bool scan(const automaton& a, input& in, lookahead& ahead, token& t, lex_
   std::size_t gap = from - in.pos;
   if ((gap > 1) | ((gap == 1) & (in.buf[in.pos] != ' '))) [[unlikely]]
     in.count_lines(in.pos, from);
-  std::size_t to = static_cast<std::uint32_t>(e);
-  in.keep = from;
-  in.pos = to;
-  t.terminal = static_cast<symbol>(accepted);
-  t.text = std::string_view(in.buf.data() + from, to - from);
-  t.line = in.line;
-  t.column = in.column(from);
-  return true;
+  return give(in, t, static_cast<symbol>(accepted), from, static_cast<std::uint32_t>(e));
 }
 
 }  // namespace llparse::detail
