@@ -11,17 +11,21 @@
 #include <vector>
 
 #include "common/glob_var.h"
+#include "common/syn_check.h"
+#include "common/syn_nesting.h"
+#include "common/syn_reader.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "rulexpand/cmdline.h"
-#include "rulexpand/nesting.h"
-#include "rulexpand/syn_check.h"
-#include "rulexpand/syn_reader.h"
 #include "rulexpand/temp_lock.h"
 
 namespace rulexpand {
+
+using namespace syn_check;
+using namespace syn_nesting;
+using namespace syn_reader;
 
 namespace {
 

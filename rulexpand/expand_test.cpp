@@ -15,10 +15,11 @@
 #include "common/glob_var.h"
 #include "platform/screen.h"
 #include "rulexpand/cmdline.h"
-#include "rulexpand/nesting.h"
+#include "common/syn_nesting.h"
 #include "rulexpand/test_support.h"
 
 using namespace rulexpand;
+using namespace syn_nesting;
 using namespace rulexpand_test;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "rulexpand/syn_reader.h"
+#include "common/syn_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "rulexpand/test_support.h"
+#include "platform/test_files.h"
 
-using namespace rulexpand;
-using namespace rulexpand_test;
+using namespace syn_reader;
+using test_files::temp_name;
 
 namespace {
 
 /// Every word of `text` up to the end-of-file word, which must then repeat.
 std::vector<std::string> words_of(const std::string& text) {
   std::string name = temp_name("words.syn");
-  put(name, text);
+  test_files::put_file(name, text);
   f.assign(name);
   f.reset();
   input_char = ' ';
@@ -130,7 +130,7 @@ TEST(CtiSlovo, ReadsLongTextsAsThePlainModelDoes) {
 
 TEST(NextChar, KeepsTheEndOnceReached) {
   std::string name = temp_name("chars.syn");
-  put(name, "ab\x1a" "cd");
+  test_files::put_file(name, "ab\x1a" "cd");
   f.assign(name);
   f.reset();
   input_char = ' ';

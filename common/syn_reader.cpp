@@ -1,8 +1,8 @@
-#include "rulexpand/syn_reader.h"
+#include "common/syn_reader.h"
 
 #include "platform/runtime.h"
 
-namespace rulexpand {
+namespace syn_reader {
 
 char input_char = ' ';
 platform::text_file f;
@@ -58,4 +58,4 @@ std::string_view cti_slovo_obecne() {
   return w;
 }
 
-}  // namespace rulexpand
+}  // namespace syn_reader

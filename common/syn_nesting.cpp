@@ -1,6 +1,6 @@
-#include "rulexpand/nesting.h"
+#include "common/syn_nesting.h"
 
-namespace rulexpand {
+namespace syn_nesting {
 
 namespace {
 
@@ -57,4 +57,4 @@ bool sleduj_zavorku(char z) {
 
 int vnoreni() { return hloubka; }
 
-}  // namespace rulexpand
+}  // namespace syn_nesting

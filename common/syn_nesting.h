@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace rulexpand {
+namespace syn_nesting {
 
 /// Most passes that extract groups; a text that needs more is refused.
 inline constexpr int max_vnoreni = 100;
@@ -23,4 +23,4 @@ bool sleduj_zavorku(char z);
 /// How many passes have extracted a group so far.
 int vnoreni();
 
-}  // namespace rulexpand
+}  // namespace syn_nesting

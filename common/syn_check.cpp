@@ -1,4 +1,4 @@
-#include "rulexpand/syn_check.h"
+#include "common/syn_check.h"
 
 #include <algorithm>
 #include <string_view>
@@ -7,7 +7,9 @@
 #include "common/glob_var.h"
 #include "platform/runtime.h"
 
-namespace rulexpand {
+namespace syn_check {
+
+using namespace syn_reader;
 
 namespace {
 
@@ -315,4 +317,4 @@ bool pis_nalezy() {
   return k.chyba;
 }
 
-}  // namespace rulexpand
+}  // namespace syn_check

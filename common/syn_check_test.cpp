@@ -1,4 +1,4 @@
-#include "rulexpand/syn_check.h"
+#include "common/syn_check.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,12 @@
 #include <string>
 
 #include "common/test_reports.h"
-#include "rulexpand/syn_reader.h"
-#include "rulexpand/test_support.h"
+#include "common/syn_reader.h"
+#include "platform/test_files.h"
 
-using namespace rulexpand;
-using namespace rulexpand_test;
+using namespace syn_check;
+using namespace syn_reader;
+using test_files::temp_name;
 
 namespace {
 
@@ -20,7 +21,7 @@ namespace {
 std::string nalezy(const std::string& text) {
   test_files::caught_reports caught;
   std::string name = temp_name("check.syn");
-  put(name, text);
+  test_files::put_file(name, text);
   f.assign(name);
   f.reset();
   input_char = ' ';

@@ -10,7 +10,7 @@
 #include "common/glob_var.h"
 #include "platform/file.h"
 
-namespace rulexpand {
+namespace syn_reader {
 
 /// The lookahead: the next character of `f` that no word has taken yet.
 extern char input_char;
@@ -132,4 +132,4 @@ inline std::string_view cti_slovo() {
   return cti_slovo_hned(w) ? w : cti_slovo_obecne();
 }
 
-}  // namespace rulexpand
+}  // namespace syn_reader

@@ -5,10 +5,13 @@
 // at the end of the run, in the order of their places.
 
 #include <string>
+#include <string_view>
 
-#include "rulexpand/syn_reader.h"
+#include "common/syn_reader.h"
 
-namespace rulexpand {
+namespace syn_check {
+
+using syn_reader::pozice;
 
 /// Most lines kept for the report; further ones are only counted.
 constexpr std::size_t max_nalezu = 1000;
@@ -35,4 +38,4 @@ void hlas_chybu(pozice kde, const std::string& zprava);
 /// true when one of them is a fault rather than a warning.
 bool pis_nalezy();
 
-}  // namespace rulexpand
+}  // namespace syn_check
