@@ -294,27 +294,28 @@ void hlas_neuzavrenou(pozice kde, const std::string& zprava) { hlas(kde, zprava)
 
 void hlas_chybu(pozice kde, const std::string& zprava) { hlas(kde, zprava); }
 
-bool pis_nalezy() {
-  platform::place here("pis_nalezy");
+std::vector<std::string> radky_nalezu(bool& chyba) {
   std::stable_sort(k.nalezy.begin(), k.nalezy.end(), [](const nalez& a, const nalez& b) {
     return a.kde.radek != b.kde.radek ? a.kde.radek < b.kde.radek : a.kde.sloupec < b.kde.sloupec;
   });
-  for (const nalez& n : k.nalezy) {
-    stdout_.write(k.soubor);
-    stdout_.write(':');
-    stdout_.write_int(n.kde.radek);
-    stdout_.write(':');
-    stdout_.write_int(n.kde.sloupec);
-    stdout_.write(": ");
-    stdout_.writeln(n.zprava);
-  }
-  if (k.vynechano > 0) {
-    stdout_.write(k.soubor);
-    stdout_.write(": dalsich ");
-    stdout_.write_int(long(k.vynechano));
-    stdout_.writeln(" hlaseni vynechano");
-  }
-  return k.chyba;
+  std::vector<std::string> radky;
+  for (const nalez& n : k.nalezy)
+    radky.push_back(k.soubor + ":" + std::to_string(n.kde.radek) + ":" + std::to_string(n.kde.sloupec) + ": " +
+                    n.zprava);
+  if (k.vynechano > 0) radky.push_back(k.soubor + ": dalsich " + std::to_string(k.vynechano) + " hlaseni vynechano");
+  chyba = k.chyba;
+  return radky;
+}
+
+bool pis_nalezy() {
+  platform::place here("pis_nalezy");
+  bool chyba = false;
+  for (const std::string& radek : radky_nalezu(chyba)) stdout_.writeln(radek);
+  return chyba;
+}
+
+std::string chybi_zavorka(std::string_view jmeno, char zaviraci) {
+  return std::string(jmeno) + ": chybi \"" + zaviraci + "\"";
 }
 
 }  // namespace syn_check

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/syn_reader.h"
 
@@ -34,8 +35,17 @@ void hlas_neuzavrenou(pozice kde, const std::string& zprava);
 /// Records the report line of a fault that the passes found, at `kde`.
 void hlas_chybu(pozice kde, const std::string& zprava);
 
+/// The report lines found, in the order of their places, and the line of
+/// those left out; `chyba` tells whether one of them is a fault rather than
+/// a warning.
+std::vector<std::string> radky_nalezu(bool& chyba);
+
 /// Writes the lines found, in the order of their places, to stdout_;
 /// true when one of them is a fault rather than a warning.
 bool pis_nalezy();
+
+/// The line of a group left open: its nonterminal `jmeno` and the closing
+/// bracket `zaviraci` it lacks.
+std::string chybi_zavorka(std::string_view jmeno, char zaviraci);
 
 }  // namespace syn_check

@@ -64,6 +64,10 @@ bool predej(char z, int j, vyjmuti* kam) {
 
 }  // namespace
 
+std::string prilis_hluboko() {
+  return "zavorky vnoreny hloubeji nez " + std::to_string(max_vnoreni) + " urovni";
+}
+
 void zacni_vnoreni() {
   for (pruchod& p : pruchody) p = pruchod{};
   hloubka = 0;
@@ -82,16 +86,37 @@ std::int32_t cislo(const skupina& g) {
   return n;
 }
 
-std::vector<skupina> neuzavrene() {
+std::vector<skupina> neuzavrene(std::string_view apostrof) {
   std::vector<skupina> out;
+  // A quoted word that the end of a pass's input left open, the last word
+  // of the group that pass copies: the next pass reads on into it.
+  std::string otevrene(apostrof);
   for (int j = 0; j <= max_vnoreni; ++j) {
     pruchod& p = pruchody[j];
-    if (p.g.druh == 0) continue;
+    if (p.g.druh == 0) {
+      otevrene.clear();  // the word went to the output rules
+      continue;
+    }
     out.push_back(p.g);
-    bool opakovani = p.g.druh == '{';
+    // The tail of the group's rule, as the pass writes it after the word's blank.
+    std::string konec = p.g.druh == '{' ? ") _s" + std::to_string(cislo(p.g)) + " . " : ". \r\n";
     p.g = skupina{};
+    if (j == max_vnoreni) break;
+    std::string_view zbytek = konec;
+    if (!otevrene.empty()) {
+      // The reader takes up to 250 characters into the word and one more,
+      // unless the input ends first; the rest it reads as words.
+      std::string slovo = otevrene + " " + konec;
+      if (slovo.size() <= 250) {
+        otevrene = slovo;
+        zbytek = {};
+      } else {
+        zbytek = std::string_view(konec).substr(251 - otevrene.size() - 1);
+        otevrene.clear();
+      }
+    }
     // The tail of a repetition's rule closes the group its head opened.
-    if (opakovani && j < max_vnoreni) predej(')', j + 1, nullptr);
+    if (zbytek.find(')') != std::string_view::npos) predej(')', j + 1, nullptr);
   }
   return out;
 }

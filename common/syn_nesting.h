@@ -8,6 +8,8 @@
 // each bracket and under which number, and which groups stay open.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace syn_nesting {
@@ -32,6 +34,9 @@ struct vyjmuti {
   skupina sama, rodic, telo;
 };
 
+/// The report line of a text nested deeper than max_vnoreni.
+std::string prilis_hluboko();
+
 /// Starts following a new text: no pass holds an open group.
 void zacni_vnoreni();
 
@@ -51,7 +56,9 @@ std::int32_t cislo(const skupina& g);
 
 /// Ends the text: the groups that the passes' inputs end inside, in the
 /// order of the passes (at most one each), as each pass closes its group
-/// with its tail and hands that on.
-std::vector<skupina> neuzavrene();
+/// with its tail and hands that on. `apostrof` is the text's last word when
+/// it is a quoted word that the end of the text left open, else empty: the
+/// next pass reads the tail of its group into it, and so on.
+std::vector<skupina> neuzavrene(std::string_view apostrof = {});
 
 }  // namespace syn_nesting

@@ -175,7 +175,7 @@ void pis_pocitadla(bool hned) {
 /// the bracket that goes too deep, after the faults found before it; nothing
 /// is written, and the temporary files go with the exit code 1.
 [[noreturn]] void prilis_hluboko() {
-  std::string zprava = "zavorky vnoreny hloubeji nez " + std::to_string(max_vnoreni) + " urovni";
+  std::string zprava = syn_nesting::prilis_hluboko();
   pozice kde;
   if (misto_slova(kde)) {
     hlas_chybu(kde, zprava);
@@ -401,7 +401,7 @@ int dokonci_beh(const std::string& snt) {
   // The faults of the SYN text, an unclosed bracket of it among them, at
   // their places; then the brackets that later passes found unclosed.
   auto text = [](const neuzavrena& n) {
-    return std::string(n.d->predpona) + std::to_string(n.n) + ": chybi \"" + n.d->zaviraci + "\"";
+    return chybi_zavorka(std::string(n.d->predpona) + std::to_string(n.n), n.d->zaviraci);
   };
   for (const neuzavrena& n : neuzavrene)
     if (n.v_syn) hlas_neuzavrenou(n.kde, text(n));

@@ -29,54 +29,6 @@ using namespace rulexpand_test;
 
 namespace {
 
-/// What one whole expansion left behind.
-struct result {
-  std::string out;  ///< stdout
-  std::string snt;  ///< the SNT file
-  int code;         ///< the exit code
-};
-
-/// Runs the passes on the SYN text `syn`, kept as `dir`/`file`, with the
-/// temporary files in `temp` ("" for the current folder), reporting wherever
-/// stdout_ is open; returns the exit code.
-int run_passes(const std::string& syn, const std::string& dir, const std::string& file = "g.syn",
-               const std::string& temp = "") {
-  platform::memory_screen quiet;
-  platform::set_screen(&quiet);
-  put(dir + file, syn);
-  rozloz_jmeno(dir + file);
-  ramdrive = temp.empty() ? dir : temp;
-  zacni_pruchody(s1 + s2 + s3);
-  while (proved_pruchod()) {
-  }
-  int code = dokonci_beh(jmeno_snt());
-  platform::set_screen(nullptr);
-  return code;
-}
-
-/// Expands the SYN text `syn`, kept as `dir`/`file`, with the temporary files
-/// in `temp` ("" for the current folder); the screen is `scr`.
-result expand(const std::string& syn, const std::string& dir, const std::string& file = "g.syn",
-              const std::string& temp = "", platform::screen_device* scr = nullptr) {
-  platform::memory_screen quiet;
-  platform::set_screen(scr ? scr : &quiet);
-  put(dir + file, syn);
-  rozloz_jmeno(dir + file);
-  ramdrive = temp.empty() ? dir : temp;
-  result r;
-  {
-    caught_reports out;
-    zacni_pruchody(s1 + s2 + s3);
-    while (proved_pruchod()) {
-    }
-    r.code = dokonci_beh(jmeno_snt());
-    r.out = out.take();
-  }
-  platform::set_screen(nullptr);
-  r.snt = contents(jmeno_snt());
-  return r;
-}
-
 /// The files left in `dir` besides the SYN file and the SNT file.
 std::string leftovers(const std::string& dir) {
   std::string names;
