@@ -3,53 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "gramdoc/test_support.h"
 #include "rulexpand/test_support.h"
 
 using namespace gramdoc;
 
 namespace {
-
-/// A random sound SYN text: rules of names, terminals, markers and nested
-/// brackets of every kind, empty ones and empty alternatives among them.
-class text_maker {
- public:
-  explicit text_maker(unsigned seed) : rng_(seed) {}
-
-  std::string text() {
-    std::string t;
-    int rules = 1 + int(rng_() % 4);
-    for (int r = 0; r < rules; ++r) t += "r" + std::to_string(r) + " = " + alternatives(0) + " .\n";
-    return t;
-  }
-
- private:
-  std::string alternatives(int depth) {
-    std::string t;
-    int n = 1 + int(rng_() % 3);
-    for (int a = 0; a < n; ++a) {
-      if (a > 0) t += " / ";
-      int items = int(rng_() % 4);
-      for (int i = 0; i < items; ++i) t += " " + item(depth);
-    }
-    return t;
-  }
-  std::string item(int depth) {
-    switch (rng_() % (depth < 4 ? 7 : 3)) {
-      case 0: return "'t" + std::to_string(rng_() % 5) + "'";
-      case 1: return "r" + std::to_string(rng_() % 4);
-      case 2: return std::string(1, ",>;~<"[rng_() % 5]);
-      case 3: return "( " + alternatives(depth + 1) + " )";
-      case 4: return "[ " + alternatives(depth + 1) + " ]";
-      default: return "{ " + alternatives(depth + 1) + " }";
-    }
-  }
-  std::mt19937 rng_;
-};
 
 /// Every rule of an SNT text, one "left => right" a line per alternative, sorted.
 std::vector<std::string> snt_rules(const std::string& snt) {
@@ -73,7 +36,7 @@ std::vector<std::string> snt_rules(const std::string& snt) {
 }
 
 TEST(Expansion, MakesTheRulesThatRulexpandMakes) {
-  text_maker make(7);
+  gramdoc_test::text_maker make(7);
   for (int round = 0; round < 300; ++round) {
     std::string text = make.text();
     std::string dir = rulexpand_test::fresh_dir("expansion");

@@ -5,20 +5,14 @@
 #include <random>
 #include <string>
 
+#include "gramdoc/test_support.h"
 #include "rulexpand/test_support.h"
 
 using namespace gramdoc;
+using gramdoc_test::tree_of;
 using rulexpand_test::fresh_dir;
 
 namespace {
-
-/// The tree of the SYN text `text` (named g.syn in the report lines).
-syntax tree_of(const std::string& text) {
-  test_files::caught_reports caught;  // the reports of the checks
-  std::string name = test_files::temp_name("tree.syn");
-  test_files::put_file(name, text);
-  return read_syntax(name, "g.syn");
-}
 
 std::string shown(const std::vector<alternative>& alts);
 
