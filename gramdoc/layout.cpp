@@ -1,7 +1,8 @@
 #include "gramdoc/layout.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "gramdoc/xml.h"
 
 namespace gramdoc {
 
@@ -24,17 +25,6 @@ struct node {
   std::vector<double> at;  ///< where each kid's entry stands below the node's
 };
 
-/// The number of bytes of the UTF-8 character that begins with `c` and
-/// goes on with the continuation bytes of `rest`, or 0 when they are none.
-std::size_t utf8_length(std::string_view s, std::size_t i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  std::size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k)
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-  return n;
-}
-
 /// A leaf of one box, centred on the track.
 node leaf(box b) {
   node n;
@@ -56,12 +46,9 @@ box make_box(box_kind k, const std::string& text, const std::string& name, doubl
   std::size_t room = std::size_t(std::max(4.0, (avail - 2 * p) / cw));
   if (text_length(text) > room) {
     // Cut at a character's end, with an ellipsis.
-    std::size_t keep = 0, chars = 0;
-    while (keep < text.size() && chars + 1 < room) {
-      std::size_t n = utf8_length(text, keep);
-      keep += n == 0 ? 1 : n;
-      ++chars;
-    }
+    std::size_t keep = 0;
+    for (std::size_t chars = 0; keep < text.size() && chars + 1 < room; ++chars)
+      for (++keep; keep < text.size() && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80;) ++keep;
     b.title = text;
     b.text = text.substr(0, keep) + "\u2026";
   }
@@ -234,10 +221,10 @@ class builder {
   node item_node(const item& it, double avail) {
     switch (it.k) {
       case kind::terminal:
-        return leaf(make_box(box_kind::terminal, shown_text(terminal_text(it.text)), it.text, avail));
+        return leaf(make_box(box_kind::terminal, visible(terminal_text(it.text)), it.text, avail));
       case kind::nonterminal: {
         box_kind k = defined_(it.text) ? box_kind::nonterminal : box_kind::undefined;
-        return leaf(make_box(k, shown_text(it.text), it.text, avail));
+        return leaf(make_box(k, visible(it.text), it.text, avail));
       }
       case kind::marker:
         return leaf(make_box(box_kind::marker, it.text, it.text, avail));
@@ -357,32 +344,6 @@ std::string terminal_text(const std::string& quoted) {
   if (quoted.size() >= 2 && quoted.front() == '\'' && quoted.back() == '\'')
     return quoted.size() == 2 ? quoted : quoted.substr(1, quoted.size() - 2);
   return quoted.size() > 1 && quoted.front() == '\'' ? quoted.substr(1) : quoted;  // a quote left open
-}
-
-std::string shown_text(std::string_view bytes) {
-  std::string s;
-  for (std::size_t i = 0; i < bytes.size();) {
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c >= 32 && c < 127) {
-      s += char(c);
-      ++i;
-    } else if (std::size_t n = c >= 128 ? utf8_length(bytes, i) : 0; n > 0) {
-      s.append(bytes.substr(i, n));
-      i += n;
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      s += hex;
-      ++i;
-    }
-  }
-  return s;
-}
-
-std::size_t text_length(std::string_view shown) {
-  std::size_t n = 0;
-  for (char c : shown) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
 }
 
 drawing lay_out(const std::vector<alternative>& alternatives, double width, const defined_test& defined) {

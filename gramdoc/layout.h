@@ -27,7 +27,7 @@ enum class box_kind {
 struct box {
   box_kind k = box_kind::terminal;
   double x = 0, y = 0, w = 0, h = 0;  ///< its top left corner and size
-  std::string text;                   ///< what it shows
+  std::string text;                   ///< what it shows, visible (see xml.h)
   std::string title;                  ///< the whole text, when `text` is cut or says less
   std::string name;                   ///< what it stands for: the nonterminal, or the conflict's number
 };
@@ -86,12 +86,6 @@ using defined_test = std::function<bool(const std::string& name)>;
 /// have rules.
 drawing lay_out(const std::vector<alternative>& alternatives, double width, const defined_test& defined);
 
-/// A word as a box shows it: bytes that are no printable text (control
-/// characters, and bytes above 127 that are no UTF-8) as \xHH.
-std::string shown_text(std::string_view bytes);
-
-/// The width in characters of a text as shown (UTF-8 characters).
-std::size_t text_length(std::string_view shown);
 
 /// The text of a terminal's box: its quoted word without the quotes, or
 /// the quotes alone for the empty word.

@@ -139,12 +139,10 @@ TEST(Layout, ATextTooWideIsCutAndKeptWhole) {
   EXPECT_EQ(d.boxes[0].w, 52);
 }
 
-TEST(Layout, ShowsBytesThatAreNoText) {
-  EXPECT_EQ(shown_text("a\tb\x7f"), "a\\x09b\\x7F");
-  EXPECT_EQ(shown_text("\xc3\xa9t\xe9"), "\xc3\xa9t\\xE9");  // UTF-8 kept, a lone byte shown
-  EXPECT_EQ(text_length("\xc3\xa9t"), 2u);
+TEST(Layout, ATerminalShowsItsWordWithoutTheQuotes) {
   EXPECT_EQ(terminal_text("'if'"), "if");
   EXPECT_EQ(terminal_text("''"), "''");
+  EXPECT_EQ(terminal_text("'open"), "open");
 }
 
 /// True when the open intervals (a0, a1) and (b0, b1) meet.
