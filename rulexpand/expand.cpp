@@ -319,17 +319,10 @@ void CopyFile(const std::string& a, const std::string& b) {
 
 void over_vstup(const std::string& zdroj, const std::string& snt) {
   platform::place here("over_vstup");
-  struct stat vstup;
-  bool je = ::stat(zdroj.c_str(), &vstup) == 0;
   // The same name, or the same file under another name: a link to it
   // (followed for the SNT file, which is written through links; not for a
   // temporary file, which never is).
-  auto stejny = [&](const std::string& jmeno, bool pres_odkaz) {
-    if (platform::full_path(jmeno) == platform::full_path(zdroj)) return true;
-    struct stat st;
-    int r = pres_odkaz ? ::stat(jmeno.c_str(), &st) : ::lstat(jmeno.c_str(), &st);
-    return je && r == 0 && st.st_dev == vstup.st_dev && st.st_ino == vstup.st_ino;
-  };
+  auto stejny = [&](const std::string& jmeno, bool pres_odkaz) { return platform::same_file(zdroj, jmeno, pres_odkaz); };
   if (stejny(snt, true)) {
     glob_var::hlas_soubor("Vstup je vystupni soubor ", snt);
     platform::halt(1);
