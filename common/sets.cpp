@@ -1,4 +1,4 @@
-#include "lltable/sets.h"
+#include "common/sets.h"
 
 #include <algorithm>
 #include <iterator>
@@ -10,7 +10,7 @@
 
 using namespace glob_var;
 
-namespace lltable {
+namespace sets {
 
 bool obsahuje(const terminaly& s, long t) {
   return t >= 0 && t <= UINT16_MAX && std::binary_search(s.begin(), s.end(), std::uint16_t(t));
@@ -305,4 +305,4 @@ void pis_mnoziny(const mnoziny& m) {
   pis_blok("Follow :", m.follow, sirka);
 }
 
-}  // namespace lltable
+}  // namespace sets

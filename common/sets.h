@@ -12,7 +12,7 @@
 
 #include "common/glob_var.h"
 
-namespace lltable {
+namespace sets {
 
 static_assert(glob_var::max_atom <= UINT16_MAX, "a terminal's number fits 16 bits");
 
@@ -64,4 +64,4 @@ bool zbytek_mizi(const mnoziny& m, long r, long od);
 /// nonterminal, one a line, to stdout_.
 void pis_mnoziny(const mnoziny& m);
 
-}  // namespace lltable
+}  // namespace sets

@@ -1,4 +1,4 @@
-#include "lltable/sets.h"
+#include "common/sets.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 using namespace glob_var;
 using namespace lltable;
+using namespace sets;
 using namespace lltable_test;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "lltable/explain.h"
+#include "common/explain.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 
 using namespace glob_var;
 using namespace lltable;
+using namespace explain;
 using namespace lltable_test;
 
 namespace {

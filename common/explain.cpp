@@ -1,6 +1,7 @@
-#include "lltable/explain.h"
+#include "common/explain.h"
 
 #include <algorithm>
+#include <charconv>
 #include <deque>
 #include <span>
 #include <string>
@@ -8,12 +9,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "lltable/popis.h"
 #include "platform/runtime.h"
 
 using namespace glob_var;
 
-namespace lltable {
+namespace explain {
+
+using namespace sets;
 
 namespace {
 
@@ -144,7 +146,7 @@ std::vector<long> kde_stoji(const vysvetleni& v, long N) {
 }
 
 /// The line that shows why t can follow N.
-void pis_za(const vysvetleni& v, long N, long t) {
+std::string radek_za(const vysvetleni& v, long N, long t) {
   bool konec = false;
   std::vector<long> cesta = retez_za(v, N, t, konec);
   std::string s = "   za ";
@@ -156,10 +158,37 @@ void pis_za(const vysvetleni& v, long N, long t) {
     s += "konec vstupu za ";
     s += slovo[leve[1]].view();
   }
-  stdout_.writeln(s);
+  return s;
 }
 
 }  // namespace
+
+void pis_radek_popisu(std::string& radek, const pek& e) {
+  radek = "   ";
+  radek += slovo[e.ter].view();
+  radek += "->";
+  char cislo[8];
+  radek.append(cislo, std::to_chars(cislo, cislo + sizeof cislo, long(e.prav)).ptr);
+  radek += " (";
+  for (long k = prave[e.prav]; k < long(prave[long(e.prav) + 1]); ++k) {
+    radek += slovo[vektor[k]].view();
+    radek += ' ';
+  }
+  radek += ')';
+}
+
+std::string radek_popisu(const pek& e) {
+  std::string radek;
+  pis_radek_popisu(radek, e);
+  return radek;
+}
+
+std::string radek_konfliktu(const pek& e) {
+  std::string s(slovo[e.net].view());
+  s += " -> ";
+  s += slovo[e.ter].view();
+  return s;
+}
 
 vysvetleni priprav_vysvetleni() {
   platform::place here("priprav_vysvetleni");
@@ -182,32 +211,62 @@ vysvetleni priprav_vysvetleni() {
   return v;
 }
 
-void vysvetli_konflikt(const vysvetleni& v, const pek& a, const pek& b) {
-  platform::place here("vysvetli_konflikt");
-  stdout_.writeln(radek_popisu(a));
-  stdout_.writeln(radek_popisu(b));
+druh druh_konfliktu(const vysvetleni& v, const pek& a, const pek& b) {
   long N = a.net, t = a.ter;
   // How each rule comes to the entry: it begins with t, or it derives
   // the empty string and t can follow N.
   auto zacina = [&](long r) { return t > 0 && zbytek_zacina(v.m, r, 0, t); };
   auto mizi = [&](long r) { return zbytek_mizi(v.m, r, 0) && obsahuje(v.m.follow[std::size_t(N)], t); };
   long r1 = a.prav, r2 = b.prav;
-  std::string za = " a " + terminal(t) + " muze nasledovat za " + std::string(slovo[N].view());
-  if (zacina(r1) && zacina(r2)) {
-    stdout_.writeln("   First/First : obe pravidla mohou zacinat " + terminal(t));
-    stdout_.writeln("   " + retez(retez_zacatku(v, r1, t)));
-    stdout_.writeln("   " + retez(retez_zacatku(v, r2, t)));
-  } else if ((zacina(r1) && mizi(r2)) || (mizi(r1) && zacina(r2))) {
-    long z = zacina(r1) ? r1 : r2, e = z == r1 ? r2 : r1;
-    stdout_.writeln("   First/Follow : pravidlo " + std::to_string(e) + " odvodi prazdny retezec" + za);
-    stdout_.writeln("   " + retez(retez_zacatku(v, z, t)));
-    pis_za(v, N, t);
-  } else if (mizi(r1) && mizi(r2)) {
-    stdout_.writeln("   Follow/Follow : obe pravidla odvodi prazdny retezec" + za);
-    pis_za(v, N, t);
-  }
-  std::vector<long> kde = kde_stoji(v, N);
-  if (!kde.empty()) stdout_.writeln("   " + std::string(slovo[N].view()) + " stoji v : " + retez(kde));
+  if (zacina(r1) && zacina(r2)) return druh::first_first;
+  if ((zacina(r1) && mizi(r2)) || (mizi(r1) && zacina(r2))) return druh::first_follow;
+  if (mizi(r1) && mizi(r2)) return druh::follow_follow;
+  return druh::zadny;
 }
 
-}  // namespace lltable
+const char* jmeno_druhu(druh d) {
+  switch (d) {
+    case druh::first_first: return "First/First";
+    case druh::first_follow: return "First/Follow";
+    case druh::follow_follow: return "Follow/Follow";
+    case druh::zadny: return "";
+  }
+  return "";
+}
+
+std::vector<std::string> vysvetli(const vysvetleni& v, const pek& a, const pek& b) {
+  platform::place here("vysvetli_konflikt");
+  std::vector<std::string> radky{radek_popisu(a), radek_popisu(b)};
+  long N = a.net, t = a.ter;
+  long r1 = a.prav, r2 = b.prav;
+  std::string za = " a " + terminal(t) + " muze nasledovat za " + std::string(slovo[N].view());
+  switch (druh_konfliktu(v, a, b)) {
+    case druh::first_first:
+      radky.push_back("   First/First : obe pravidla mohou zacinat " + terminal(t));
+      radky.push_back("   " + retez(retez_zacatku(v, r1, t)));
+      radky.push_back("   " + retez(retez_zacatku(v, r2, t)));
+      break;
+    case druh::first_follow: {
+      long z = t > 0 && zbytek_zacina(v.m, r1, 0, t) ? r1 : r2, e = z == r1 ? r2 : r1;
+      radky.push_back("   First/Follow : pravidlo " + std::to_string(e) + " odvodi prazdny retezec" + za);
+      radky.push_back("   " + retez(retez_zacatku(v, z, t)));
+      radky.push_back(radek_za(v, N, t));
+      break;
+    }
+    case druh::follow_follow:
+      radky.push_back("   Follow/Follow : obe pravidla odvodi prazdny retezec" + za);
+      radky.push_back(radek_za(v, N, t));
+      break;
+    case druh::zadny:
+      break;
+  }
+  std::vector<long> kde = kde_stoji(v, N);
+  if (!kde.empty()) radky.push_back("   " + std::string(slovo[N].view()) + " stoji v : " + retez(kde));
+  return radky;
+}
+
+void vysvetli_konflikt(const vysvetleni& v, const pek& a, const pek& b) {
+  for (const std::string& radek : vysvetli(v, a, b)) stdout_.writeln(radek);
+}
+
+}  // namespace explain
