@@ -37,8 +37,8 @@ void add_brackets(std::vector<alternative>& alts, std::size_t rule, std::vector<
           out.push_back({name, {body, name}, role::loop, rule, &it, nullptr});
           name = body;
         }
-        for (alternative& inner : it.alternatives)
-          out.push_back({name, words_of(inner), role::alternative, rule, &it, &inner});
+        for (std::size_t k = 0; k < it.alternatives.size(); ++k)
+          out.push_back({name, words_of(it.alternatives[k]), role::alternative, rule, &it, &it.alternatives[k], k + 1});
       }
       add_brackets(it.alternatives, rule, out);
     }
@@ -49,8 +49,9 @@ void add_brackets(std::vector<alternative>& alts, std::size_t rule, std::vector<
 std::vector<plain_rule> expand(syntax& s) {
   std::vector<plain_rule> out;
   for (std::size_t i = 0; i < s.rules.size(); ++i)
-    for (alternative& a : s.rules[i].alternatives)
-      out.push_back({s.rules[i].name, words_of(a), role::alternative, i, nullptr, &a});
+    for (std::size_t k = 0; k < s.rules[i].alternatives.size(); ++k)
+      out.push_back({s.rules[i].name, words_of(s.rules[i].alternatives[k]), role::alternative, i, nullptr,
+                     &s.rules[i].alternatives[k], k + 1});
   for (std::size_t i = 0; i < s.rules.size(); ++i) add_brackets(s.rules[i].alternatives, i, out);
   return out;
 }

@@ -28,6 +28,7 @@ struct plain_rule {
   std::size_t rule = 0;            ///< the rule of the text it is part of (an index)
   item* bracket = nullptr;         ///< the bracket it stands for; none for a rule of the text
   alternative* alt = nullptr;      ///< of role alternative: the alternative
+  std::size_t number = 0;          ///< of role alternative: its number among its construct's, from 1
 };
 
 /// The plain rules of the text: the rules of the text first, then the

@@ -219,7 +219,8 @@ class writer {
       if (c.reached) {
         o_ += "<p class=\"prefix\">Reached by the input <code>";
         for (const std::string& t : c.prefix) o_ += escape(t) + " ";
-        o_ += "<span class=\"at\">\u2022</span> " + escape(terminal_name(c.terminal)) + "</code></p>\n";
+        o_ += "<span class=\"at\">\u2022</span> " + escape(c.terminal.empty() ? "(end of input)" : terminal_text(c.terminal)) +
+              "</code></p>\n";
       } else {
         o_ += "<p class=\"prefix note\">No input reaches it.</p>\n";
       }
