@@ -64,16 +64,20 @@ void lists_of_store(const sets::mnoziny& m, analysis& a) {
   for (long t = 1; t <= terms; ++t) a.terminals.emplace_back(slovo[t].view());
   a.terminals.emplace_back("");  // the end of the input
   auto column = [&](long t) { return std::uint32_t(t == 0 ? long(terms) : t - 1); };
-  auto indices = [&](const sets::terminaly& s) {
-    std::vector<std::uint32_t> out;
-    for (std::uint16_t t : s) out.push_back(column(t));
-    std::sort(out.begin(), out.end());
+  // A set holds its terminals ascending, the end of the input (0) first,
+  // which the page shows last.
+  auto shown = [&](const sets::terminaly& s) {
+    shown_set out;
+    out.size = s.size();
+    bool end = !s.empty() && s[0] == 0;
+    for (std::size_t i = end ? 1 : 0; i < s.size() && out.first.size() < set_shown; ++i) out.first.push_back(column(s[i]));
+    if (end && out.first.size() < set_shown) out.first.push_back(column(0));
     return out;
   };
   for (long n = first_net; n <= glob_var::atoms; ++n) {
     a.nullable.push_back(m.prazdny[std::size_t(n)]);
-    a.first.push_back(indices(m.first[std::size_t(n)]));
-    a.follow.push_back(indices(m.follow[std::size_t(n)]));
+    a.first.push_back(shown(m.first[std::size_t(n)]));
+    a.follow.push_back(shown(m.follow[std::size_t(n)]));
   }
   // The cells, each with its rules; a cell of several is linked to its first conflict.
   std::map<std::pair<long, long>, int> conflict_of;

@@ -31,6 +31,16 @@ struct conflict {
   std::vector<std::string> prefix;   ///< the terminals of the shortest such prefix
 };
 
+/// A set of terminals as the page shows it: its first terminals
+/// (indices into the table's terminals), and how many it has in all.
+struct shown_set {
+  std::vector<std::uint32_t> first;
+  std::size_t size = 0;
+};
+
+/// Terminals of a set kept for the page; lltable --sets lists them whole.
+inline constexpr std::size_t set_shown = 64;
+
 /// One cell of the table: its nonterminal and terminal (indices into the
 /// table's lists), its rules, and the conflict it is (0 for none, else
 /// its number from 1).
@@ -56,7 +66,7 @@ struct analysis {
   std::vector<std::string> nonterminals;  ///< the table's, in its order
   std::vector<std::string> terminals;     ///< the table's, and "" for the end of the input last
   std::vector<bool> nullable;             ///< per nonterminal
-  std::vector<std::vector<std::uint32_t>> first, follow;  ///< per nonterminal: terminals (indices)
+  std::vector<shown_set> first, follow;    ///< per nonterminal
   std::vector<cell> cells;                ///< by row, then column
 };
 

@@ -276,10 +276,11 @@ class writer {
     o_ += "</ul>\n</section>\n";
   }
 
-  /// A set of terminals as text.
-  std::string set_text(const std::vector<std::uint32_t>& set) {
+  /// A set of terminals as text: a large one cut, its size said.
+  std::string set_text(const shown_set& set) {
     std::string t;
-    for (std::uint32_t k : set) t += (t.empty() ? "" : " ") + escape(terminal_name(p_.table->terminals[k]));
+    for (std::uint32_t k : set.first) t += (t.empty() ? "" : " ") + escape(terminal_name(p_.table->terminals[k]));
+    if (set.size > set.first.size()) t += " \u2026 (" + std::to_string(set.size) + " in all)";
     return t;
   }
 
@@ -288,7 +289,8 @@ class writer {
     if (!a || a->st != analysis::state::loaded) return;
     o_ += "<section id=\"analysis\">\n<h2>Sets and table</h2>\n";
     o_ += "<p>Of the plain rules in <code>" + escape(a->file) +
-          "</code>, as <code>lltable --sets</code> lists them; the names <code>_kN</code>, <code>_hN</code> and "
+          "</code>, as <code>lltable --sets</code> lists them (a set of more than " +
+          std::to_string(set_shown) + " terminals cut); the names <code>_kN</code>, <code>_hN</code> and "
           "<code>_sN</code> are those rulexpand made for brackets, and lead to the rule they stand in.</p>\n";
     std::size_t nullable = std::size_t(std::count(a->nullable.begin(), a->nullable.end(), true));
     o_ += "<details" + std::string(a->nonterminals.size() <= 400 ? " open=\"open\"" : "") +

@@ -22,8 +22,10 @@ struct prefix_grammar {
   std::int32_t start = 0;                        ///< the start symbol
 };
 
-/// The shortest prefixes of a grammar's conflicts. What does not depend on
-/// the conflict is found once.
+/// The shortest prefixes of a grammar's conflicts. The cheapest way to
+/// each nonterminal is found once; a conflict whose terminal must follow
+/// its nonterminal is searched from that nonterminal up, through the rules
+/// that let the terminal follow, to where it comes from.
 class prefixes {
  public:
   explicit prefixes(const prefix_grammar& g);
@@ -37,27 +39,36 @@ class prefixes {
                                                     std::size_t most = 200);
 
  private:
-  /// The least cost of reaching each nonterminal on top of the stack, with
-  /// the way there, for one condition on what lies below it.
-  struct reach {
-    std::vector<std::uint64_t> cost;  ///< per (atom, below) state; "none" when not reached
-    std::vector<std::int64_t> from;   ///< the state before, -1 at the start
-    std::vector<std::int32_t> by;     ///< the rule taken there
-    std::vector<std::int32_t> at;     ///< the position in its right side
+  /// An occurrence of a nonterminal: the rule and the position in its right side.
+  struct step {
+    std::int32_t rule = 0, at = 0;
   };
 
-  bool begins(const std::vector<std::int32_t>& symbols, std::size_t from, std::int32_t t) const;
-  bool vanishes(const std::vector<std::int32_t>& symbols, std::size_t from) const;
-  /// Dijkstra's search from the start over the states (a nonterminal on
-  /// top, whether t can begin what lies below it).
-  reach search(std::int32_t t) const;
+  /// True when t can begin the right side of `rule` from position `from`.
+  bool begins(std::int32_t rule, std::size_t from, std::int32_t t) const;
+  /// True when the right side of `rule` from position `from` can vanish.
+  bool vanishes(std::int32_t rule, std::size_t from) const;
+  /// Appends the shortest string of terminals that `x` derives.
   void append_shortest(std::int32_t x, std::vector<std::int32_t>& out, std::size_t most) const;
+  /// Appends what is read before taking step `s`: the shortest strings of
+  /// the symbols before its position.
+  void append_before(step s, std::vector<std::int32_t>& out, std::size_t most) const;
+  /// Appends the steps from the start to nonterminal `x` by the cheapest way.
+  void append_way_to(std::int32_t x, std::vector<step>& out) const;
 
   const prefix_grammar& g_;
   std::vector<std::uint64_t> length_;  ///< per atom: the length of the shortest string it derives
   std::vector<std::int32_t> best_;     ///< per nonterminal: the rule of that string
-  std::vector<std::vector<std::int32_t>> rules_of_;  ///< per atom: the rules it is the left side of
-  std::vector<std::pair<std::int32_t, reach>> searched_;  ///< the last search made, with its terminal
+  std::vector<std::vector<step>> uses_;  ///< per atom: where it stands in right sides
+  std::vector<std::uint64_t> before_;  ///< per rule and position (at right_start_): the length read before it
+  std::vector<std::size_t> right_start_;  ///< per rule: its first position in before_
+  std::vector<std::uint64_t> reach_;   ///< per nonterminal: the least read before it stands on top
+  std::vector<step> reached_by_;       ///< the step that reaches it so
+  // The search from a conflict's nonterminal up, kept between searches.
+  std::vector<std::uint64_t> up_cost_;
+  std::vector<step> up_by_;
+  std::vector<std::uint32_t> up_seen_;
+  std::uint32_t up_round_ = 0;
 };
 
 }  // namespace gramdoc

@@ -275,7 +275,7 @@ TEST(Prefix, IsAsShortAsABruteForceSearchFinds) {
   std::mt19937 rng(5);
   const char* symbols[] = {"a", "b", "c", "A", "B", "C", "#"};
   int compared = 0;
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 600; ++round) {
     std::string text;
     for (const char* left : {"S", "A", "B", "C"}) {
       text += std::string(text.empty() ? "" : " ; ") + left + " ->";
@@ -298,7 +298,9 @@ TEST(Prefix, IsAsShortAsABruteForceSearchFinds) {
         ++compared;
       }
       // What the search finds reaches the conflict.
-      if (w && w->size() <= 7) EXPECT_EQ(s.brute(n, t, r1, r2, 14, w->size(), &*w), int(w->size())) << text;
+      if (w && w->size() <= 7) {
+        EXPECT_EQ(s.brute(n, t, r1, r2, 14, w->size(), &*w), int(w->size())) << text;
+      }
     }
   }
   EXPECT_GT(compared, 100);

@@ -77,22 +77,22 @@ std::string svg(const drawing& d, std::string_view label, const link_of& link, b
        num(d.h) + "\" viewBox=\"0 0 " + num(d.w) + " " + num(d.h) + "\" role=\"img\">\n";
   s += "<title>" + escape(label) + "</title>\n";
   if (file) s += "<style>\n" + std::string(diagram_style()) + "</style>\n";
-  for (const track& t : d.tracks) {
-    s += "<path class=\"track";
-    s += t.conflict ? " hot" : "";
-    s += "\" d=\"" + path(t) + "\"/>\n";
-  }
+  // The tracks in one path, those with a conflict in another; the ends,
+  // the beginning a bar and the end two, and the arrows in one each.
+  std::string plain, hot, ends, arrows;
+  for (const track& t : d.tracks) (t.conflict ? hot : plain) += path(t);
   for (std::size_t i = 0; i < d.ends.size(); ++i) {
     point e = d.ends[i];
-    // The beginning a bar, the end two.
     for (double dx : i == 0 ? std::vector<double>{0} : std::vector<double>{-3, 3})
-      s += "<path class=\"end\" d=\"M" + num(e.x + dx) + " " + num(e.y - 8) + "V" + num(e.y + 8) + "\"/>\n";
+      ends += "M" + num(e.x + dx) + " " + num(e.y - 8) + "V" + num(e.y + 8);
   }
   for (const arrow& a : d.arrows) {
     double dir = a.left ? -1 : 1;
-    s += "<path class=\"arrow\" d=\"M" + num(a.at.x + 5 * dir) + " " + num(a.at.y) + "L" + num(a.at.x - 5 * dir) +
-         " " + num(a.at.y - 5) + "V" + num(a.at.y + 5) + "Z\"/>\n";
+    arrows += "M" + num(a.at.x + 5 * dir) + " " + num(a.at.y) + "L" + num(a.at.x - 5 * dir) + " " +
+              num(a.at.y - 5) + "V" + num(a.at.y + 5) + "Z";
   }
+  for (auto [cls, d_of] : {std::pair{"track", &plain}, {"track hot", &hot}, {"end", &ends}, {"arrow", &arrows}})
+    if (!d_of->empty()) s += "<path class=\"" + std::string(cls) + "\" d=\"" + *d_of + "\"/>\n";
   for (const box& b : d.boxes) {
     std::string href = link ? link(b) : "";
     bool small = b.k == box_kind::marker || b.k == box_kind::conflict;

@@ -12,13 +12,14 @@ TEST(Svg, RoundsTheCornersOfATrack) {
   d.h = 64;
   d.tracks.push_back({{{30, 22}, {40, 22}, {40, 54}, {50, 54}}, true});
   d.tracks.push_back({{{0, 0}, {12, 0}}, false});
+  d.tracks.push_back({{{2, 2}, {4, 2}}, false});  // the tracks without a conflict in one path
   std::string s = svg(d, "a", nullptr, false);
   // Down from the track with a clockwise quarter, into the alternative with
   // a counter-clockwise one.
   EXPECT_NE(s.find("<path class=\"track hot\" d=\"M30 22L30 22A10 10 0 0 1 40 32L40 44A10 10 0 0 0 50 54L50 54\"/>"),
             std::string::npos)
       << s;
-  EXPECT_NE(s.find("<path class=\"track\" d=\"M0 0L12 0\"/>"), std::string::npos) << s;
+  EXPECT_NE(s.find("<path class=\"track\" d=\"M0 0L12 0M2 2L4 2\"/>"), std::string::npos) << s;
 }
 
 TEST(Svg, BoxesWithTheirTextsAndLinks) {
