@@ -141,8 +141,9 @@ analysis analyse(const files& f, syntax& text) {
     c.terminal = x.ter == 0 ? "" : std::string(slovo[x.ter].view());
     c.rule_a = int(long(x.prav));
     c.rule_b = int(long(y.prav));
-    std::string label = c.terminal.empty() ? "(end)" : c.terminal;
-    c.places = mark_conflict(places, int(a.conflicts.size() + 1), label, c.rule_a, c.rule_b);
+    int number = int(a.conflicts.size() + 1);
+    mark m{number, c.terminal.empty() ? "(end)" : c.terminal, "conflict " + std::to_string(number) + ": " + c.line};
+    c.places = mark_conflict(places, m, c.rule_a, c.rule_b);
     a.conflicts.push_back(std::move(c));
     cell.push_back(x);
   }

@@ -57,6 +57,13 @@ box make_box(box_kind k, const std::string& text, const std::string& name, doubl
   return b;
 }
 
+/// The box of conflict mark `m`.
+box mark_box(const mark& m, double avail) {
+  box b = make_box(box_kind::conflict, visible(m.label), std::to_string(m.conflict), avail);
+  if (!m.title.empty()) b.title = m.title;
+  return b;
+}
+
 /// A sequence of nodes side by side, each entered where the one before it exits.
 node sequence(std::vector<node> items) {
   node n;
@@ -163,8 +170,7 @@ node loop(node body, node over, node under, bool hot_over, bool hot_under) {
 /// The conflicts of `marks` as a sequence of boxes.
 node marks_of(const std::vector<mark>& marks, double avail) {
   std::vector<node> boxes;
-  for (const mark& m : marks)
-    boxes.push_back(leaf(make_box(box_kind::conflict, m.label, std::to_string(m.conflict), avail)));
+  for (const mark& m : marks) boxes.push_back(leaf(mark_box(m, avail)));
   return sequence(std::move(boxes));
 }
 
@@ -212,8 +218,7 @@ class builder {
 
   std::vector<node> items_of(const alternative& a, double avail) {
     std::vector<node> items;
-    for (const mark& m : a.marks)
-      items.push_back(leaf(make_box(box_kind::conflict, m.label, std::to_string(m.conflict), avail)));
+    for (const mark& m : a.marks) items.push_back(leaf(mark_box(m, avail)));
     for (const item& it : a.items) items.push_back(item_node(it, avail));
     return items;
   }

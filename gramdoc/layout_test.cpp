@@ -77,8 +77,8 @@ TEST(Layout, AlternativesStackedBelowTheFirst) {
 TEST(Layout, AnOptionsWayPastItAboveAndItsConflictsMarked) {
   std::vector<alternative> alts = rule_of("a = [ 'x' ] .");
   item& option = alts[0].items[0];
-  option.bypass_marks = {{1, "'x'"}};
-  option.alternatives[0].marks = {{1, "'x'"}};
+  option.bypass_marks = {{1, "'x'", ""}};
+  option.alternatives[0].marks = {{1, "'x'", ""}};
   // The marks are boxes on the two ways; the ways into them are hot.
   EXPECT_EQ(shown(lay_out(alts, 800, all_but_u)),
             "169x70\n"
@@ -97,8 +97,8 @@ TEST(Layout, AnOptionsWayPastItAboveAndItsConflictsMarked) {
 TEST(Layout, ARepetitionsWayBackBelowPointingLeft) {
   std::vector<alternative> alts = rule_of("a = { 'x' } .");
   item& repetition = alts[0].items[0];
-  repetition.loop_marks = {{2, "'x'"}};
-  repetition.exit_marks = {{2, "'x'"}};
+  repetition.loop_marks = {{2, "'x'", ""}};
+  repetition.exit_marks = {{2, "'x'", ""}};
   // The way out of the loop above, the way back below, each with its mark
   // in its middle; the arrow between the mark below and the way's left end.
   EXPECT_EQ(shown(lay_out(alts, 800, all_but_u)),

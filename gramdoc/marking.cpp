@@ -42,9 +42,8 @@ void words_of(const std::vector<alternative>& alts, std::string& out, std::size_
   }
 }
 
-/// Marks plain rule `p` and says where it stands.
-conflict_place put_mark(const plain_rule& p, int number, const std::string& label) {
-  mark m{number, label};
+/// Puts mark `m` on plain rule `p` and says where it stands.
+conflict_place put_mark(const plain_rule& p, const mark& m) {
   conflict_place place{p.rule, ""};
   const item* b = p.bracket;
   switch (p.r) {
@@ -106,11 +105,11 @@ placement place_rules(const std::vector<plain_rule>& plain, const table_rules& t
   return p;
 }
 
-std::vector<conflict_place> mark_conflict(const placement& p, int number, const std::string& label, int r1, int r2) {
+std::vector<conflict_place> mark_conflict(const placement& p, const mark& m, int r1, int r2) {
   std::vector<conflict_place> places;
   for (int r : {r1, r2})
     if (r > 0 && std::size_t(r) < p.of_rule.size() && p.of_rule[std::size_t(r)])
-      places.push_back(put_mark(*p.of_rule[std::size_t(r)], number, label));
+      places.push_back(put_mark(*p.of_rule[std::size_t(r)], m));
   return places;
 }
 

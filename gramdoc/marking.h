@@ -30,9 +30,9 @@ struct placement {
 /// characters); rules of the same words are taken in their order.
 placement place_rules(const std::vector<plain_rule>& plain, const table_rules& table);
 
-/// Marks conflict `number` (from 1) between table rules `r1` and `r2` with
-/// `label` on the tracks they stand for, and says where, in words.
-std::vector<conflict_place> mark_conflict(const placement& p, int number, const std::string& label, int r1, int r2);
+/// Puts mark `m` of a conflict between table rules `r1` and `r2` on the
+/// tracks they stand for, and says where, in words.
+std::vector<conflict_place> mark_conflict(const placement& p, const mark& m, int r1, int r2);
 
 /// A bracket in the notation of the text, words joined by blanks, cut to
 /// about `most` characters: "[ 'else' statement ]".

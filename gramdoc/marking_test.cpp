@@ -44,7 +44,7 @@ struct marked {
   /// Marks the conflict of two rules given as text; the places in words.
   std::string conflict(const std::string& a, const std::string& b) {
     std::string out;
-    for (const conflict_place& c : mark_conflict(p, 1, "'a'", rule(a), rule(b)))
+    for (const conflict_place& c : mark_conflict(p, {1, "'a'", "conflict 1"}, rule(a), rule(b)))
       out += s.rules[c.rule].name + ": " + c.what + "\n";
     return out;
   }

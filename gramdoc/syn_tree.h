@@ -17,11 +17,12 @@ namespace gramdoc {
 
 using syn_reader::pozice;
 
-/// A conflict marked on a track: its index in the conflict list and the
-/// terminal written there.
+/// A conflict marked on a track: its number in the conflict list (from 1),
+/// the terminal written there and what the mark says when pointed at.
 struct mark {
   int conflict = 0;
   std::string label;
+  std::string title;
 };
 
 struct item;

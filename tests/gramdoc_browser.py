@@ -11,7 +11,9 @@ margin, that no two boxes of a diagram overlap and each text stays in its
 box, that every link leads to an element of the page, and for the bundled
 grammar that the dangling else (_h17 -> 'else') is marked on the option of
 if_statement: one mark on the way past the option, above the track, one on
-the way into it. A screenshot of each page is kept in the output folder.
+the way into it. A screenshot of each page is kept in the output folder,
+and the diagram of if_statement that the README shows,
+docs/if_statement.svg, must be what gramdoc --svg writes.
 
 Chromium is the one on PATH (chromium, chromium-browser), or $CHROMIUM.
 """
@@ -115,8 +117,8 @@ def check(bindir, exe, syn, out_dir, scratch):
     work = tempfile.mkdtemp(prefix=name + "-", dir=scratch)
     shutil.copy(syn, work)
     base = os.path.basename(syn)
-    for prog in ("rulexpand", "gramcheck", "lltable", "gramdoc"):
-        r = subprocess.run([os.path.join(bindir, prog), "-q", base], cwd=work, stdin=subprocess.DEVNULL,
+    for prog, *opts in (("rulexpand",), ("gramcheck",), ("lltable",), ("gramdoc", "--svg=svg")):
+        r = subprocess.run([os.path.join(bindir, prog), "-q", *opts, base], cwd=work, stdin=subprocess.DEVNULL,
                            capture_output=True, timeout=300)
         if r.returncode != 0:
             return [f"{base}: {prog} ended with exit code {r.returncode}:\n{r.stdout.decode()[-1500:]}"]
@@ -147,6 +149,10 @@ def check(bindir, exe, syn, out_dir, scratch):
     if found["links"] == 0:
         faults.append(f"{base}: no link on the page")
     if base == "PASCAL.SYN":
+        with open(os.path.join(work, "svg", "if_statement.svg"), "rb") as f, \
+                open(os.path.join(ROOT, "docs", "if_statement.svg"), "rb") as g:
+            if f.read() != g.read():
+                faults.append("docs/if_statement.svg is not what gramdoc --svg writes for PASCAL.SYN")
         marks = [m for m in found["marks"] if m["entry"] == "_h17 -> 'else'" and m["text"] == "'else'"]
         if not (len(marks) == 2 and any(m["above"] for m in marks) and any(m["on_track"] for m in marks)):
             faults.append(f"{base}: the dangling else is not marked on the option of if_statement: {found['marks']}")
