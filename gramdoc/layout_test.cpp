@@ -158,7 +158,9 @@ TEST(Layout, RandomRulesKeepTheirBoxesApartAndTheirTracksOutOfThem) {
     double width = round % 2 ? 800 : 400;
     for (const rule& r : s.rules) {
       drawing d = lay_out(r.alternatives, width, all_but_u);
-      if (width == 800) EXPECT_LE(d.w, width) << text;
+      if (width == 800) {
+        EXPECT_LE(d.w, width) << text;
+      }
       for (std::size_t i = 0; i < d.boxes.size(); ++i) {
         const box& a = d.boxes[i];
         EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= d.w && a.y + a.h <= d.h) << text;

@@ -71,7 +71,7 @@ window.addEventListener('load', function () {
     rule.querySelectorAll('a.conflict').forEach(function (m) {
       var e = document.getElementById(m.getAttribute('href').slice(1));
       var b = m.getBoundingClientRect();
-      out.marks.push({text: m.textContent, entry: e ? e.querySelector('strong').textContent : '',
+      out.marks.push({text: m.querySelector('text').textContent, entry: e ? e.querySelector('strong').textContent : '',
                       above: b.bottom < first.top, on_track: b.top < (first.top + first.bottom) / 2 &&
                       b.bottom > (first.top + first.bottom) / 2});
     });
