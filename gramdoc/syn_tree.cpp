@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/ascii.h"
 #include "common/glob_var.h"
 #include "common/syn_check.h"
 #include "common/syn_nesting.h"
@@ -35,10 +36,7 @@ void hear(std::string_view w, pozice od, pozice po) {
 bool is(const word& w, char c) { return w.text.size() == 1 && w.text[0] == c; }
 
 /// True for a word that begins with a letter or "_": a name.
-bool is_name(const word& w) {
-  char c = w.text[0];
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool is_name(const word& w) { return ascii::is_name_start(w.text[0]); }
 
 /// The special that a marker character becomes, or "" for another word.
 std::string_view special(const word& w) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/ascii.h"
+
 namespace gramdoc {
 
 std::size_t text_char(std::string_view s, std::size_t i) {
@@ -64,7 +66,7 @@ std::string escape(std::string_view text) {
 std::string page_id(std::string_view prefix, std::string_view name) {
   std::string id(prefix);
   for (char c : name) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    bool plain = ascii::is_word_char(c) || c == '-';
     if (plain) {
       id += c;
     } else {
