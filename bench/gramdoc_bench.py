@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests"))
 import grammar_gen  # noqa: E402
-from sets_bench import measure, run_once, show  # noqa: E402
+from sets_bench import measure, run_once, show, timing_options  # noqa: E402
 
 # name, kind, arguments, seed of the generated grammars, for the large store
 LARGE = [
@@ -61,9 +61,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--bin", required=True)
     ap.add_argument("--large-bin")
-    ap.add_argument("--reps", type=int, default=11)
-    ap.add_argument("--limit", type=float, default=2.0)
-    ap.add_argument("--timeout", type=float, default=600)
+    timing_options(ap)
     a = ap.parse_args()
     work = tempfile.mkdtemp(prefix="gramdoc-bench-")
     try:
