@@ -1,5 +1,6 @@
 // Reading SNT text: characters, words, word numbers and rules.
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -18,66 +19,156 @@ namespace grammar {
 namespace {
 
 platform::text_file soubor_snt;  ///< the text being read
-char znak = mezery;              ///< the next character not yet taken
+
+/// The block of the text at hand, [p, konec): bytes are taken from the
+/// read buffer, a block at a time, with no call per character.
+const char* p = nullptr;
+const char* konec = nullptr;
+/// The lookahead: the next character not yet taken, A-Z lowered; eof_char
+/// at the end of the text or at a byte 26, where it stays.
+char znak = mezery;
 
 /// The longest word kept while reading; further characters are dropped.
 constexpr std::size_t max_slovo = 255;
 /// The word returned at the end of the text.
-const std::string eof_slovo(1, eof_char);
+constexpr char eof_text[1] = {eof_char};
+constexpr std::string_view eof_slovo(eof_text, 1);
+/// The word being read: slovo_text[0 .. delka).
+char slovo_text[max_slovo];
+std::size_t delka = 0;
 
-bool je_mezera(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-bool je_cislice(char c) { return c >= '0' && c <= '9'; }
-bool je_pismeno(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+/// The classes of the bytes: blank, digit, letter (A-Z and a-z), and a
+/// character of a name (letters, digits and "_").
+enum : std::uint8_t { mezera = 1, cislice = 2, pismeno = 4, jmenny = 8 };
+constexpr std::array<std::uint8_t, 256> tridy = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (unsigned char c : {'\t', '\n', '\r', ' '}) t[c] = mezera;
+  for (int c = '0'; c <= '9'; ++c) t[std::size_t(c)] = cislice | jmenny;
+  for (int c = 'a'; c <= 'z'; ++c) t[std::size_t(c)] = t[std::size_t(c - 32)] = pismeno | jmenny;
+  t['_'] = jmenny;
+  return t;
+}();
+bool je(char c, std::uint8_t trida) { return (tridy[static_cast<unsigned char>(c)] & trida) != 0; }
+bool je_mezera(char c) { return je(c, mezera); }
+bool je_cislice(char c) { return je(c, cislice); }
+bool je_pismeno(char c) { return je(c, pismeno); }
+bool je_jmenny(char c) { return je(c, jmenny); }
 
-/// Returns the lookahead and reads the next character (A-Z lowered); at the
-/// end of the text or at a byte 26 the lookahead stays eof_char.
-char cti_znak() {
-  char c = znak;
-  if (znak != eof_char) {
-    if (soubor_snt.eof()) {
-      znak = eof_char;
-    } else {
-      char n = soubor_snt.read_char();
-      znak = n >= 'A' && n <= 'Z' ? static_cast<char>(n + 32) : n;
-    }
+/// Reads the next block into [p, konec); false at the end of the file.
+bool dalsi_blok() {
+  soubor_snt.take(std::size_t(konec - soubor_snt.ahead_now().data()));
+  std::string_view a = soubor_snt.ahead();
+  p = a.data();
+  konec = a.data() + a.size();
+  return !a.empty();
+}
+
+/// c with A-Z lowered.
+char nizke(char c) { return static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0)); }
+
+/// The lookahead from the byte at p: A-Z lowered, a byte 26 the end.
+void nastav_znak() { znak = nizke(*p); }
+
+/// Moves the lookahead to the next character.
+void posun() {
+  if (znak == eof_char) return;
+  if (++p == konec && !dalsi_blok()) {
+    znak = eof_char;
+    return;
   }
-  return c;
+  nastav_znak();
+}
+
+/// The first lookahead of the text.
+void zacni_cist() {
+  p = konec = soubor_snt.ahead_now().data();
+  if (dalsi_blok())
+    nastav_znak();
+  else
+    znak = eof_char;
 }
 
 void preskoc_mezery() {
-  while (je_mezera(znak)) cti_znak();
+  while (je_mezera(znak)) {
+    // The blanks within the block at hand in one step.
+    while (++p < konec && je_mezera(*p)) {
+    }
+    if (p < konec)
+      nastav_znak();
+    else if (!dalsi_blok())
+      znak = eof_char;
+    else
+      nastav_znak();
+  }
 }
 
-/// Takes the lookahead into w unless w is full.
-void vezmi(std::string& w) {
-  char c = cti_znak();
-  if (w.size() < max_slovo) w.push_back(c);
+/// Takes the lookahead into the word unless it is full.
+void vezmi() {
+  if (delka < max_slovo) slovo_text[delka++] = znak;
+  posun();
 }
 
-/// The next word, or eof_slovo at the end of the text. A quoted or
-/// bracketed word still open at the end ends there.
-std::string cti_slovo_snt() {
+/// The end of the word that begins at p (the lookahead), when the word and
+/// the character after it lie in the block at hand; nullptr otherwise.
+const char* konec_v_bloku() {
+  const char* q = p;
+  char c = znak;
+  if (je_cislice(c)) {
+    while (++q < konec && je_cislice(*q)) {
+    }
+  } else if (je_pismeno(c) || c == '_') {
+    while (++q < konec && je_jmenny(*q)) {
+    }
+  } else if (c == '\'') {
+    do {
+      while (++q < konec && *q != '\'' && *q != eof_char) {
+      }
+      if (q == konec || *q == eof_char) return nullptr;
+      ++q;
+    } while (q < konec && *q == '\'');
+  } else if (c == '[') {
+    while (++q < konec && *q != ']' && *q != eof_char) {
+    }
+    if (q == konec || *q == eof_char) return nullptr;
+    ++q;
+  } else {
+    ++q;
+  }
+  return q < konec && std::size_t(q - p) <= max_slovo ? q : nullptr;
+}
+
+/// The next word, or eof_slovo at the end of the text; it stays valid
+/// until the next call. A quoted or bracketed word still open at the end
+/// ends there.
+std::string_view cti_slovo_snt() {
   preskoc_mezery();
-  std::string w;
+  delka = 0;
   if (znak == eof_char) return eof_slovo;
-  if (je_cislice(znak)) {
-    while (je_cislice(znak)) vezmi(w);
+  if (const char* q = konec_v_bloku()) {
+    // Most words lie within the block: copied, lowered, in one step.
+    std::size_t n = std::size_t(q - p);
+    for (std::size_t i = 0; i < n; ++i) slovo_text[i] = nizke(p[i]);
+    delka = n;
+    p = q;
+    nastav_znak();
+  } else if (je_cislice(znak)) {
+    while (je_cislice(znak)) vezmi();
   } else if (je_pismeno(znak) || znak == '_') {
-    while (je_pismeno(znak) || je_cislice(znak) || znak == '_') vezmi(w);
+    while (je_jmenny(znak)) vezmi();
   } else if (znak == '\'') {
     while (znak == '\'') {
-      vezmi(w);
-      while (znak != '\'' && znak != eof_char) vezmi(w);
+      vezmi();
+      while (znak != '\'' && znak != eof_char) vezmi();
       if (znak == eof_char) break;
-      vezmi(w);
+      vezmi();
     }
   } else if (znak == '[') {
-    while (znak != ']' && znak != eof_char) vezmi(w);
-    if (znak != eof_char) vezmi(w);
+    while (znak != ']' && znak != eof_char) vezmi();
+    if (znak != eof_char) vezmi();
   } else {
-    vezmi(w);
+    vezmi();
   }
-  return w;  // cti_znak has lowered A-Z already
+  return std::string_view(slovo_text, delka);  // A-Z lowered as taken
 }
 
 /// The word numbers by their texts: open addressing over twice as many
@@ -163,7 +254,7 @@ void cti_syntaxi(const std::string& soubor) {
   platform::scr_write("Pravidlo : ");
   soubor_snt.assign(soubor);
   soubor_snt.reset();
-  znak = mezery;
+  zacni_cist();
   progress::procenta_start(100);
 
   leve.clear();
@@ -179,7 +270,7 @@ void cti_syntaxi(const std::string& soubor) {
   len_of_str = 0;
   index_ k = 1;
 
-  std::string w = cti_slovo_snt();
+  std::string_view w = cti_slovo_snt();
   while (w != eof_slovo) {
     progress::procenta_krok();
     ++pravidel;
