@@ -1,5 +1,6 @@
 #include "common/glob_var.h"
 
+#include "platform/memory.h"
 #include "platform/runtime.h"
 
 namespace glob_var {
@@ -68,12 +69,12 @@ void start() {
   platform::exit_proc = glob_exit;
   // A file that could not be replaced whole is named in the reports.
   platform::on_in_place = [](const std::string& soubor) { hlas_soubor("Prepsano na miste: ", soubor); };
-  tabulka = new tabulka_typ;
+  tabulka = platform::new_zeroed<tabulka_typ>();
 }
 
 void glob_exit() {
   platform::place here("glob_exit");
-  delete tabulka;
+  platform::free_zeroed(tabulka);
   tabulka = nullptr;
   platform::exit_proc = save_exit;
   stdout_.close();

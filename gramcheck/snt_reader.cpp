@@ -1,5 +1,6 @@
 // Reading SNT text: characters, words, word numbers and rules.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -171,8 +172,8 @@ std::string_view cti_slovo_snt() {
   return std::string_view(slovo_text, delka);  // A-Z lowered as taken
 }
 
-/// The word numbers by their texts: open addressing over twice as many
-/// slots as the word table. A slot holds the word's number in its low 16
+/// The word numbers by their texts: open addressing over at least twice as
+/// many slots as words, doubled as the words grow. A slot holds the word's number in its low 16
 /// bits and 16 bits of its hash above them, which tell most other words
 /// apart without a look at the word table; 0 is a free slot.
 std::vector<std::uint32_t> rejstrik;
@@ -198,9 +199,9 @@ std::size_t slot_slova(std::string_view w, std::uint32_t h) {
   }
 }
 
-/// Indexes the words 1 .. atoms of the store.
-void zarad_slova() {
-  rejstrik.assign(std::bit_ceil(2 * std::size_t(max_atom + 1)), 0);
+/// Indexes the words 1 .. atoms of the store, in room for `slov` words.
+void zarad_slova(std::size_t slov = 0) {
+  rejstrik.assign(std::bit_ceil(std::max<std::size_t>(1024, 2 * (std::max<std::size_t>(slov, atoms) + 1))), 0);
   for (long a = 1; a <= atoms; ++a) {
     std::uint32_t h = rozptyl(slovo[a].view());
     std::size_t i = slot_slova(slovo[a].view(), h);
@@ -237,6 +238,7 @@ atom najdi_atom(std::string_view w) {
   if (n > max_atom) platform::runtime_error(platform::range_error);
   rejstrik[i] = (h & 0xFFFF0000u) | std::uint32_t(n);
   rejstrik_slov = n;
+  bool plny = 2 * std::size_t(n + 1) > rejstrik.size();
   ++atoms;
   slovo[n] = w;
   len_of_str = static_cast<std::uint16_t>(len_of_str + w.size() + 1);
@@ -245,6 +247,7 @@ atom najdi_atom(std::string_view w) {
     case trida::specialni: ++specs; break;
     case trida::neterminal: ++neterms; break;
   }
+  if (plny) zarad_slova(2 * std::size_t(n));
   return n;
 }
 

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/memory.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 
@@ -287,12 +288,12 @@ void priprav_sklady() {
   Ne_max = 0;
   t_ = 0;
   n_ = 0;
-  // The five work blocks, in this order: new ones start zeroed, older ones
-  // are cleared.
+  // The five work blocks, in this order: new ones start zeroed (pages the
+  // system gives zeroed, never written until used), older ones are cleared.
   auto priprav = [](auto*& blok) {
     using typ = std::remove_reference_t<decltype(*blok)>;
     if (blok == nullptr)
-      blok = new typ();
+      blok = platform::new_zeroed<typ>();
     else
       blok->clear();
   };
