@@ -7,10 +7,12 @@ rules plus the table entries written for lltable, the table entries for
 llparse. Instruction counts, unlike times, repeat exactly from run to run
 and do not move with the machine's load.
 
-1. gramcheck and lltable on grammars with Follow cycles (grammar_gen's
-   `cycles`, the terminals growing with the rules): about 100 to 800 rules
-   in the default store, 1,600 to 25,600 in the large one (target: every
-   exponent at most 1.1);
+1. gramcheck and lltable on two families of grammars, the terminals
+   growing with the rules: Follow cycles (grammar_gen's `cycles`), and a
+   nullable nonterminal with a large Follow set whose computation nests
+   those of many others (`follows`); about 100 to 800 rules in the default
+   store, 1,600 to 25,600 in the large one (target: every exponent at
+   most 1.1);
 2. the fixed cost: gramcheck and lltable on a grammar of one rule, in the
    large store against the default one (target: at most 2);
 3. with --llparse: llparse loading the tables of grammars that fill an
@@ -40,6 +42,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests"))
 import grammar_gen  # noqa: E402
 
 SERIES = {"default": (100, 200, 400, 800), "large": (1600, 3200, 6400, 12800, 25600)}
+# The families: kind, the argument that gives about `rules` rules, seed.
+FAMILIES = [("cycles", lambda rules: round(rules / 0.81), 7), ("follows", lambda rules: rules, 1)]
 # The functions followed, by program; a name matches a function whose
 # demangled name holds it followed by "(".
 FUNCTIONS = {
@@ -105,13 +109,14 @@ def prepare(folder, text, bindir, to_sym=True):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def series(store, bindir, work):
-    print("1. %s store: instructions against the grammar (target: exponent at most 1.1)" % store)
+def series(store, bindir, work, family):
+    kind, argument, seed = family
+    print("1. %s store, %s: instructions against the grammar (target: exponent at most 1.1)" % (store, kind))
     rows = {"gramcheck": [], "lltable": []}
     sizes = {"gramcheck": [], "lltable": []}
     for rules in SERIES[store]:
-        folder = os.path.join(work, "%s-%d" % (store, rules))
-        prepare(folder, grammar_gen.generate("cycles", [round(rules / 0.81)], 7), bindir)
+        folder = os.path.join(work, "%s-%s-%d" % (store, kind, rules))
+        prepare(folder, grammar_gen.generate(kind, [argument(rules)], seed), bindir)
         t, per, rep = callgrind([os.path.join(bindir, "gramcheck"), "-q", "g.snt"], folder, FUNCTIONS["gramcheck"])
         r = int(re.search(r"pocet pravidel\s+(\d+)", rep).group(1))
         rows["gramcheck"].append((t, per))
@@ -197,7 +202,8 @@ def main():
     results = []
     try:
         for store, bindir in bins.items():
-            results.append(series(store, bindir, work))
+            for family in FAMILIES:
+                results.append(series(store, bindir, work, family))
         results.append(fixed_cost(bins, work))
         if a.llparse:
             results.append(llparse_part(bins.get("large", bins["default"]), work))
