@@ -72,6 +72,11 @@ void start() {
   tabulka = platform::new_zeroed<tabulka_typ>();
 }
 
+void dopis_hlaseni() {
+  platform::place here("glob_exit");
+  stdout_.flush();
+}
+
 void glob_exit() {
   platform::place here("glob_exit");
   platform::free_zeroed(tabulka);

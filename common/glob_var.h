@@ -140,6 +140,10 @@ extern std::int32_t new_lines;          ///< count of line breaks
 /// installed, files written in place reported, the parse table allocated.
 void start();
 
+/// Writes out what stdout_ holds, as the exit procedure would (a failure
+/// is its run-time error): before a run's files replace the old ones.
+void dopis_hlaseni();
+
 /// The exit procedure: frees the parse table and closes stdout_.
 void glob_exit();
 

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <exception>
+#include <vector>
 
 #include "platform/runtime.h"
 #include "platform/screen.h"
@@ -131,6 +132,30 @@ bool resolve(const std::string& name, std::string& target, struct stat& st, bool
   exists = ::stat(target.c_str(), &st) == 0;
   return true;
 }
+
+/// Moves the file `from` over `to`; 0 or the errno of the failure. A file
+/// that `to` names already is exchanged with `from` at once, and `from`,
+/// which then names the old file, is removed: renaming over an existing
+/// file makes some file systems (ext4) write the new one out first, which
+/// costs several times the rename. The name holds a whole file throughout.
+int replace_name(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  // No file under the name yet, or a file system that exchanges none.
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+/// A file written whole and closed that waits beside its name for
+/// replace_held.
+struct held_file {
+  std::string temp, target;
+  int entry;
+  pid_t owner;
+};
+std::vector<held_file> held;
+bool holding = false;
 
 /// A name beside `target` for the file that takes its bytes: hidden, and
 /// told apart by the process and the attempt.
@@ -282,8 +307,13 @@ void file_base::close() {
   // A child forked from the process that opened the file (a test's) leaves
   // the file to that process.
   if (temp_owner_ != ::getpid()) return;
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) io_error(errno, true);
-  finished_file(entry_);
+  if (holding) {
+    // It waits, still entered as unfinished, for the run's other files.
+    held.push_back({temp_, target_, entry_, temp_owner_});
+  } else {
+    if (int err = replace_name(temp_, target_); err != 0) io_error(err, true);
+    finished_file(entry_);
+  }
   entry_ = -1;
   temp_.clear();
 }
@@ -365,16 +395,51 @@ void erase_file(const std::string& name) {
   if (::unlink(name.c_str()) != 0) open_error(name, errno, true);
 }
 
-bool move_over(const std::string& from, const std::string& name) {
-  std::string target;
-  struct stat st;
-  bool exists;
+void hold_replacements(bool on) { holding = on; }
+
+void replace_held() {
+  // No signal comes between two of them: the files are replaced together.
+  signals_held all;
+  for (const held_file& h : held) {
+    if (h.owner != ::getpid()) continue;
+    if (int err = replace_name(h.temp, h.target); err != 0) io_error(err, true);
+    finished_file(h.entry);
+  }
+  held.clear();
+}
+
+namespace {
+
+/// What move_over needs: the file `name` stands for, and whether `from`
+/// can be moved over it at once (`st` and `exists` tell what is there).
+bool movable(const std::string& from, const std::string& name, std::string& target, struct stat& st,
+             bool& exists) {
   if (!resolve(name, target, st, exists) || (exists && !S_ISREG(st.st_mode))) return false;
   if (exists && (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 ||
                  sticky_refuses(folder_of(target), st)))
     return false;
+  // One file system: the folder of the target holds the file moved.
+  struct stat f, d;
+  std::string dir = folder_of(target);
+  return ::stat(from.c_str(), &f) == 0 && ::stat(dir.empty() ? "." : dir.c_str(), &d) == 0 && f.st_dev == d.st_dev;
+}
+
+}  // namespace
+
+bool can_move_over(const std::string& from, const std::string& name) {
+  std::string target;
+  struct stat st;
+  bool exists;
+  return movable(from, name, target, st, exists);
+}
+
+bool move_over(const std::string& from, const std::string& name) {
+  std::string target;
+  struct stat st;
+  bool exists;
+  if (!movable(from, name, target, st, exists)) return false;
   if (exists && ::chmod(from.c_str(), st.st_mode & 07777) != 0) return false;
-  return ::rename(from.c_str(), target.c_str()) == 0;
+  return replace_name(from, target) == 0;
 }
 
 }  // namespace platform

@@ -123,6 +123,8 @@ class text_file : public file_base {
  public:
   text_file() = default;
 
+  /// Writes out what is buffered.
+  using file_base::flush;
   /// Ends lines with LF, as standard output does (for a file that stands in for it).
   void set_lf_lines(bool on) { lf_lines_ = on; }
 
@@ -208,6 +210,14 @@ class bin_file : public file_base {
 /// a missing file is 2, a missing directory on the way to it 3.
 int open_error_code(const std::string& name, int err, bool writing);
 
+/// From now on a file written whole waits beside its name when it is
+/// closed, until replace_held: the files of one run replace those of the
+/// run before together, or, should the program end first, none of them.
+void hold_replacements(bool on = true);
+/// Moves every waiting file over its name, in the order they were closed,
+/// with the signals held meanwhile.
+void replace_held();
+
 /// Deletes a file; failure is a run-time error.
 void erase_file(const std::string& name);
 
@@ -216,5 +226,8 @@ void erase_file(const std::string& name);
 /// done at once: both lie on one file system, and `name` is a regular file
 /// the program may write, or none. False, with nothing changed, otherwise.
 bool move_over(const std::string& from, const std::string& name);
+/// True when move_over can move `from` over `name` (as far as can be told
+/// before trying).
+bool can_move_over(const std::string& from, const std::string& name);
 
 }  // namespace platform
