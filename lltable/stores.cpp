@@ -158,7 +158,7 @@ void zarad_fwdf() {
 
 /// FsDf's entries, kept once (keys of net, ter and prav).
 mnozina_klicu klice_fsdf;
-/// FsDf_pocet as klice_fsdf knows it (pridej_fsdf passes it by).
+/// FsDf_pocet as klice_fsdf knows it.
 long v_klicu_fsdf = -1;
 /// The entries gathered and not yet placed in FsDf, those of each atom
 /// chained in the order they came: dalsi_sberu holds the next of the same
@@ -368,9 +368,8 @@ void zarad_klice_fsdf() {
 bool vloz_fsdf(pek p) {
   platform::place here("vloz_fsdf");
   zarad_klice_fsdf();
-  if (!klice_fsdf.pridej(std::uint64_t(klic_tri(p)))) return false;
+  if (klice_fsdf.ma(std::uint64_t(klic_tri(p)))) return false;
   pridej_fsdf(p);
-  v_klicu_fsdf = FsDf_pocet;
   return true;
 }
 
@@ -391,6 +390,11 @@ void pridej_fsdf(pek p) {
   ++v_sberu;
   FsDf_pocet = n + 1;
   v_fsdf = FsDf_pocet;
+  // The key set learns the entry when it knows the others.
+  if (v_klicu_fsdf == n) {
+    klice_fsdf.pridej(std::uint64_t(klic_tri(p)));
+    v_klicu_fsdf = FsDf_pocet;
+  }
   if (fsdf_umisteno < FsDf_pocet) (*FsDf)[fsdf_umisteno + 1] = pek{};
   ukaz_stav(3, "|FsDf|=", FsDf_pocet);
 }
