@@ -48,6 +48,18 @@ def chain(bindir, folder, syn):
     return snapshot(folder)
 
 
+def calls(strace, cmd, folder, name):
+    """The numbers (from 1) of the calls of `name` that the run of cmd in
+    folder makes; of writes, those to a file or a device: a sanitizer's
+    runtime writes to a pipe of its own, and takes no failure there."""
+    with tempfile.NamedTemporaryFile() as log:
+        subprocess.run([strace, "-qq", "-y", "-o", log.name, "-e", "trace=" + name] + cmd, cwd=folder,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        with open(log.name) as f:
+            made = [line for line in f if line.startswith(name + "(")]
+    return [n for n, line in enumerate(made, 1) if name != "write" or "<pipe:" not in line]
+
+
 def restore(folder, files):
     for name in os.listdir(folder):
         os.remove(os.path.join(folder, name))
@@ -79,9 +91,12 @@ def main():
             before = dict(old, **{source: new[source]})
             after = dict(before, **{k: new[k] for k in produced(p)})
             limits = sorted({s for k in produced(p) for s in (len(new[k]) // 2, len(new[k]) - 1) if s > 0})
-            tried = {}
+            restore(folder, before)
+            program = [os.path.join(bindir, p), "-q"]
+            numbers = {"open": calls(strace, program, folder, "openat"),
+                       "write": calls(strace, program, folder, "write"), "limit": range(1, len(limits) + 1)}
             for kind in ("open", "write", "limit"):
-                for n in range(1, 1000 if kind != "limit" else len(limits) + 1):
+                for n in numbers[kind]:
                     cmd = [os.path.join(bindir, p), "-q"]
                     fsize = None
                     if kind == "open":
@@ -112,12 +127,9 @@ def main():
                         extra = sorted(set(now) - set(want))
                         changed = sorted(k for k in want if now.get(k) != want[k])
                         print("FAIL %s, %s (exit %d): left %r, changed %r" % (p, label, r.returncode, extra, changed))
-                    tried[kind] = n
-                    if kind != "limit" and r.returncode == 0:
-                        tried[kind] = n - 1
-                        break  # past the run's last open or write
             print("%s: a signal at each of %d opens, a full disk at each of %d writes and %d file-size"
-                  " limits left the files of one run, whole" % (p, tried["open"], tried["write"], len(limits)))
+                  " limits left the files of one run, whole"
+                  % (p, len(numbers["open"]), len(numbers["write"]), len(limits)))
     sys.exit(1 if failed else 0)
 
 
