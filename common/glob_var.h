@@ -3,6 +3,7 @@
 // table, the parser's working fields and the report stream stdout_.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/checked.h"
@@ -146,6 +147,9 @@ void dopis_hlaseni();
 
 /// The exit procedure: frees the parse table and closes stdout_.
 void glob_exit();
+
+/// Appends the right side of rule r to `out`, each word followed by a blank.
+void pridej_pravou_stranu(std::string& out, long r);
 
 /// Writes one report line on stdout_: `popis`, the file name and a blank.
 void hlas_soubor(std::string_view popis, std::string_view soubor);

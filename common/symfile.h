@@ -49,6 +49,14 @@ void pis_tabulku_symbolu(const std::string& soubor);
 /// wrong form ends the program with "Spatny tvar souboru SYM" and code 1.
 void cti_tabulku_symbolu(const std::string& soubor);
 
+/// Puts the 16-bit number w at d, least significant byte first; returns
+/// the place after it.
+inline char* pis_cislo(char* d, long w) {
+  d[0] = static_cast<char>(w & 0xFF);
+  d[1] = static_cast<char>((w >> 8) & 0xFF);
+  return d + 2;
+}
+
 /// Writes the grammar part of a SYM file (rules, counts, words) to `f`.
 void pis_gramatiku(platform::bin_file& f);
 /// Reads the grammar part of a SYM file from `f` into the store, clearing

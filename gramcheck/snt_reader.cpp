@@ -64,8 +64,13 @@ bool dalsi_blok() {
   return !a.empty();
 }
 
-/// c with A-Z lowered.
-char nizke(char c) { return static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0)); }
+/// Each byte with A-Z lowered.
+constexpr std::array<char, 256> nizke_znaky = [] {
+  std::array<char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[std::size_t(c)] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return t;
+}();
+char nizke(char c) { return nizke_znaky[static_cast<unsigned char>(c)]; }
 
 /// The lookahead from the byte at p: A-Z lowered, a byte 26 the end.
 void nastav_znak() { znak = nizke(*p); }

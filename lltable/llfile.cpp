@@ -23,17 +23,12 @@ void pis_rozkladovou_tabulku(const std::string& soubor) {
   symfile::pis_gramatiku(f);
   // T and the entries, three numbers each, least significant byte first, in one block.
   const tabulka_typ& tab = *tabulka;
-  std::string data;
-  data.reserve(2 + 6 * std::size_t(long(t_)));
-  auto cislo = [&data](long w) {
-    data.push_back(static_cast<char>(w & 0xFF));
-    data.push_back(static_cast<char>((w >> 8) & 0xFF));
-  };
-  cislo(t_);
+  std::string data(2 + 6 * std::size_t(long(t_)), '\0');
+  char* d = symfile::pis_cislo(data.data(), t_);
   for (long i = 1; i <= t_; ++i) {
-    cislo(tab[i].net);
-    cislo(tab[i].ter);
-    cislo(tab[i].prav);
+    d = symfile::pis_cislo(d, tab[i].net);
+    d = symfile::pis_cislo(d, tab[i].ter);
+    d = symfile::pis_cislo(d, tab[i].prav);
   }
   f.block_write(data.data(), data.size());
   f.close();

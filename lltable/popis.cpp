@@ -27,10 +27,7 @@ void pridej_cast_pravidla(std::string& radek, long r) {
   char cislo[8];
   radek.append(cislo, std::to_chars(cislo, cislo + sizeof cislo, r).ptr);
   radek += " (";
-  for (long k = prave[r]; k < long(prave[r + 1]); ++k) {
-    radek += slovo[vektor[k]].view();
-    radek += ' ';
-  }
+  pridej_pravou_stranu(radek, r);
   radek += ')';
 }
 
