@@ -15,9 +15,13 @@ and do not move with the machine's load.
    most 1.1);
 2. the fixed cost: gramcheck and lltable on a grammar of one rule, in the
    large store against the default one (target: at most 2);
-3. with --llparse: llparse loading the tables of grammars that fill an
-   eighth to the whole of the large store's table (target: exponent at
-   most 1.1), each with the number of table slots it packed.
+3. with --llparse: llparse loading a table and parsing an empty token
+   stream, on the tables of two families in the build's store: Follow
+   cycles (whose rows of few cells spread over many terminals leave holes
+   in the packing that no row fits) from an eighth of the largest the
+   large store holds to the whole, and grammar_gen's `table` from 8192 to
+   62258 entries (target: exponent at most 1.1), with the largest resident
+   size of each load (/usr/bin/time).
 
 Per-function figures need the functions out of line: configure the builds
 it measures with
@@ -54,7 +58,9 @@ FUNCTIONS = {
                 "lltable::pis_rozkladovou_tabulku", "lltable::priprav_sklady", "glob_var::start"],
     "llparse": ["pack", "llparse::load_table"],
 }
-TABLE_SIZES = (8192, 16384, 32768, 62258)
+# llparse's tables: kind, arguments by size, seed.
+TABLES = [("cycles", [[3750], [7500], [15000], [30000]], 3),
+          ("table", [[8192], [16384], [32768], [62258]], 1)]
 
 
 def slope(xs, ys):
@@ -163,26 +169,34 @@ def fixed_cost(bins, work):
 
 def llparse_part(bindir, work):
     print("3. llparse loading a table (target: exponent at most 1.1)")
-    xs, rows = [], []
-    for e in TABLE_SIZES:
-        folder = os.path.join(work, "table-%d" % e)
-        prepare(folder, grammar_gen.generate("table", [e], 1), bindir)
-        subprocess.run([os.path.join(bindir, "lltable"), "-q", "g.sym"], cwd=folder, stdout=subprocess.DEVNULL)
-        open(os.path.join(folder, "empty.tok"), "w").close()
-        t, per, _ = callgrind([os.path.join(bindir, "llparse"), "-q", "--token-input", "g.ll1", "empty.tok"],
-                              folder, FUNCTIONS["llparse"])
-        xs.append(e)
-        rows.append((t, per))
-    print("   %-34s %s" % ("llparse (table entries)", "  ".join("%9d" % x for x in xs)))
     ok = True
-    for name in ["total"] + FUNCTIONS["llparse"]:
-        ys = [t if name == "total" else per[name] for t, per in rows]
-        if not any(ys):
-            print("   %-34s (not out of line in this build)" % name)
-            continue
-        e = slope(xs, ys)
-        ok &= e <= 1.1
-        print("   %-34s %s   exponent %5.2f" % (name, cells(ys), e))
+    for kind, sizes, seed in TABLES:
+        xs, rows, rss = [], [], []
+        for args in sizes:
+            folder = os.path.join(work, "table-%s-%d" % (kind, args[0]))
+            prepare(folder, grammar_gen.generate(kind, args, seed), bindir)
+            rep = subprocess.run([os.path.join(bindir, "lltable"), "-q", "g.sym"], cwd=folder,
+                                 stdout=subprocess.PIPE).stdout.decode("latin-1")
+            open(os.path.join(folder, "empty.tok"), "w").close()
+            cmd = [os.path.join(bindir, "llparse"), "-q", "--token-input", "g.ll1", "empty.tok"]
+            t, per, _ = callgrind(cmd, folder, FUNCTIONS["llparse"])
+            xs.append(table_entries(rep))
+            rows.append((t, per))
+            if os.path.exists("/usr/bin/time"):
+                p = subprocess.run(["/usr/bin/time", "-f", "%M"] + cmd, cwd=folder, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE)
+                rss.append(int(p.stderr.decode().split()[-1]))
+        print("   %-34s %s" % ("%s (table entries)" % kind, "  ".join("%9d" % x for x in xs)))
+        for name in ["total"] + FUNCTIONS["llparse"]:
+            ys = [t if name == "total" else per[name] for t, per in rows]
+            if not any(ys):
+                print("   %-34s (not out of line in this build)" % name)
+                continue
+            e = slope(xs, ys)
+            ok &= e <= 1.1
+            print("   %-34s %s   exponent %5.2f" % (name, cells(ys), e))
+        if rss:
+            print("   %-34s %s" % ("max RSS", "  ".join("%7d KB" % r for r in rss)))
     return ok
 
 

@@ -257,6 +257,11 @@ class slot_bits {
     if (v >= used_.size()) return std::max(i, used_.size() * 64);
     return v * 64 + std::countr_zero(~used_[v]);
   }
+  /// The first word from word w on that holds more than `free` free slots, as a slot.
+  std::size_t sparse_from(std::size_t& w, int free) const {
+    while (w < used_.size() && 64 - std::popcount(used_[w]) <= free) ++w;
+    return w * 64;
+  }
   void take(std::size_t i) {
     std::size_t w = i / 64;
     if (w >= used_.size()) {
@@ -285,20 +290,38 @@ void pack(table& t, const std::vector<entry>& cells) {
     symbol nonterminal;
     std::size_t begin, end;  // its cells
   };
-  std::vector<row> rows;
+  std::vector<row> by_nonterminal;
+  std::size_t widest = 0;
   for (std::size_t i = 0, j; i < cells.size(); i = j) {
     for (j = i + 1; j < cells.size() && cells[j].nonterminal == cells[i].nonterminal; ++j) {
     }
-    rows.push_back({cells[i].nonterminal, i, j});
+    by_nonterminal.push_back({cells[i].nonterminal, i, j});
+    widest = std::max(widest, j - i);
   }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const row& a, const row& b) { return a.end - a.begin > b.end - b.begin; });
+  // The fullest first, rows of as many cells in the order of their
+  // nonterminals: counted into place.
+  std::vector<std::size_t> place(widest + 2, 0);
+  for (const row& r : by_nonterminal) ++place[widest - (r.end - r.begin) + 1];
+  for (std::size_t k = 1; k < place.size(); ++k) place[k] += place[k - 1];
+  std::vector<row> rows(by_nonterminal.size());
+  for (const row& r : by_nonterminal) rows[place[widest - (r.end - r.begin)]++] = r;
   slot_bits used;
+  // A row of two cells or more looks for room above the words that have
+  // no more than an eighth of their slots free (three or four cells: a
+  // quarter; more: a half): where a fraction f of the slots is free, a
+  // start fits a row of k cells with a chance of about f to the k.
+  constexpr int sparse[3] = {8, 16, 32};
+  std::size_t floor_word[3] = {0, 0, 0};
   t.row_start.assign(t.names.size(), 0);
   std::size_t last_start = 0;
   for (const row& r : rows) {
     std::size_t lead = static_cast<std::size_t>(cells[r.begin].terminal);
-    std::size_t start = used.next_free(lead) - lead;
+    std::size_t k = r.end - r.begin, from = lead;
+    if (k >= 2) {
+      int c = k == 2 ? 0 : k <= 4 ? 1 : 2;
+      from = std::max(from, used.sparse_from(floor_word[c], sparse[c]));
+    }
+    std::size_t start = used.next_free(from) - lead;
     for (;;) {
       std::uint64_t taken = 0;  // bit k: the start start + k puts a cell on a slot in use
       for (std::size_t k = r.begin; k < r.end && taken != ~std::uint64_t{0}; ++k)
