@@ -206,10 +206,6 @@ class bin_file : public file_base {
   void write_byte(std::uint8_t b);
 };
 
-/// The run-time error number of a failed open of `name` with errno `err`:
-/// a missing file is 2, a missing directory on the way to it 3.
-int open_error_code(const std::string& name, int err, bool writing);
-
 /// From now on a file written whole waits beside its name when it is
 /// closed, until replace_held: the files of one run replace those of the
 /// run before together, or, should the program end first, none of them.
