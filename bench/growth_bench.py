@@ -55,7 +55,7 @@ FUNCTIONS = {
                   "symfile::pis_tabulku_symbolu"],
     "lltable": ["lltable::vytvor_tabulku", "lltable::urci_follow", "lltable::setrid_fwwk",
                 "lltable::vloz_fwdf", "lltable::je_v_fsdf", "vloz_pro_prazdna", "lltable::pis_popis",
-                "lltable::pis_rozkladovou_tabulku", "lltable::priprav_sklady", "glob_var::start"],
+                "pis_rozkladovou_tabulku", "lltable::priprav_sklady", "glob_var::start"],
     "llparse": ["pack", "llparse::load_table"],
 }
 # llparse's tables: kind, arguments by size, seed.

@@ -58,7 +58,7 @@ class mnozina_klicu {
  public:
   /// Empties the set, with room for `klicu` keys without growing.
   void vyprazdni(std::size_t klicu = 0) {
-    std::size_t mist = std::bit_ceil(std::max<std::size_t>(1024, 4 * klicu));
+    std::size_t mist = std::bit_ceil(std::max<std::size_t>(64, 4 * klicu));
     if (sloty_.size() < mist)
       sloty_.assign(mist, 0);
     else if (zapsane_.size() * 8 < sloty_.size())
