@@ -108,6 +108,19 @@ def slope(xs, ys):
     return sum((a - mx) * (b - my) for a, b in zip(lx, ly)) / sum((a - mx) ** 2 for a in lx)
 
 
+def measure_in(work, prefix, parts):
+    """Runs parts(folder) in `work` (or in a scratch folder, removed after)
+    and prints whether every target it reports was met."""
+    folder = work or tempfile.mkdtemp(prefix=prefix)
+    results = []
+    try:
+        results = parts(folder)
+    finally:
+        if not work:
+            shutil.rmtree(folder, ignore_errors=True)
+    print("all targets met" if all(results) else "some targets missed")
+
+
 def program(bindir, name):
     return os.path.join(bindir, name) if os.sep not in name else name
 
@@ -255,19 +268,16 @@ def main():
     bins = {"default": os.path.abspath(a.bin)}
     if a.large_bin:
         bins["large"] = os.path.abspath(a.large_bin)
-    work = a.work or tempfile.mkdtemp(prefix="chain-bench-")
-    results = []
-    try:
-        results.append(chain_part(bins["default"], work, a.reps))
-        results.append(series_part(bins, work, a.reps))
+
+    def parts(work):
+        results = [chain_part(bins["default"], work, a.reps), series_part(bins, work, a.reps)]
         if "large" in bins:
             results.append(fill_part(bins, work, a.fill_reps or a.reps))
         if a.rulexpand:
             results.append(rulexpand_part(bins["default"], work, a.reps))
-    finally:
-        if not a.work:
-            shutil.rmtree(work, ignore_errors=True)
-    print("all targets met" if all(results) else "some targets missed")
+        return results
+
+    measure_in(a.work, "chain-bench-", parts)
 
 
 if __name__ == "__main__":

@@ -33,17 +33,16 @@ it measures with
 usage: growth_bench.py --bin BUILD [--large-bin LARGE_BUILD] [--llparse] [--work DIR]
 """
 import argparse
-import math
 import os
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests"))
 import grammar_gen  # noqa: E402
+from chain_bench import measure_in, slope  # noqa: E402
 
 SERIES = {"default": (100, 200, 400, 800), "large": (1600, 3200, 6400, 12800, 25600)}
 # The families: kind, the argument that gives about `rules` rules, seed.
@@ -61,14 +60,6 @@ FUNCTIONS = {
 # llparse's tables: kind, arguments by size, seed.
 TABLES = [("cycles", [[3750], [7500], [15000], [30000]], 3),
           ("table", [[8192], [16384], [32768], [62258]], 1)]
-
-
-def slope(xs, ys):
-    """Least-squares slope of log y against log x."""
-    lx = [math.log(x) for x in xs]
-    ly = [math.log(max(y, 1)) for y in ys]
-    mx, my = sum(lx) / len(lx), sum(ly) / len(ly)
-    return sum((a - mx) * (b - my) for a, b in zip(lx, ly)) / sum((a - mx) ** 2 for a in lx)
 
 
 def callgrind(cmd, cwd, names):
@@ -212,19 +203,15 @@ def main():
     bins = {"default": os.path.abspath(a.bin)}
     if a.large_bin:
         bins["large"] = os.path.abspath(a.large_bin)
-    work = a.work or tempfile.mkdtemp(prefix="growth-bench-")
-    results = []
-    try:
-        for store, bindir in bins.items():
-            for family in FAMILIES:
-                results.append(series(store, bindir, work, family))
+
+    def parts(work):
+        results = [series(store, bindir, work, family) for store, bindir in bins.items() for family in FAMILIES]
         results.append(fixed_cost(bins, work))
         if a.llparse:
             results.append(llparse_part(bins.get("large", bins["default"]), work))
-    finally:
-        if not a.work:
-            shutil.rmtree(work, ignore_errors=True)
-    print("all targets met" if all(results) else "some targets missed")
+        return results
+
+    measure_in(a.work, "growth-bench-", parts)
 
 
 if __name__ == "__main__":
