@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "platform/io.h"
@@ -160,6 +161,29 @@ std::string temp_beside(const std::string& target, int attempt) {
 
 // ---- file_base ----
 
+namespace {
+/// The buffer a closed file gave back, for the next file to take: files
+/// that follow one another use the same memory, whose pages are touched
+/// once.
+char* spare_buffer = nullptr;
+}  // namespace
+
+void file_base::take_buffer() {
+  if (buf_) return;
+  if (spare_buffer != nullptr)
+    buf_.reset(std::exchange(spare_buffer, nullptr));
+  else
+    buf_ = std::make_unique_for_overwrite<char[]>(buffer_size);
+  cap_ = buffer_size;
+}
+
+void file_base::give_buffer() {
+  if (!buf_ || spare_buffer != nullptr) return;
+  spare_buffer = buf_.release();
+  cap_ = 0;
+  pos_ = end_ = len_ = 0;
+}
+
 file_base::~file_base() {
   if (fd_ < 0) return;
   if (writing_ && !temp_.empty()) {
@@ -258,10 +282,7 @@ void file_base::flush() {
 }
 
 void file_base::append_slow(const char* data, std::size_t n) {
-  if (!buf_) {
-    buf_ = std::make_unique_for_overwrite<char[]>(buffer_size);
-    cap_ = buffer_size;
-  }
+  take_buffer();
   flush();
   if (n < cap_) {
     std::memcpy(buf_.get(), data, n);
@@ -280,6 +301,7 @@ void file_base::close() {
   int fd = fd_;
   bool owns = owns_fd_;
   fd_ = -1;
+  if (owns) give_buffer();
   if (owns && ::close(fd) != 0 && errno != EINTR) io_error(errno, writing_);
   if (!writing_ || !owns) return;
   if (temp_.empty()) {
@@ -301,10 +323,7 @@ void file_base::close() {
 }
 
 bool file_base::fill() {
-  if (!buf_) {
-    buf_ = std::make_unique_for_overwrite<char[]>(buffer_size);
-    cap_ = buffer_size;
-  }
+  take_buffer();
   pos_ = 0;
   end_ = at_end_ || fd_ < 0 ? 0 : read_some(fd_, buf_.get(), cap_);
   if (end_ == 0) at_end_ = true;

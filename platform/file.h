@@ -68,6 +68,10 @@ class file_base {
   int open_output(bool& regular);
   /// Writes out what is buffered.
   void flush();
+  /// Gives the file its buffer: the one a closed file left, or a new one.
+  void take_buffer();
+  /// Leaves the buffer, once the file is closed, for the next file to take.
+  void give_buffer();
   /// Reads the next block; false when none is left.
   bool fill();
   /// Appends bytes that do not fit the buffer's free room.
