@@ -286,8 +286,9 @@ bool zapis_snt(const std::string& snt) {
   if (platform::can_move_over(vystup, snt)) {
     stdout_.writeln();
     glob_var::dopis_hlaseni();
-    if (!platform::move_over(vystup, snt)) platform::io_error(errno, true);
-    return true;
+    if (platform::move_over(vystup, snt)) return true;
+    CopyFile(vystup, snt, false);  // what the move could not do after all
+    return false;
   }
   CopyFile(vystup, snt, false);
   stdout_.writeln();
