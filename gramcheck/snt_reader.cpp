@@ -1,12 +1,12 @@
 // Reading SNT text: characters, words, word numbers and rules.
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "common/ascii.h"
 #include "common/glob_var.h"
 #include "common/progress.h"
 #include "gramcheck/grammar.h"
@@ -38,22 +38,7 @@ constexpr std::string_view eof_slovo(eof_text, 1);
 char slovo_text[max_slovo];
 std::size_t delka = 0;
 
-/// The classes of the bytes: blank, digit, letter (A-Z and a-z), and a
-/// character of a name (letters, digits and "_").
-enum : std::uint8_t { mezera = 1, cislice = 2, pismeno = 4, jmenny = 8 };
-constexpr std::array<std::uint8_t, 256> tridy = [] {
-  std::array<std::uint8_t, 256> t{};
-  for (unsigned char c : {'\t', '\n', '\r', ' '}) t[c] = mezera;
-  for (int c = '0'; c <= '9'; ++c) t[std::size_t(c)] = cislice | jmenny;
-  for (int c = 'a'; c <= 'z'; ++c) t[std::size_t(c)] = t[std::size_t(c - 32)] = pismeno | jmenny;
-  t['_'] = jmenny;
-  return t;
-}();
-bool je(char c, std::uint8_t trida) { return (tridy[static_cast<unsigned char>(c)] & trida) != 0; }
-bool je_mezera(char c) { return je(c, mezera); }
-bool je_cislice(char c) { return je(c, cislice); }
-bool je_pismeno(char c) { return je(c, pismeno); }
-bool je_jmenny(char c) { return je(c, jmenny); }
+bool je_mezera(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
 /// Reads the next block into [p, konec); false at the end of the file.
 bool dalsi_blok() {
@@ -64,16 +49,8 @@ bool dalsi_blok() {
   return !a.empty();
 }
 
-/// Each byte with A-Z lowered.
-constexpr std::array<char, 256> nizke_znaky = [] {
-  std::array<char, 256> t{};
-  for (int c = 0; c < 256; ++c) t[std::size_t(c)] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return t;
-}();
-char nizke(char c) { return nizke_znaky[static_cast<unsigned char>(c)]; }
-
 /// The lookahead from the byte at p: A-Z lowered, a byte 26 the end.
-void nastav_znak() { znak = nizke(*p); }
+void nastav_znak() { znak = ascii::lower(*p); }
 
 /// Moves the lookahead to the next character.
 void posun() {
@@ -119,11 +96,11 @@ void vezmi() {
 const char* konec_v_bloku() {
   const char* q = p;
   char c = znak;
-  if (je_cislice(c)) {
-    while (++q < konec && je_cislice(*q)) {
+  if (ascii::is_digit(c)) {
+    while (++q < konec && ascii::is_digit(*q)) {
     }
-  } else if (je_pismeno(c) || c == '_') {
-    while (++q < konec && je_jmenny(*q)) {
+  } else if (ascii::is_name_start(c)) {
+    while (++q < konec && ascii::is_word_char(*q)) {
     }
   } else if (c == '\'') {
     do {
@@ -153,14 +130,14 @@ std::string_view cti_slovo_snt() {
   if (const char* q = konec_v_bloku()) {
     // Most words lie within the block: copied, lowered, in one step.
     std::size_t n = std::size_t(q - p);
-    for (std::size_t i = 0; i < n; ++i) slovo_text[i] = nizke(p[i]);
+    for (std::size_t i = 0; i < n; ++i) slovo_text[i] = ascii::lower(p[i]);
     delka = n;
     p = q;
     nastav_znak();
-  } else if (je_cislice(znak)) {
-    while (je_cislice(znak)) vezmi();
-  } else if (je_pismeno(znak) || znak == '_') {
-    while (je_jmenny(znak)) vezmi();
+  } else if (ascii::is_digit(znak)) {
+    while (ascii::is_digit(znak)) vezmi();
+  } else if (ascii::is_name_start(znak)) {
+    while (ascii::is_word_char(znak)) vezmi();
   } else if (znak == '\'') {
     while (znak == '\'') {
       vezmi();

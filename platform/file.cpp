@@ -36,10 +36,7 @@ namespace {
 /// what was opened.
 int open_file(const std::string& name, int flags, bool no_follow, bool writing, bool* regular = nullptr) {
   if (no_follow) flags |= O_NOFOLLOW | O_NONBLOCK;
-  int fd;
-  do {
-    fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  int fd = open_fd(name, flags | O_CLOEXEC, 0666);
   if (fd < 0) open_error(name, errno, writing);
   struct stat st;
   bool known = ::fstat(fd, &st) == 0;
@@ -56,23 +53,14 @@ void write_all(int fd, const char* data, std::size_t n) {
   if (on_write != nullptr && n > 0) {
     if (int err = on_write(fd); err != 0) io_error(err, true);
   }
-  while (n > 0) {
-    ssize_t w = ::write(fd, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) io_error(errno, true);
-    if (w == 0) runtime_error(disk_write_error);
-    data += w;
-    n -= static_cast<std::size_t>(w);
-  }
+  if (int err = write_out(fd, std::string_view(data, n)); err != 0) io_error(err, true);
 }
 
 /// Reads up to n bytes into buf; returns how many arrived.
 std::size_t read_some(int fd, char* buf, std::size_t n) {
-  for (;;) {
-    ssize_t r = ::read(fd, buf, n);
-    if (r >= 0) return static_cast<std::size_t>(r);
-    if (errno != EINTR) io_error(errno, false);
-  }
+  long r = read_fd(fd, buf, n);
+  if (r < 0) io_error(errno, false);
+  return static_cast<std::size_t>(r);
 }
 
 /// Writes n in decimal, right-aligned in a field of `width`.
@@ -243,7 +231,7 @@ int file_base::open_output(bool& regular) {
     {
       // A signal between creating the file and entering it would leave it.
       signals_held held;
-      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      fd = open_fd(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd >= 0) entry_ = unfinished_file(temp);
     }
     if (fd >= 0) {
@@ -258,7 +246,7 @@ int file_base::open_output(bool& regular) {
       return fd;
     }
     int err = errno;
-    if (err == EINTR || (err == EEXIST && attempt < 100)) continue;
+    if (err == EEXIST && attempt < 100) continue;
     // The folder takes no new name: the file is written in place.
     if (err == EACCES || err == EPERM || err == EROFS || err == ENAMETOOLONG || err == EEXIST)
       return open_file(name_, in_place, false, true, &regular);
