@@ -49,8 +49,9 @@ bool read_screen_test(std::string_view v, platform::screen_timing& t) {
   return true;
 }
 
-/// The command line that read_command_line kept.
+/// The command line that read_command_line kept, and the program's name.
 command_line kept;
+const char* kept_name = "";
 
 /// The option of `info` called `long_name`, or of letter `short_name`.
 const option* find(const program_info& info, std::string_view long_name, char short_name) {
@@ -174,6 +175,8 @@ command_line parse(const program_info& info, const std::vector<std::string>& arg
       break;
     }
   }
+  if (c.positional.size() > info.max_params && c.fault.empty())
+    c.fault = extra_param(c.positional[info.max_params]);
   return c;
 }
 
@@ -190,8 +193,11 @@ std::string help_text(const program_info& info) {
   t += "      --                  end the options: every later word is a parameter\n";
   t += "\nExit codes:\n";
   t += info.exit_codes;
-  t += "  64   the command line cannot be used (an unknown option, a missing value)\n"
-       "A run-time error ends the program with \"Runtime error N at PLACE.\" on\n"
+  t += info.max_params == std::size_t(-1)
+           ? "  64   the command line cannot be used (an unknown option, a missing value)\n"
+           : "  64   the command line cannot be used (an unknown option, a missing value,\n"
+             "       a parameter too many)\n";
+  t += "A run-time error ends the program with \"Runtime error N at PLACE.\" on\n"
        "standard error and exit code N:\n"
        "  2    file not found\n"
        "  3    path not found\n"
@@ -218,11 +224,8 @@ void read_command_line(int argc, char** argv, const program_info& info) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   kept = parse(info, args);
-  if (!kept.fault.empty()) {
-    std::string line = std::string(info.name) + ": " + kept.fault + "; viz " + info.name + " --help\n";
-    platform::write_out(2, line);
-    platform::halt(usage_error);
-  }
+  kept_name = info.name;
+  if (!kept.fault.empty()) usage_fault(kept.fault);
   if (kept.help || kept.version) {
     platform::place here(kept.help ? "help" : "version");
     std::string text = kept.help ? help_text(info) : version_text(info);
@@ -232,6 +235,15 @@ void read_command_line(int argc, char** argv, const program_info& info) {
   platform::screen_timing t;
   if (given("screen-test") && read_screen_test(value("screen-test"), t)) platform::set_screen_timing(t);
   platform::set_params(kept.positional);
+}
+
+std::string extra_param(std::string_view arg) { return "nadbytecny parametr \"" + std::string(arg) + "\""; }
+
+std::string see_help() { return std::string("viz ") + kept_name + " --help"; }
+
+void usage_fault(std::string_view fault) {
+  platform::write_out(2, std::string(kept_name) + ": " + std::string(fault) + "; " + see_help() + "\n");
+  platform::halt(usage_error);
 }
 
 bool given(std::string_view long_name) {

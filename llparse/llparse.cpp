@@ -23,12 +23,14 @@ const options::program_info info = {
     "[NAME[.LL1] [FILE]...]",
     "Parses each FILE with the LL(1) table NAME.LL1 that lltable wrote, and says\n"
     "nothing when every FILE parses. No FILE, or -, reads standard input. A name\n"
-    "without an extension, or with .SYN, reads NAME.LL1; without NAME it works\n"
-    "on PASCAL.LL1 in the current directory. The built-in lexer reads the Pascal\n"
-    "family: keywords and symbols are the table's terminals, and the terminals\n"
-    "ident, unsigned_int, unsigned_real and string are the lexical classes of\n"
-    "ISO Pascal; comments are { } and (* *). A fault is one line on standard\n"
-    "error, FILE:LINE:COL: MESSAGE, and the parse goes on with the next FILE.\n"
+    "without an extension, or with .SYN, reads NAME.LL1 (NAME.ll1 when only that\n"
+    "exists, and the other way round). The default NAME is PASCAL: without NAME\n"
+    "it works on PASCAL.LL1 in the current directory. The built-in lexer reads\n"
+    "the Pascal family: keywords and symbols are the table's terminals, and the\n"
+    "terminals ident, unsigned_int, unsigned_real and string are the lexical\n"
+    "classes of ISO Pascal; comments are { } and (* *). A fault is one line on\n"
+    "standard error, FILE:LINE:COL: MESSAGE, and the parse goes on with the next\n"
+    "FILE.\n"
     "A cell of the table with several rules takes the lowest-numbered rule that\n"
     "can begin with the next token, else the lowest-numbered one.\n",
     {
@@ -48,14 +50,10 @@ const options::program_info info = {
     "  1    a FILE has a syntax or lexical error\n"
     "  2    the table cannot be used (a file of the wrong form, no rules), or a\n"
     "       FILE cannot be read\n",
-    true,  // a filter: a closed pipe ends it quietly
+    true,              // a filter: a closed pipe ends it quietly
+    std::size_t(-1),   // NAME and any number of FILEs
 };
 
-/// A bad value of an option: one line on standard error, exit code 64.
-[[noreturn]] void bad_value(const std::string& why) {
-  output::error_line("llparse: " + why + "; viz llparse --help");
-  platform::halt(options::usage_error);
-}
 
 /// The lexer's set-up from the options.
 lexer_options lexer_setup() {
@@ -67,11 +65,11 @@ lexer_options lexer_setup() {
   for (const std::string& v : options::values("comment")) {
     std::size_t comma = v.find(',', 1);
     if (comma == std::string::npos || comma + 1 == v.size())
-      bad_value("volba \"--comment\" chce OPEN,CLOSE, ne \"" + v + "\"");
+      options::usage_fault("volba \"--comment\" chce OPEN,CLOSE, ne \"" + v + "\"");
     o.comments.emplace_back(v.substr(0, comma), v.substr(comma + 1));
   }
   for (const std::string& v : options::values("line-comment")) {
-    if (v.empty()) bad_value("volba \"--line-comment\" chce neprazdnou hodnotu");
+    if (v.empty()) options::usage_fault("volba \"--line-comment\" chce neprazdnou hodnotu");
     o.line_comments.push_back(v);
   }
   return o;
@@ -99,7 +97,7 @@ std::size_t stack_limit() {
   std::size_t n = 0;
   auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
   if (ec != std::errc() || p != v.data() + v.size() || n < 2)
-    bad_value("spatna hodnota volby \"--stack-limit\": \"" + v + "\"");
+    options::usage_fault("spatna hodnota volby \"--stack-limit\": \"" + v + "\"");
   return n;
 }
 
@@ -159,7 +157,7 @@ int main(int argc, char** argv) {
   // 1. The runtime and the command line.
   options::read_command_line(argc, argv, info);
   int modes = options::given("tree") + options::given("rules") + options::given("tokens");
-  if (modes > 1) bad_value("volby --tree, --rules a --tokens nelze spojit");
+  if (modes > 1) options::usage_fault("volby --tree, --rules a --tokens nelze spojit");
   lexer_options lexing = lexer_setup();
   std::size_t limit = stack_limit();
 
@@ -170,6 +168,7 @@ int main(int argc, char** argv) {
   load_error refused;
   if (!load_table(jmeno + pripona, t, refused)) {
     output::error_line(refused.message);
+    if (!platform::error_afterword().empty()) output::error_line(platform::error_afterword());
     platform::halt(refused.code != 0 ? refused.code : 2);
   }
 

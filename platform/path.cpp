@@ -1,5 +1,6 @@
 #include "platform/path.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,6 +90,11 @@ std::string ext_like(std::string_view pattern, std::string_view ext) {
   std::string out(ext);
   for (char& c : out) c = lower && !upper ? (is_upper(c) ? static_cast<char>(c + 32) : c) : to_upper(c);
   return out;
+}
+
+bool is_absent(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 }  // namespace platform

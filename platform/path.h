@@ -30,4 +30,8 @@ bool same_ext(std::string_view a, std::string_view b);
 /// pattern has lower-case letters and no upper-case ones, else upper.
 std::string ext_like(std::string_view pattern, std::string_view ext);
 
+/// True when nothing stands under `name` (a link that leads nowhere
+/// included): opening it would fail with "file not found".
+bool is_absent(const std::string& name);
+
 }  // namespace platform

@@ -56,6 +56,9 @@ struct fixed_text {
   }
 };
 
+/// The line a run-time error writes after its own.
+fixed_text g_afterword;
+
 /// One file to remove should the program end early. `used` is set after
 /// the name is written and cleared before it changes, so that a signal
 /// handler never sees half a name. Only the process that entered a file
@@ -207,6 +210,17 @@ std::string param_str(int n) {
   return g_params[static_cast<std::size_t>(n) - 1];
 }
 
+void set_error_afterword(std::string_view line) {
+  g_afterword.n = 0;
+  if (line.empty()) return;
+  g_afterword.add(line.substr(0, sizeof g_afterword.s - 1));
+  g_afterword.add("\n");
+}
+
+std::string_view error_afterword() {
+  return g_afterword.n == 0 ? std::string_view() : std::string_view(g_afterword.s, g_afterword.n - 1);
+}
+
 void halt(int code) {
   run_exit_procedures();
   screen_finish();
@@ -256,6 +270,7 @@ void runtime_error(int code) {
   remove_unfinished_files();
   // Standard output on the same terminal may have left a line open.
   if (out.n > 0 && screen_line_open()) write_stderr("\n", 1);
+  if (g_afterword.n > 0) out.add(std::string_view(g_afterword.s, g_afterword.n));
   write_stderr(out.s, out.n);
   std::_Exit(code_out);
 }

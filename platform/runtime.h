@@ -43,6 +43,12 @@ extern halt_hook on_halt;
 /// exit code N, after the exit procedures have run.
 [[noreturn]] void runtime_error(int code);
 
+/// Sets a line that a run-time error writes after its own, such as where
+/// help is to be found; "" for none. Longer lines are cut.
+void set_error_afterword(std::string_view line);
+/// The line set by set_error_afterword ("" for none).
+std::string_view error_afterword();
+
 /// Ends the program with the run-time error that matches a failed file
 /// operation's errno.
 [[noreturn]] void io_error(int err, bool writing = false);

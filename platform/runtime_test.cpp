@@ -63,6 +63,20 @@ TEST(Checked, IndexesAndAssignmentsOutsideTheirRangeAreError201) {
   EXPECT_EXIT(s = -1, testing::ExitedWithCode(201), "Runtime error 201");
 }
 
+TEST(Afterword, FollowsTheRuntimeErrorsLine) {
+  EXPECT_EXIT(
+      {
+        platform::place here("cti");
+        platform::set_error_afterword("viz prog --help");
+        platform::runtime_error(2);
+      },
+      testing::ExitedWithCode(2), "^Runtime error 2 at cti\\.\nviz prog --help\n$");
+  platform::set_error_afterword(std::string(600, 'x'));
+  EXPECT_EQ(platform::error_afterword().size(), 511u);  // cut to what the report holds
+  platform::set_error_afterword("");
+  EXPECT_EQ(platform::error_afterword(), "");
+}
+
 void second_exit() { std::fputs("second", stderr); }
 
 TEST(Halt, RunsTheExitProcedureOnceThenEnds) {
