@@ -1,8 +1,10 @@
 // lltable: builds the LL(1) parse table of a symbol table NAME.SYM (or
 // loads NAME.LL1), tests it for conflicts, and writes NAME.LL1 and NAME.TXT.
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "common/filearg.h"
@@ -40,8 +42,10 @@ std::string prikaz_s_explain() {
   if (platform::param_count() == 0) return prikaz;
   std::string jmeno = platform::param_str(1);
   if (jmeno.starts_with("-")) prikaz += " --";
-  bool prosty = !jmeno.empty() && jmeno.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                                          "0123456789_./+,:=@%-") == std::string::npos;
+  bool prosty = !jmeno.empty() && std::all_of(jmeno.begin(), jmeno.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("_./+,:=@%-").find(c) != std::string_view::npos;
+  });
   if (prosty) return prikaz + " " + jmeno;
   std::string quoted = "'";
   for (char c : jmeno) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
