@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/glob_var.h"
+#include "common/markers.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/runtime.h"
@@ -241,15 +242,14 @@ bool zpracuj_slovo(std::string_view s) {
     pis_slovo(s);
     return false;
   }
+  if (std::string_view z = markers::specialni(s[0]); !z.empty()) {
+    pis_slovo(z);
+    return false;
+  }
   switch (s[0]) {
     case '=': pis_slovo("=>"); break;
     case '.': pis_slovo("#"); break;
     case '/': pis_slovo("|"); break;
-    case ',': pis_slovo("[,]"); break;
-    case '>': pis_slovo("[>]"); break;
-    case ';': pis_slovo("[n]"); break;
-    case '~': pis_slovo("[~]"); break;
-    case '<': pis_slovo("[<]"); break;
     case '(': return vyjmi_skupinu(skupina);
     case '[': return vyjmi_skupinu(volba);
     case '{': return vyjmi_skupinu(opakovani);
