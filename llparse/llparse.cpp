@@ -9,6 +9,7 @@
 
 #include "common/filearg.h"
 #include "common/options.h"
+#include "libllparse/input.h"
 #include "libllparse/llparse.h"
 #include "llparse/output.h"
 #include "platform/runtime.h"
@@ -48,8 +49,8 @@ const options::program_info info = {
     },
     "  0    every FILE parsed (with --tokens: every FILE was read into tokens)\n"
     "  1    a FILE has a syntax or lexical error\n"
-    "  2    the table cannot be used (a file of the wrong form, no rules), or a\n"
-    "       FILE cannot be read\n",
+    "  2    the table cannot be used (a file of the wrong form, no rules) or\n"
+    "       read, or a FILE cannot be read\n",
     true,              // a filter: a closed pipe ends it quietly
     std::size_t(-1),   // NAME and any number of FILEs
 };
@@ -167,9 +168,12 @@ int main(int argc, char** argv) {
   table t;
   load_error refused;
   if (!load_table(jmeno + pripona, t, refused)) {
-    output::error_line(refused.message);
+    // A table that cannot be opened or read is named as a FILE is; one
+    // beyond the store ends with its run-time error.
+    bool unreadable = refused.code != 0 && refused.code != platform::range_error;
+    output::error_line(unreadable ? jmeno + pripona + ": " + detail::read_fault(refused.code) : refused.message);
     if (!platform::error_afterword().empty()) output::error_line(platform::error_afterword());
-    platform::halt(refused.code != 0 ? refused.code : 2);
+    platform::halt(unreadable || refused.code == 0 ? 2 : refused.code);
   }
 
   // 3. The lexer's words from the table's terminals (none for token streams), the parser and its output.

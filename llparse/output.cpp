@@ -1,5 +1,6 @@
 #include "llparse/output.h"
 
+#include "platform/io.h"
 #include "platform/runtime.h"
 
 namespace llparse::output {
@@ -14,7 +15,7 @@ void sink::flush() {
   out.swap(buf_);
   if (int err = platform::write_out(1, out); err != 0) {
     platform::place here("llparse");
-    platform::io_error(err, true);
+    platform::file_error("", "nelze zapsat", platform::io_error_code(err, true));
   }
 }
 

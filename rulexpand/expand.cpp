@@ -13,6 +13,7 @@
 #include "common/glob_var.h"
 #include "common/markers.h"
 #include "platform/file.h"
+#include "platform/io.h"
 #include "platform/path.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
@@ -266,8 +267,10 @@ void predej_skupiny() {
   std::string vstup = docasny(fn), skupiny = docasny(fxn);
   // The old input goes first: a name taken over by a move costs the file
   // system more than a free one.
-  if (::unlink(vstup.c_str()) != 0 && errno != ENOENT) platform::io_error(errno, true);
-  if (::rename(skupiny.c_str(), vstup.c_str()) != 0) platform::io_error(errno, true);
+  if (::unlink(vstup.c_str()) != 0 && errno != ENOENT)
+    platform::file_error(vstup, "nelze smazat", platform::io_error_code(errno, true));
+  if (::rename(skupiny.c_str(), vstup.c_str()) != 0)
+    platform::file_error(skupiny, "nelze prejmenovat", platform::io_error_code(errno, true));
   otevri_vstup();
   pis_delku(f.file_size());
 }
@@ -280,7 +283,8 @@ bool zapis_snt(const std::string& snt) {
   platform::place here("CopyFile");
   std::string vystup = docasny(ffn);
   struct stat st;
-  if (::lstat(vystup.c_str(), &st) != 0) platform::io_error(errno, false);
+  if (::lstat(vystup.c_str(), &st) != 0)
+    platform::file_error(vystup, "nelze cist", platform::io_error_code(errno, false));
   if (platform::move_over(vystup, snt)) {
     pis_delku(static_cast<long>(st.st_size));
     return true;
