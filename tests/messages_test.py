@@ -13,7 +13,8 @@ piece is found wherever a message quotes it (`Z "START" nelze odvodit
 "WORD" !` holds the piece `" nelze odvodit "`).
 
 What is not a message is left out: #include names, the names of the
-operations that a run-time error reports (`place`), static assertions,
+operations that a run-time error reports (`place`), the names of the
+options a program asks for (`options::given`), static assertions,
 environment variables, the help texts (which install_test.py checks
 against the man pages), and literals without a word of three letters. --list prints the pieces found, by folder, and checks
 nothing.
@@ -30,6 +31,8 @@ LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 WORD = re.compile(r"[A-Za-z]{3,}")
 # Lines whose literals are no messages.
 NOT_MESSAGES = re.compile(r"^\s*#\s*include|static_assert|\bplace\b|getenv|\bplace_now\b")
+# The names of the options a program asks for.
+OPTION_NAMES = re.compile(r'options::(given|value|values)\("[^"]*"\)')
 # Literals that are no messages although they hold a word: byte sequences
 # of the terminal, locale and terminal names, the default grammar's name.
 NAMES = re.compile(r"^(TERM|LANG|LC_ALL|LC_CTYPE|dumb|utf-?8|PASCAL(\.[A-Z0-9]+)?|\.[A-Za-z0-9$]+)$",
@@ -79,6 +82,7 @@ def pieces_of(path):
         if NOT_MESSAGES.search(line):
             continue
         code = line.split("//")[0] if '"' not in line.split("//")[0] else line
+        code = OPTION_NAMES.sub("", code)
         for m in LITERAL.finditer(code):
             piece = normal(unescape(m.group(1)))
             if WORD.search(piece) and not NAMES.match(piece):
