@@ -17,39 +17,9 @@ atom specs;
 std::uint16_t len_of_str = 0;
 tabulka_typ* tabulka = nullptr;
 checked_array<atom, maxne> NE;
-checked_array<atom, maxff> FF;
 index_t t_;
 index_n n_;
-index_f f_;
 platform::text_file stdout_;
-
-// Parser fields.
-pstring<79> vstupni_jmeno;
-pstring<79> vystupni_jmeno;
-std::int32_t InputSize = 0;
-checked_array<pekm, maxmin> mina;
-index_m m_;
-char input_char = 0;
-char secund_char = 0;
-vstupni_slovo symb;
-std::int16_t spx = 0;
-std::int16_t sp = 0;
-std::int16_t tabs = 0;
-checked_array<atom, maxstck> stckx;
-checked_array<atom, maxstck> stck;
-checked_array<index_t, max_pravidel> tabulka_uk;
-platform::text_file vstup;
-platform::text_file vystup;
-atom identifikator;
-atom retezec;
-atom posloupnost_cislic;
-atom CELE_CISLO;
-atom realne_cislo;
-atom _asm_0;
-atom _asm_1;
-atom _asm_2;
-bool make_new_line = false;
-std::int32_t new_lines = 0;
 
 namespace {
 /// The exit procedure that was in force before start() installed glob_exit.
@@ -58,10 +28,6 @@ platform::exit_procedure save_exit = nullptr;
 
 void start() {
   platform::place here("glob_var");
-  make_new_line = false;
-  new_lines = 0;
-  input_char = mezery;
-  secund_char = mezery;
   stdout_.assign("");
   stdout_.rewrite();
   save_exit = platform::exit_proc;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/io.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 

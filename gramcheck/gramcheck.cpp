@@ -40,11 +40,12 @@ const options::program_info info = {
 
 }  // namespace
 
+/// The driver: load, order and check, write the ordered grammar and the symbol table.
 int main(int argc, char** argv) {
-  // 1. The runtime and the command line, the store, the screen.
+  // 1. The runtime and the command line, the screen, the store.
   options::read_command_line(argc, argv, info);
-  glob_var::start();
   platform::screen_start(!options::quiet());
+  glob_var::start();
 
   // 2. The grammar file.
   std::string jmeno, pripona;

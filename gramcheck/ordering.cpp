@@ -8,7 +8,7 @@
 
 #include "common/glob_var.h"
 #include "common/progress.h"
-#include "common/tools.h"
+#include "common/ascii.h"
 #include "gramcheck/grammar.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
@@ -87,9 +87,7 @@ void setrid_mnoho(std::vector<razeni>& poradi) {
 }
 
 /// True when w holds a letter A-Z.
-bool ma_velka(std::string_view w) {
-  return std::any_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-}
+bool ma_velka(std::string_view w) { return std::any_of(w.begin(), w.end(), ascii::is_upper); }
 
 /// Sorts the word table and renumbers the rules to match. Equal words keep
 /// their order, as an exchange sort that never exchanges them would.
@@ -97,7 +95,7 @@ void setrid_slova() {
   checked_array<atom, max_atom> nove_cislo;
   std::vector<razeni> poradi(std::size_t(atoms) + 1);
   for (long i = 0; i <= atoms; ++i) {
-    if (ma_velka(slovo[i].view())) slovo[i] = tools::lowstr(slovo[i].view());
+    if (ma_velka(slovo[i].view())) slovo[i] = ascii::lowered(slovo[i].view());
     poradi[std::size_t(i)] = razeni{predni_klic(slovo[i]), static_cast<std::uint16_t>(i)};
   }
   platform::scr_write("Radim atomy ... ");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ascii.h"
 #include "common/glob_var.h"
 #include "common/progress.h"
 #include "gramcheck/grammar.h"
@@ -26,8 +27,6 @@ constexpr std::size_t max_slovo = 255;
 const std::string eof_slovo(1, eof_char);
 
 bool je_mezera(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-bool je_cislice(char c) { return c >= '0' && c <= '9'; }
-bool je_pismeno(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 /// Returns the lookahead and reads the next character (A-Z lowered); at the
 /// end of the text or at a byte 26 the lookahead stays eof_char.
@@ -38,7 +37,7 @@ char cti_znak() {
       znak = eof_char;
     } else {
       char n = soubor_snt.read_char();
-      znak = n >= 'A' && n <= 'Z' ? static_cast<char>(n + 32) : n;
+      znak = ascii::lower(n);
     }
   }
   return c;
@@ -60,10 +59,10 @@ std::string cti_slovo_snt() {
   preskoc_mezery();
   std::string w;
   if (znak == eof_char) return eof_slovo;
-  if (je_cislice(znak)) {
-    while (je_cislice(znak)) vezmi(w);
-  } else if (je_pismeno(znak) || znak == '_') {
-    while (je_pismeno(znak) || je_cislice(znak) || znak == '_') vezmi(w);
+  if (ascii::is_digit(znak)) {
+    while (ascii::is_digit(znak)) vezmi(w);
+  } else if (ascii::is_name_start(znak)) {
+    while (ascii::is_word_char(znak)) vezmi(w);
   } else if (znak == '\'') {
     while (znak == '\'') {
       vezmi(w);

@@ -14,10 +14,10 @@
 #include <cstring>
 #include <tuple>
 
+#include "common/ascii.h"
 #include "common/capacity.h"
 #include "common/components.h"
 #include "common/file_data.h"
-#include "libllparse/letters.h"
 #include "libllparse/prepared_table.h"
 #include "libllparse/table.h"
 #include "platform/io.h"
@@ -528,7 +528,7 @@ symbol table::find_terminal(std::string_view name) const {
     if (bare(names[static_cast<std::size_t>(a)]) == name) return a;
   // The grammar's words are lower case: "IDENT" names 'ident'.
   for (symbol a = 1; a <= last; ++a)
-    if (detail::same_letters(bare(names[static_cast<std::size_t>(a)]), bare(name))) return a;
+    if (ascii::same_letters(bare(names[static_cast<std::size_t>(a)]), bare(name))) return a;
   return 0;
 }
 
@@ -545,10 +545,7 @@ bool load_table_bytes(std::string_view bytes, table& out, load_error& error) {
 }
 
 bool load_table(const std::string& path, table& out, load_error& error) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  int fd = platform::open_fd(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = runtime_fault(platform::open_error_code(path, errno, false));
     return false;
@@ -567,8 +564,7 @@ bool load_table(const std::string& path, table& out, load_error& error) {
     char* out_bytes = static_cast<char*>(into);
     while (n > 0) {
       if (pos == end) {
-        ssize_t got = ::read(fd, buf.data(), buf.size());
-        if (got < 0 && errno == EINTR) continue;
+        long got = platform::read_fd(fd, buf.data(), buf.size());
         if (got < 0) io_code = platform::io_error_code(errno, false);
         if (got <= 0) return false;
         pos = 0;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/ascii.h"
 #include "lltable/popis.h"
 #include "platform/runtime.h"
 
@@ -121,7 +122,7 @@ std::vector<long> retez_za(const vysvetleni& v, long N, long t, bool& konec) {
 /// True for a name that rulexpand makes: "_k", "_h" or "_s" and a number.
 bool je_generovany(std::string_view w) {
   if (w.size() < 3 || w[0] != '_' || (w[1] != 'k' && w[1] != 'h' && w[1] != 's')) return false;
-  return std::all_of(w.begin() + 2, w.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return std::all_of(w.begin() + 2, w.end(), ascii::is_digit);
 }
 
 /// The rules a generated nonterminal stands in, up to the first one whose

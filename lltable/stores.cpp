@@ -276,7 +276,6 @@ void zvedni_znacku(std::int32_t& znacka, long pocet, std::uint8_t radek, std::st
 
 void priprav_sklady() {
   NE.clear();
-  FF.clear();
   slovo.clear();
   leve.clear();
   prave.clear();

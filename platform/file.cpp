@@ -44,10 +44,7 @@ constexpr const char* konci_predcasne = "konci predcasne";
 /// what was opened.
 int open_file(const std::string& name, int flags, bool no_follow, bool writing, bool* regular = nullptr) {
   if (no_follow) flags |= O_NOFOLLOW | O_NONBLOCK;
-  int fd;
-  do {
-    fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  int fd = open_fd(name, flags | O_CLOEXEC, 0666);
   if (fd < 0) open_error(name, errno, writing);
   struct stat st;
   bool known = ::fstat(fd, &st) == 0;
@@ -65,23 +62,15 @@ void write_all(const std::string& name, int fd, const char* data, std::size_t n)
   if (on_write != nullptr && n > 0) {
     if (int err = on_write(fd); err != 0) file_error(name, nelze_zapsat, io_error_code(err, true));
   }
-  while (n > 0) {
-    ssize_t w = ::write(fd, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) file_error(name, nelze_zapsat, io_error_code(errno, true));
-    if (w == 0) file_error(name, nelze_zapsat, disk_write_error);
-    data += w;
-    n -= static_cast<std::size_t>(w);
-  }
+  if (int err = write_out(fd, std::string_view(data, n)); err != 0)
+    file_error(name, nelze_zapsat, io_error_code(err, true));
 }
 
 /// Reads up to n bytes of the file `name` into buf; returns how many arrived.
 std::size_t read_some(const std::string& name, int fd, char* buf, std::size_t n) {
-  for (;;) {
-    ssize_t r = ::read(fd, buf, n);
-    if (r >= 0) return static_cast<std::size_t>(r);
-    if (errno != EINTR) file_error(name, nelze_cist, io_error_code(errno, false));
-  }
+  long r = read_fd(fd, buf, n);
+  if (r < 0) file_error(name, nelze_cist, io_error_code(errno, false));
+  return static_cast<std::size_t>(r);
 }
 
 /// Writes n in decimal, right-aligned in a field of `width`.
@@ -205,7 +194,7 @@ int file_base::open_output(bool& regular) {
     {
       // A signal between creating the file and entering it would leave it.
       signals_held held;
-      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      fd = open_fd(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd >= 0) entry_ = unfinished_file(temp);
     }
     if (fd >= 0) {
@@ -220,7 +209,7 @@ int file_base::open_output(bool& regular) {
       return fd;
     }
     int err = errno;
-    if (err == EINTR || (err == EEXIST && attempt < 100)) continue;
+    if (err == EEXIST && attempt < 100) continue;
     // The folder takes no new name: the file is written in place.
     if (err == EACCES || err == EPERM || err == EROFS || err == ENAMETOOLONG || err == EEXIST)
       return open_file(name_, in_place, false, true, &regular);

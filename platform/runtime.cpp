@@ -1,7 +1,6 @@
 #include "platform/runtime.h"
 
 #include <limits.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -140,24 +139,6 @@ void catch_signals() {
 }
 
 }  // namespace
-
-int write_out(int fd, std::string_view s) {
-  while (!s.empty()) {
-    ssize_t n = ::write(fd, s.data(), s.size());
-    if (n > 0) {
-      s.remove_prefix(static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, 1000) > 0) continue;
-      return EAGAIN;
-    }
-    return n < 0 ? errno : EIO;
-  }
-  return 0;
-}
 
 int unfinished_file(const std::string& name) {
   if (name.size() >= PATH_MAX) return -1;

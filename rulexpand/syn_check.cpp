@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ascii.h"
 #include "common/glob_var.h"
 #include "platform/runtime.h"
 
@@ -73,15 +74,12 @@ std::string znak(char c) {
   return "znak " + std::to_string(u);
 }
 
-/// True for a character that begins a name.
-bool je_pismeno(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-
 /// True for a name of the form of those that rulexpand makes: "_k", "_h"
 /// or "_s" and digits. Such a name of the text would become one symbol with
 /// the nonterminal made for a bracket, and later programs take it for one.
 bool je_vyhrazene(std::string_view w) {
   if (w.size() < 3 || w[0] != '_' || (w[1] != 'k' && w[1] != 'h' && w[1] != 's')) return false;
-  return std::all_of(w.begin() + 2, w.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return std::all_of(w.begin() + 2, w.end(), ascii::is_digit);
 }
 
 /// The closing bracket of an opening one.
@@ -103,7 +101,7 @@ bool ma_vyznam(char c) {
 /// the reader keeps, a character without a meaning; a word longer than the
 /// store keeps is a warning. True when a fault was reported.
 bool zkontroluj_tvar(std::string_view w, pozice od, pozice po) {
-  if (je_pismeno(w[0])) {
+  if (ascii::is_name_start(w[0])) {
     // A name never spans lines, so its columns give the whole run.
     long delka = po.sloupec - od.sloupec;
     if (delka > max_jmeno) {
@@ -245,7 +243,7 @@ void zkontroluj_slovo(std::string_view w, pozice od, pozice po) {
   }
   // A tab is a word of the notation, but the next program reads it as a blank.
   if (w == "\t") return;
-  bool jmeno = je_pismeno(w[0]);
+  bool jmeno = ascii::is_name_start(w[0]);
   bool chybne = !k.vzdano && zkontroluj_tvar(w, od, po);
   slovo_textu tento = k.vzdano ? slovo_textu{} : po_apostrofech(w, od);
   // A fault of the name's meaning, not of the rule's form, which is still checked.

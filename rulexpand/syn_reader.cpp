@@ -1,5 +1,6 @@
 #include "rulexpand/syn_reader.h"
 
+#include "common/ascii.h"
 #include "platform/runtime.h"
 
 namespace rulexpand {
@@ -10,9 +11,6 @@ pozice pozice_znaku;
 sledovani_slov po_slovu = nullptr;
 
 namespace {
-
-/// The character in lower case: A-Z become a-z, every other byte stays.
-char male(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 /// The word last read, in lower case as it was taken.
 char slovo[max_slovo];
@@ -42,16 +40,16 @@ std::string_view cti_slovo_obecne() {
   std::size_t n = 0;
   if (je(input_char, zacatek_jmena)) {
     while (je(input_char, znak_jmena)) {
-      char c = male(next_char());
+      char c = ascii::lower(next_char());
       if (n < max_slovo) slovo[n++] = c;
     }
   } else if (input_char == '\'') {
     slovo[n++] = next_char();
     while (n < max_uvozovky && input_char != '\'' && input_char != glob_var::eof_char)
-      slovo[n++] = male(next_char());
-    if (input_char != glob_var::eof_char) slovo[n++] = male(next_char());
+      slovo[n++] = ascii::lower(next_char());
+    if (input_char != glob_var::eof_char) slovo[n++] = ascii::lower(next_char());
   } else {
-    slovo[n++] = male(next_char());
+    slovo[n++] = ascii::lower(next_char());
   }
   std::string_view w(slovo, n);
   if (po_slovu) po_slovu(w, od, pozice_znaku);
