@@ -52,7 +52,8 @@ bool read_screen_test(std::string_view v, platform::screen_timing& t) {
 
 /// The command line that read_command_line kept, and the program's name.
 command_line kept;
-const char* kept_name = "";
+/// The name of the program whose command line it is.
+std::string_view program_name;
 
 /// The option of `info` called `long_name`, or of letter `short_name`.
 const option* find(const program_info& info, std::string_view long_name, char short_name) {
@@ -225,8 +226,8 @@ void read_command_line(int argc, char** argv, const program_info& info) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   kept = parse(info, args);
-  kept_name = info.name;
-  if (!kept.fault.empty()) usage_fault(kept.fault);
+  program_name = info.name;
+  if (!kept.fault.empty()) refuse(kept.fault);
   if (kept.help || kept.version) {
     platform::place here(kept.help ? "help" : "version");
     std::string text = kept.help ? help_text(info) : version_text(info);
@@ -240,12 +241,7 @@ void read_command_line(int argc, char** argv, const program_info& info) {
 
 std::string extra_param(std::string_view arg) { return "nadbytecny parametr \"" + std::string(arg) + "\""; }
 
-std::string see_help() { return std::string("viz ") + kept_name + " --help"; }
-
-void usage_fault(std::string_view fault) {
-  platform::write_out(2, std::string(kept_name) + ": " + std::string(fault) + "; " + see_help() + "\n");
-  platform::halt(usage_error);
-}
+std::string see_help() { return "viz " + std::string(program_name) + " --help"; }
 
 bool given(std::string_view long_name) {
   for (const auto& [name, v] : kept.given)
@@ -268,5 +264,10 @@ std::vector<std::string> values(std::string_view long_name) {
 }
 
 bool quiet() { return kept.quiet; }
+
+void refuse(std::string_view fault) {
+  platform::write_out(2, std::string(program_name) + ": " + std::string(fault) + "; " + see_help() + "\n");
+  platform::halt(usage_error);
+}
 
 }  // namespace options

@@ -74,10 +74,6 @@ std::string extra_param(std::string_view arg);
 /// "viz NAME --help", NAME the program whose command line was read.
 std::string see_help();
 
-/// Ends the program as a command line that cannot be used does: "NAME:
-/// FAULT; viz NAME --help" on standard error and exit code 64.
-[[noreturn]] void usage_fault(std::string_view fault);
-
 /// True when the option of this long name was given.
 bool given(std::string_view long_name);
 /// The value last given to the option, or "" when none was.
@@ -86,5 +82,9 @@ std::string value(std::string_view long_name);
 std::vector<std::string> values(std::string_view long_name);
 /// True when -q or --quiet was given: no screen at all.
 bool quiet();
+
+/// Ends the program on a command line that cannot be used: one line on
+/// standard error, "NAME: FAULT; viz NAME --help", and exit code 64.
+[[noreturn]] void refuse(std::string_view fault);
 
 }  // namespace options

@@ -55,6 +55,8 @@ const options::program_info info = {
     std::size_t(-1),   // NAME and any number of FILEs
 };
 
+/// A bad value of an option: one line on standard error, exit code 64.
+[[noreturn]] void bad_value(const std::string& why) { options::refuse(why); }
 
 /// The lexer's set-up from the options.
 lexer_options lexer_setup() {
@@ -66,11 +68,11 @@ lexer_options lexer_setup() {
   for (const std::string& v : options::values("comment")) {
     std::size_t comma = v.find(',', 1);
     if (comma == std::string::npos || comma + 1 == v.size())
-      options::usage_fault("volba \"--comment\" chce OPEN,CLOSE, ne \"" + v + "\"");
+      bad_value("volba \"--comment\" chce OPEN,CLOSE, ne \"" + v + "\"");
     o.comments.emplace_back(v.substr(0, comma), v.substr(comma + 1));
   }
   for (const std::string& v : options::values("line-comment")) {
-    if (v.empty()) options::usage_fault("volba \"--line-comment\" chce neprazdnou hodnotu");
+    if (v.empty()) bad_value("volba \"--line-comment\" chce neprazdnou hodnotu");
     o.line_comments.push_back(v);
   }
   return o;
@@ -98,7 +100,7 @@ std::size_t stack_limit() {
   std::size_t n = 0;
   auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
   if (ec != std::errc() || p != v.data() + v.size() || n < 2)
-    options::usage_fault("spatna hodnota volby \"--stack-limit\": \"" + v + "\"");
+    bad_value("spatna hodnota volby \"--stack-limit\": \"" + v + "\"");
   return n;
 }
 
@@ -158,7 +160,7 @@ int main(int argc, char** argv) {
   // 1. The runtime and the command line.
   options::read_command_line(argc, argv, info);
   int modes = options::given("tree") + options::given("rules") + options::given("tokens");
-  if (modes > 1) options::usage_fault("volby --tree, --rules a --tokens nelze spojit");
+  if (modes > 1) bad_value("volby --tree, --rules a --tokens nelze spojit");
   lexer_options lexing = lexer_setup();
   std::size_t limit = stack_limit();
 

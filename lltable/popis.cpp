@@ -1,8 +1,8 @@
 #include "lltable/popis.h"
 
-#include <charconv>
 #include <string>
 
+#include "common/explain.h"
 #include "common/glob_var.h"
 #include "common/progress.h"
 #include "platform/file.h"
@@ -12,26 +12,6 @@
 using namespace glob_var;
 
 namespace lltable {
-
-void pis_radek_popisu(std::string& radek, const pek& e) {
-  radek = "   ";
-  radek += slovo[e.ter].view();
-  radek += "->";
-  char cislo[8];
-  radek.append(cislo, std::to_chars(cislo, cislo + sizeof cislo, long(e.prav)).ptr);
-  radek += " (";
-  for (long k = prave[e.prav]; k < long(prave[long(e.prav) + 1]); ++k) {
-    radek += slovo[vektor[k]].view();
-    radek += ' ';
-  }
-  radek += ')';
-}
-
-std::string radek_popisu(const pek& e) {
-  std::string radek;
-  pis_radek_popisu(radek, e);
-  return radek;
-}
 
 void pis_popis(const std::string& soubor) {
   platform::place here("pis_popis");
@@ -67,7 +47,7 @@ void pis_popis(const std::string& soubor) {
       f.write(slovo[e.net].view());
       f.writeln(" : ");
     }
-    pis_radek_popisu(radek, e);
+    explain::pis_radek_popisu(radek, e);
     f.writeln(radek);
     progress::procenta_krok();
   }

@@ -97,4 +97,12 @@ bool is_absent(const std::string& name) {
   return ::stat(name.c_str(), &st) != 0 && errno == ENOENT;
 }
 
+bool same_file(const std::string& file, const std::string& other, bool follow) {
+  if (full_path(other) == full_path(file)) return true;
+  struct stat a, b;
+  if (::stat(file.c_str(), &a) != 0) return false;
+  int r = follow ? ::stat(other.c_str(), &b) : ::lstat(other.c_str(), &b);
+  return r == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace platform

@@ -12,18 +12,22 @@
 
 #include "common/glob_var.h"
 #include "common/markers.h"
+#include "common/syn_check.h"
+#include "common/syn_nesting.h"
+#include "common/syn_reader.h"
 #include "platform/file.h"
 #include "platform/io.h"
 #include "platform/path.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "rulexpand/cmdline.h"
-#include "rulexpand/nesting.h"
-#include "rulexpand/syn_check.h"
-#include "rulexpand/syn_reader.h"
 #include "rulexpand/temp_lock.h"
 
 namespace rulexpand {
+
+using namespace syn_check;
+using namespace syn_nesting;
+using namespace syn_reader;
 
 namespace {
 
@@ -173,7 +177,7 @@ void pis_pocitadla(bool hned) {
 /// the bracket that goes too deep, after the faults found before it; nothing
 /// is written, and the temporary files go with the exit code 1.
 [[noreturn]] void prilis_hluboko() {
-  std::string zprava = "zavorky vnoreny hloubeji nez " + std::to_string(max_vnoreni) + " urovni";
+  std::string zprava = syn_nesting::prilis_hluboko();
   pozice kde;
   if (misto_slova(kde)) {
     hlas_chybu(kde, zprava);
@@ -319,17 +323,10 @@ void CopyFile(const std::string& a, const std::string& b) {
 
 void over_vstup(const std::string& zdroj, const std::string& snt) {
   platform::place here("over_vstup");
-  struct stat vstup;
-  bool je = ::stat(zdroj.c_str(), &vstup) == 0;
   // The same name, or the same file under another name: a link to it
   // (followed for the SNT file, which is written through links; not for a
   // temporary file, which never is).
-  auto stejny = [&](const std::string& jmeno, bool pres_odkaz) {
-    if (platform::full_path(jmeno) == platform::full_path(zdroj)) return true;
-    struct stat st;
-    int r = pres_odkaz ? ::stat(jmeno.c_str(), &st) : ::lstat(jmeno.c_str(), &st);
-    return je && r == 0 && st.st_dev == vstup.st_dev && st.st_ino == vstup.st_ino;
-  };
+  auto stejny = [&](const std::string& jmeno, bool pres_odkaz) { return platform::same_file(zdroj, jmeno, pres_odkaz); };
   if (stejny(snt, true)) {
     glob_var::hlas_soubor("Vstup je vystupni soubor ", snt);
     platform::halt(1);
@@ -401,7 +398,7 @@ int dokonci_beh(const std::string& snt) {
   // The faults of the SYN text, an unclosed bracket of it among them, at
   // their places; then the brackets that later passes found unclosed.
   auto text = [](const neuzavrena& n) {
-    return std::string(n.d->predpona) + std::to_string(n.n) + ": chybi \"" + n.d->zaviraci + "\"";
+    return chybi_zavorka(std::string(n.d->predpona) + std::to_string(n.n), n.d->zaviraci);
   };
   for (const neuzavrena& n : neuzavrene)
     if (n.v_syn) hlas_neuzavrenou(n.kde, text(n));

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   // A second parameter that is not /RDIR is a name too many.
   std::string dir;
   if (platform::param_count() >= 2 && !rulexpand::prijmi_ramdrive(platform::param_str(2), dir))
-    options::usage_fault(options::extra_param(platform::param_str(2)));
+    options::refuse(options::extra_param(platform::param_str(2)));
   platform::screen_start(!options::quiet());
   glob_var::start();
 

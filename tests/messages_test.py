@@ -16,7 +16,8 @@ What is not a message is left out: #include names, the names of the
 operations that a run-time error reports (`place`), the names of the
 options a program asks for (`options::given`), static assertions,
 environment variables, the help texts (which install_test.py checks
-against the man pages), and literals without a word of three letters. --list prints the pieces found, by folder, and checks
+against the man pages), what gramdoc writes into its page, and literals
+without a word of three letters. --list prints the pieces found, by folder, and checks
 nothing.
 """
 import argparse
@@ -31,6 +32,11 @@ LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 WORD = re.compile(r"[A-Za-z]{3,}")
 # Lines whose literals are no messages.
 NOT_MESSAGES = re.compile(r"^\s*#\s*include|static_assert|\bplace\b|getenv|\bplace_now\b")
+# Units that write a document, gramdoc's page and its pictures (in English,
+# as the page is), not messages; and the names that other units give the
+# page's parts.
+DOCUMENTS = {"gramdoc/page.cpp", "gramdoc/svg.cpp", "gramdoc/xml.cpp", "gramdoc/marking.cpp"}
+PAGE_NAMES = {"(end)", "rule-"}
 # The names of the options a program asks for.
 OPTION_NAMES = re.compile(r'options::(given|value|values)\("[^"]*"\)')
 # Literals that are no messages although they hold a word: byte sequences
@@ -100,8 +106,11 @@ def pieces(root):
             if not name.endswith((".cpp", ".h")) or name.endswith(("_test.cpp", "_test.h")) or \
                     "test_" in name or name.endswith("_test_support.h"):
                 continue
+            if os.path.join(folder, name) in DOCUMENTS:
+                continue
             for number, piece in pieces_of(os.path.join(root, folder, name)):
-                items.append((os.path.join(folder, name), number, piece))
+                if piece not in PAGE_NAMES:
+                    items.append((os.path.join(folder, name), number, piece))
         out[folder] = items
     return out
 
