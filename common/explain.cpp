@@ -164,18 +164,19 @@ std::string radek_za(const vysvetleni& v, long N, long t) {
 
 }  // namespace
 
+void pridej_cast_pravidla(std::string& radek, long r) {
+  radek += "->";
+  char cislo[8];
+  radek.append(cislo, std::to_chars(cislo, cislo + sizeof cislo, r).ptr);
+  radek += " (";
+  pridej_pravou_stranu(radek, r);
+  radek += ')';
+}
+
 void pis_radek_popisu(std::string& radek, const pek& e) {
   radek = "   ";
   radek += slovo[e.ter].view();
-  radek += "->";
-  char cislo[8];
-  radek.append(cislo, std::to_chars(cislo, cislo + sizeof cislo, long(e.prav)).ptr);
-  radek += " (";
-  for (long k = prave[e.prav]; k < long(prave[long(e.prav) + 1]); ++k) {
-    radek += slovo[vektor[k]].view();
-    radek += ' ';
-  }
-  radek += ')';
+  pridej_cast_pravidla(radek, long(e.prav));
 }
 
 std::string radek_popisu(const pek& e) {

@@ -19,6 +19,9 @@ using sets::seznamy;
 std::string radek_popisu(const glob_var::pek& e);
 /// The same line, written into `radek` (whose room is used again).
 void pis_radek_popisu(std::string& radek, const glob_var::pek& e);
+/// Appends rule r's part of an entry line: "->", its number and its right
+/// side in parentheses.
+void pridej_cast_pravidla(std::string& radek, long r);
 
 /// The conflict line of a table entry: its nonterminal, " -> " and its
 /// terminal (empty for the end of the input).

@@ -3,6 +3,7 @@
 // table, the nullable list and the report stream stdout_.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/capacity.h"
@@ -82,8 +83,15 @@ extern platform::text_file stdout_;     ///< the report stream: the process's st
 /// written in place reported, the parse table allocated.
 void start();
 
+/// Writes out what stdout_ holds, as the exit procedure would (a failure
+/// is its run-time error): before a run's files replace the old ones.
+void dopis_hlaseni();
+
 /// The exit procedure: frees the parse table and closes stdout_.
 void glob_exit();
+
+/// Appends the right side of rule r to `out`, each word followed by a blank.
+void pridej_pravou_stranu(std::string& out, long r);
 
 /// Writes one report line on stdout_: `popis`, the file name and a blank.
 void hlas_soubor(std::string_view popis, std::string_view soubor);

@@ -23,13 +23,12 @@ void pis_rozkladovou_tabulku(const std::string& soubor) {
   symfile::pis_gramatiku(f);
   // T and the entries, three numbers each, least significant byte first, in one block.
   const tabulka_typ& tab = *tabulka;
-  std::string data;
-  data.reserve(2 + 6 * std::size_t(long(t_)));
-  file_data::pridej_cislo(data, t_);
+  std::string data(2 + 6 * std::size_t(long(t_)), '\0');
+  char* d = file_data::pis_cislo(data.data(), t_);
   for (long i = 1; i <= t_; ++i) {
-    file_data::pridej_cislo(data, tab[i].net);
-    file_data::pridej_cislo(data, tab[i].ter);
-    file_data::pridej_cislo(data, tab[i].prav);
+    d = file_data::pis_cislo(d, tab[i].net);
+    d = file_data::pis_cislo(d, tab[i].ter);
+    d = file_data::pis_cislo(d, tab[i].prav);
   }
   f.block_write(data.data(), data.size());
   f.close();

@@ -18,7 +18,7 @@ namespace lltable_fuzz {
 /// Once per process: halts become exceptions, the parse table exists.
 inline void start() {
   fuzz::start();
-  if (glob_var::tabulka == nullptr) glob_var::tabulka = new glob_var::tabulka_typ;
+  if (glob_var::tabulka == nullptr) glob_var::tabulka = platform::new_zeroed<glob_var::tabulka_typ>();
 }
 
 /// The driver's steps after loading, every option on; `hotova` when the

@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
   options::read_command_line(argc, argv, info);
   platform::screen_start(!options::quiet());
   glob_var::start();
+  platform::hold_replacements();
 
   // 2.-3. The store cleared, the work blocks allocated.
   priprav_sklady();
@@ -145,6 +146,10 @@ int main(int argc, char** argv) {
   platform::scr_writeln();
   stdout_.writeln();
   if (options::given("sets")) sets::pis_mnoziny(sets::spocitej_mnoziny());
+  // The report written out, the table and its description replace those of
+  // the run before, together.
+  dopis_hlaseni();
+  platform::replace_held();
 
   // 14. Conflicts left unexplained: on a terminal, how many and the command
   // that explains them.

@@ -66,12 +66,16 @@ fixed_text g_note;
 /// handler never sees half a name. Only the process that entered a file
 /// removes it: a child forked from it (a test's) leaves it to its parent.
 struct unfinished {
-  volatile std::sig_atomic_t used = 0;
-  pid_t owner = 0;
+  volatile std::sig_atomic_t used;
+  pid_t owner;
   char name[PATH_MAX];
 };
-/// Room for every file a program has unfinished at one time, with some to spare.
+/// Room for every file a program has unfinished at one time, with some to
+/// spare: zero as the program starts, with no initialiser that would write
+/// (and so touch) its pages.
 unfinished g_unfinished[16];
+/// The entries up to which any was ever used: the rest are not looked at.
+volatile std::sig_atomic_t g_unfinished_top = 0;
 
 /// The signals that end a program from outside and that it cleans up after.
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -147,6 +151,7 @@ int unfinished_file(const std::string& name) {
     if (u.used) continue;
     std::memcpy(u.name, name.c_str(), name.size() + 1);
     u.owner = ::getpid();
+    if (i >= g_unfinished_top) g_unfinished_top = i + 1;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     u.used = 1;
     return i;
@@ -160,7 +165,8 @@ void finished_file(int entry) {
 
 void remove_unfinished_files() {
   pid_t me = ::getpid();
-  for (unfinished& u : g_unfinished) {
+  for (int i = 0; i < g_unfinished_top; ++i) {
+    unfinished& u = g_unfinished[i];
     if (!u.used || u.owner != me) continue;
     ::unlink(u.name);
     u.used = 0;

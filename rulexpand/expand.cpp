@@ -281,25 +281,31 @@ void predej_skupiny() {
 
 /// The output rules become the SNT file `snt`: moved when they can be (the
 /// same file system, and a regular file or none under the name), else
-/// copied; the length is reported either way, as the copy's was. True when
-/// they were moved.
+/// copied; the length is reported either way, as the copy's was. The report
+/// is written out first, so that a failure to write it leaves the old SNT
+/// file. True when they were moved.
 bool zapis_snt(const std::string& snt) {
   platform::place here("CopyFile");
   std::string vystup = docasny(ffn);
   struct stat st;
   if (::lstat(vystup.c_str(), &st) != 0)
     platform::file_error(vystup, "nelze cist", platform::io_error_code(errno, false));
-  if (platform::move_over(vystup, snt)) {
-    pis_delku(static_cast<long>(st.st_size));
-    return true;
+  pis_delku(static_cast<long>(st.st_size));
+  if (platform::can_move_over(vystup, snt)) {
+    stdout_.writeln();
+    glob_var::dopis_hlaseni();
+    if (platform::move_over(vystup, snt)) return true;
+    CopyFile(vystup, snt, false);  // what the move could not do after all
+    return false;
   }
-  CopyFile(vystup, snt);
+  CopyFile(vystup, snt, false);
+  stdout_.writeln();
   return false;
 }
 
 }  // namespace
 
-void CopyFile(const std::string& a, const std::string& b) {
+void CopyFile(const std::string& a, const std::string& b, bool hlas) {
   platform::place here("CopyFile");
   platform::bin_file FromF, ToF;
   FromF.assign(a);
@@ -308,7 +314,7 @@ void CopyFile(const std::string& a, const std::string& b) {
   ToF.assign(b);
   ToF.set_no_follow(je_docasny(b));
   ToF.rewrite();
-  pis_delku(FromF.file_size());
+  if (hlas) pis_delku(FromF.file_size());
   char buf[blok];
   // A block written short is a run-time error of block_write, so the copy
   // is never cut short silently.
@@ -407,7 +413,6 @@ int dokonci_beh(const std::string& snt) {
     if (!n.v_syn) stdout_.writeln(text(n));
   glob_var::hlas_soubor("Pisi syntaxi (SNT) do souboru ", snt);
   bool presunuto = zapis_snt(snt);
-  stdout_.writeln();
   f.close();
   // The last group file, empty, is the last input; the output rules are
   // gone unless they were copied.
