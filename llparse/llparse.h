@@ -37,12 +37,16 @@ struct entry {
   int rule = 0;
 };
 
-/// A cell of the table that holds several rules, and the one the parser takes.
+/// A cell of the table that holds several rules, and the one the conflict
+/// policy takes.
 struct conflict {
   symbol nonterminal = 0;
   symbol terminal = 0;
   std::vector<int> rules;  ///< the distinct rules of the cell, ascending
-  int chosen = 0;
+  int chosen = 0;          ///< the rule the policy takes: order.front()
+  /// The rules in the order the policy prefers them: those whose right
+  /// side can begin with the terminal, then the others, each ascending.
+  std::vector<int> order;
 };
 
 /// A table loaded from an LL1 file: the grammar and the table as the file
@@ -93,6 +97,11 @@ struct table {
   std::size_t shortcut_peak = 0;  ///< the most entries any shortcut's expansions hold at a time
   static constexpr std::uint32_t shortcut_matches = 1u << 30;
   static constexpr std::uint32_t shortcut_vanishes = 2u << 30;
+  /// In place of a shortcut: a conflict cell that the parser decides by
+  /// looking ahead, its number in `conflicts` in bits 0 to 29. A cell
+  /// that its rules' expansions can come back to before reading a token
+  /// (a left recursion) is not tagged: the policy decides it alone.
+  static constexpr std::uint32_t shortcut_conflict = 3u << 30;
   static constexpr std::size_t shortcut_length = 1023;       ///< the longest shortcut, in entries
   static constexpr std::size_t shortcut_pool_size = 1u << 20;  ///< the most entries of all shortcuts
   /// Entries a shortcut's copy moves at least; the pool holds as many after its end.
@@ -299,29 +308,98 @@ enum class status { more, accepted, rejected };
 
 /// The default limit of the parser's stack, in entries.
 constexpr std::size_t default_stack_limit = 1'000'000;
+/// The default number of tokens the parser looks at to decide a conflict cell.
+constexpr std::size_t default_lookahead = 64;
 
-/// The predictive LL(1) parser: the stack machine over the table, fed one
-/// token at a time. The table and the events must outlive it, and the table
-/// stay as it is while the parser uses it.
+/// How often a parse met one conflict cell on the derivation it took, and
+/// how the cell was decided.
+struct conflict_count {
+  std::size_t met = 0;        ///< the cell was met
+  std::size_t ahead = 0;      ///< decided by looking ahead: the cell's other rules could not go on
+  std::size_t ambiguous = 0;  ///< several rules could go on as far as the parser looked: the policy decided
+  std::size_t most = 0;       ///< the most tokens a decision of the cell looked at
+};
+
+/// The predictive parser: the stack machine over the table, fed one token
+/// at a time. A cell of several rules (a conflict) is decided by looking
+/// ahead: the parser follows each rule on the tokens to come, holding them,
+/// and takes the one rule that can still go on once the others have failed;
+/// when several still can after `lookahead` tokens, or come to the same
+/// stack, or to the end of the input, the conflict policy decides among
+/// them. Events report only the derivation taken. A lookahead of 1 lets
+/// the policy decide every cell at once. The table and the events must
+/// outlive the parser, and the table stay as it is while the parser uses it.
 class parser {
  public:
-  explicit parser(const table& t, events* ev = nullptr, std::size_t stack_limit = default_stack_limit);
-  /// Takes the next token; terminal 0 ends the input.
+  explicit parser(const table& t, events* ev = nullptr, std::size_t stack_limit = default_stack_limit,
+                  std::size_t lookahead = default_lookahead);
+  /// Takes the next token; terminal 0 ends the input. While a decision is
+  /// open the token is held, and `more` comes back.
   status feed(const llparse::token& tok);
   /// The error that rejected the input.
   const syntax_error& error() const { return error_; }
   /// Starts a new input.
   void restart();
+  /// Counts, from now on, how each conflict cell met was decided.
+  void count_conflicts() {
+    counting_ = replay_ = true;
+    counts_.resize(t_.conflicts.size());
+  }
+  /// Per entry of the table's `conflicts`: how the parses since
+  /// count_conflicts() decided it (empty before).
+  const std::vector<conflict_count>& conflict_counts() const { return counts_; }
 
  private:
-  /// The stack machine one step at a time, up to matching `tok` or a fault.
+  /// What the stack machine came to on a token.
+  enum class step { more, accepted, rejected, decide };
+  /// The stack machine one step at a time, up to matching `tok`, a fault,
+  /// or a conflict cell to decide by looking ahead (its number in conflict_).
   template <bool with_events>
-  status run(const llparse::token& tok);
+  step run(const llparse::token& tok);
+  /// Expands nonterminal x on top of the stack by rule r; false at the stack limit.
+  template <bool with_events>
+  bool expand(symbol x, int r);
   /// Ends the parse with an error at `tok`, `top` on top of the stack.
   status fail(error_kind kind, const llparse::token& tok, symbol top);
   /// Makes room for `need` entries; false past the limit, or when memory
   /// runs out (then the limit reported is the room there was).
   bool grow(std::size_t need);
+  /// The shortcuts allowed again once no token is held.
+  void allow_shortcuts();
+
+  /// One way an open decision can go: its stack is the main stack's
+  /// entries below `size_ - pops` and `own` above them (the top last).
+  struct lineage {
+    std::size_t pops = 0;
+    std::vector<std::uint16_t> own;
+    std::uint32_t first = 0;  ///< the decision's rule it follows, as a place in the conflict's order
+    std::uint64_t hash = 0;
+  };
+  /// A token held while a decision is open, its text copied.
+  struct held_token {
+    symbol terminal = 0;
+    std::string text;
+    long line = 0, column = 0;
+    llparse::token view() const { return {terminal, text, line, column}; }
+  };
+  /// How following a lineage on a token ended.
+  enum class way { matched, died, fork };
+  /// Takes the held tokens one at a time, by the open decision or the stack machine.
+  status drain();
+  /// Opens the decision of the conflict on top of the stack at the first held token.
+  void open();
+  /// Follows every lineage on the next held token, then decides when it can.
+  void advance(const llparse::token& tok);
+  /// Follows lineage l on terminal a up to matching it, a fault (kind and
+  /// top in `why` and `top`), or a conflict cell (its number in `cell`).
+  way follow(lineage& l, symbol a, error_kind& why, symbol& top, std::uint32_t& cell);
+  /// Ends the decision with the rule at place `rank` of the conflict's order.
+  void resolve(std::uint32_t rank, bool ambiguous);
+  /// Ends the decision when no lineage can go on.
+  void fail_decision(const llparse::token& tok);
+  void hold(const llparse::token& tok);
+  held_token& held_at(std::size_t i) { return queue_[(queue_head_ + i) % queue_.size()]; }
+  void drop_held(std::size_t n);
 
   const table& t_;
   events* ev_;
@@ -336,6 +414,28 @@ class parser {
   std::size_t fast_top_ = 0;
   status state_ = status::more;
   syntax_error error_;
+
+  std::size_t lookahead_;
+  bool counting_ = false;
+  std::vector<conflict_count> counts_;
+  bool replay_;  ///< a decided rule is taken again on the held tokens (events, counts), not its lineage's stack
+  std::vector<held_token> queue_;  ///< a ring: the open decision's tokens first, then those still to take
+  std::size_t queue_head_ = 0, queue_size_ = 0;
+  bool deciding_ = false;
+  std::size_t held_ = 0;    ///< the tokens the open decision has taken
+  std::size_t base_ = 0;    ///< the main stack's size when the decision opened
+  std::uint32_t conflict_ = 0;
+  bool ambiguous_ = false;  ///< two lineages of different rules came to the same stack
+  std::vector<lineage> lineages_, next_;
+  std::vector<std::pair<lineage, int>> work_;  ///< lineages to follow, with a rule to expand first (0: none)
+  /// The first lineage that failed on the latest token, and the tops and
+  /// kinds of all that did.
+  lineage dead_;
+  std::vector<std::pair<symbol, error_kind>> deaths_;
+  /// While the derivation of a failed decision is taken again: the
+  /// terminals its rules could have taken, for the error.
+  bool failing_ = false;
+  std::vector<symbol> failure_expected_;
 };
 
 /// Parses all of `in` with the lexer's tokens: each token goes to `p`

@@ -40,8 +40,8 @@ bool loaded(const table& t) {
 
 }  // namespace
 
-parser::parser(const table& t, events* ev, std::size_t stack_limit)
-    : t_(t), ev_(ev), limit_(stack_limit), reached_(stack_limit) {
+parser::parser(const table& t, events* ev, std::size_t stack_limit, std::size_t lookahead)
+    : t_(t), ev_(ev), limit_(stack_limit), reached_(stack_limit), lookahead_(lookahead), replay_(ev != nullptr) {
   restart();
 }
 
@@ -51,6 +51,12 @@ void parser::restart() {
   size_ = 0;
   fast_top_ = 0;
   reached_ = limit_;
+  deciding_ = false;
+  failing_ = false;
+  held_ = 0;
+  queue_head_ = queue_size_ = 0;
+  lineages_.clear();
+  replay_ = ev_ != nullptr || counting_;
   if (!loaded(t_)) return;
   if (!grow(std::max<std::size_t>(2, std::min(limit_, 1024 + t_.shortcut_peak + table::shortcut_copy)))) return;
   stack_[0] = 0;
@@ -75,9 +81,14 @@ bool parser::grow(std::size_t need) {
       return false;
     }
   }
-  std::size_t reach = t_.shortcut_peak + table::shortcut_copy;
-  fast_top_ = ev_ == nullptr && stack_.size() > reach ? stack_.size() - reach : 0;
+  allow_shortcuts();
   return true;
+}
+
+void parser::allow_shortcuts() {
+  std::size_t reach = t_.shortcut_peak + table::shortcut_copy;
+  bool idle = !deciding_ && queue_size_ == 0 && state_ == status::more;
+  fast_top_ = idle && ev_ == nullptr && stack_.size() > reach ? stack_.size() - reach : 0;
 }
 
 status parser::fail(error_kind kind, const llparse::token& tok, symbol top) {
@@ -89,7 +100,9 @@ status parser::fail(error_kind kind, const llparse::token& tok, symbol top) {
   error_.top = top;
   error_.limit = reached_;
   error_.expected.clear();
-  if (kind == error_kind::unexpected) {
+  if (kind == error_kind::unexpected && failing_) {
+    error_.expected = failure_expected_;
+  } else if (kind == error_kind::unexpected) {
     if (t_.is_nonterminal(top)) {
       for (symbol a = 0; a <= t_.terminals; ++a)
         if (t_.cell(top, a) != 0) error_.expected.push_back(a);
@@ -99,67 +112,350 @@ status parser::fail(error_kind kind, const llparse::token& tok, symbol top) {
   }
   state_ = status::rejected;
   fast_top_ = 0;
+  failing_ = false;
+  deciding_ = false;
+  queue_size_ = 0;
   if (ev_ != nullptr) ev_->error(error_);
   return state_;
 }
 
 template <bool with_events>
-status parser::run(const llparse::token& tok) {
+bool parser::expand(symbol x, int r) {
+  std::uint32_t from = t_.reversed_start[static_cast<std::size_t>(r)];
+  std::uint32_t len = t_.reversed_start[static_cast<std::size_t>(r) + 1] - from;
+  std::size_t need = size_ - 1 + len;
+  if (need > stack_.size() && !grow(need)) return false;
+  std::size_t depth = 0;
+  if constexpr (with_events) {
+    depth = depth_[size_ - 1];
+    ev_->rule(x, r, depth);
+  }
+  --size_;
+  std::copy_n(t_.reversed.data() + from, len, stack_.data() + size_);
+  if constexpr (with_events) std::fill_n(depth_.data() + size_, len, depth + 1);
+  size_ += len;
+  return true;
+}
+
+template <bool with_events>
+parser::step parser::run(const llparse::token& tok) {
   const symbol la = tok.terminal;
   const int first_nt = t_.first_nonterminal();
   const int last_term = t_.terminals;
   const table::slot* cells = t_.slots.data() + la;
   const std::uint32_t* rows = t_.row_start.data();
-  const std::uint16_t* reversed = t_.reversed.data();
-  const std::uint32_t* starts = t_.reversed_start.data();
-  std::size_t size = size_;
-  std::uint16_t* stack = stack_.data();
   while (true) {
-    symbol x = stack[size - 1];
+    symbol x = stack_[size_ - 1];
     if (x >= first_nt) {
       const table::slot& c = cells[rows[x]];
       std::uint16_t r = c.owner == x ? c.rule : 0;
       if (r == 0 || r == table::loop_cell) {
-        size_ = size;
-        return fail(r == 0 ? error_kind::unexpected : error_kind::table_loop, tok, x);
+        fail(r == 0 ? error_kind::unexpected : error_kind::table_loop, tok, x);
+        return step::rejected;
       }
-      std::uint32_t from = starts[r], len = starts[r + 1] - from;
-      std::size_t need = size - 1 + len;
-      if (need > stack_.size()) {
-        if (!grow(need)) {
-          size_ = size;
-          return fail(error_kind::stack_limit, tok, x);
-        }
-        stack = stack_.data();
+      if (c.shortcut >= table::shortcut_conflict) {
+        conflict_ = c.shortcut & ~table::shortcut_conflict;
+        if (lookahead_ > 1) return step::decide;
+        if (counting_) ++counts_[conflict_].met;
       }
-      std::size_t depth = 0;
-      if constexpr (with_events) {
-        depth = depth_[size - 1];
-        ev_->rule(x, r, depth);
+      if (!expand<with_events>(x, r)) {
+        fail(error_kind::stack_limit, tok, x);
+        return step::rejected;
       }
-      --size;
-      for (std::uint32_t i = 0; i < len; ++i) stack[size + i] = reversed[from + i];
-      if constexpr (with_events) std::fill_n(depth_.data() + size, len, depth + 1);
-      size += len;
     } else if (x <= last_term) {
       if (x != la) {
-        size_ = size;
-        return fail(error_kind::unexpected, tok, x);
+        fail(error_kind::unexpected, tok, x);
+        return step::rejected;
       }
-      --size;
-      size_ = size;
-      if constexpr (with_events) ev_->token(tok, depth_[size]);
+      --size_;
+      if constexpr (with_events) ev_->token(tok, depth_[size_]);
       if (la == 0) {
         state_ = status::accepted;
         fast_top_ = 0;
+        return step::accepted;
       }
-      return state_;
+      return step::more;
     } else {
-      --size;
+      --size_;
       if constexpr (with_events)
-        ev_->marker(x, marker_of(t_.names[static_cast<std::size_t>(x)]), tok, depth_[size]);
+        ev_->marker(x, marker_of(t_.names[static_cast<std::size_t>(x)]), tok, depth_[size_]);
     }
   }
+}
+
+void parser::hold(const llparse::token& tok) {
+  if (queue_size_ == queue_.size()) {
+    // Full: laid out anew from its head, twice as long.
+    std::vector<held_token> wider(std::max<std::size_t>(8, 2 * queue_.size()));
+    for (std::size_t i = 0; i < queue_size_; ++i) wider[i] = std::move(held_at(i));
+    queue_.swap(wider);
+    queue_head_ = 0;
+  }
+  held_token& h = held_at(queue_size_++);
+  h.terminal = tok.terminal;
+  h.text.assign(tok.text);
+  h.line = tok.line;
+  h.column = tok.column;
+}
+
+void parser::drop_held(std::size_t n) {
+  queue_head_ = (queue_head_ + n) % std::max<std::size_t>(1, queue_.size());
+  queue_size_ -= n;
+}
+
+status parser::drain() {
+  while (state_ == status::more) {
+    if (deciding_) {
+      if (held_ == queue_size_) break;
+      llparse::token tok = held_at(held_++).view();
+      advance(tok);
+      continue;
+    }
+    if (queue_size_ == 0) break;
+    step s = ev_ != nullptr ? run<true>(held_at(0).view()) : run<false>(held_at(0).view());
+    if (s == step::decide)
+      open();
+    else if (s == step::more)
+      drop_held(1);
+  }
+  allow_shortcuts();
+  return state_;
+}
+
+void parser::open() {
+  deciding_ = true;
+  held_ = 0;
+  base_ = size_;
+  ambiguous_ = false;
+  fast_top_ = 0;
+  lineages_.resize(1);
+  lineage& l = lineages_[0];
+  l.pops = 0;
+  l.own.clear();
+  l.first = std::uint32_t(-1);
+}
+
+parser::way parser::follow(lineage& l, symbol a, error_kind& why, symbol& top, std::uint32_t& cell) {
+  const int first_nt = t_.first_nonterminal();
+  const table::slot* cells = t_.slots.data() + a;
+  const std::uint32_t* rows = t_.row_start.data();
+  auto pop = [&] {
+    if (l.own.empty())
+      ++l.pops;
+    else
+      l.own.pop_back();
+  };
+  while (true) {
+    // The bottom, the end of the input, is matched only by the last token.
+    symbol x = l.own.empty() ? stack_[base_ - 1 - l.pops] : l.own.back();
+    std::size_t height = base_ - l.pops + l.own.size();
+    if (x >= first_nt) {
+      const table::slot& c = cells[rows[x]];
+      std::uint16_t r = c.owner == x ? c.rule : 0;
+      if (r == 0 || r == table::loop_cell) {
+        why = r == 0 ? error_kind::unexpected : error_kind::table_loop;
+        top = x;
+        return way::died;
+      }
+      std::uint32_t s = c.shortcut;
+      if (s >= table::shortcut_conflict) {
+        cell = s & ~table::shortcut_conflict;
+        return way::fork;
+      }
+      if (s != 0 && height - 1 + t_.shortcut_peak <= limit_) {
+        pop();
+        if (s & table::shortcut_vanishes) continue;
+        const std::uint16_t* from = t_.shortcut_pool.data() + (s & 0xFFFFF);
+        l.own.insert(l.own.end(), from, from + ((s >> 20) & 1023));
+        return way::matched;
+      }
+      std::uint32_t from = t_.reversed_start[r], len = t_.reversed_start[r + 1u] - from;
+      if (height - 1 + len > limit_) {
+        why = error_kind::stack_limit;
+        top = x;
+        return way::died;
+      }
+      pop();
+      l.own.insert(l.own.end(), t_.reversed.data() + from, t_.reversed.data() + from + len);
+    } else if (x <= t_.terminals) {
+      if (x != a) {
+        why = error_kind::unexpected;
+        top = x;
+        return way::died;
+      }
+      pop();
+      return way::matched;
+    } else {
+      pop();
+    }
+  }
+}
+
+namespace {
+
+/// A hash of a lineage's stack above what it keeps of the main stack.
+std::uint64_t stack_hash(std::size_t pops, const std::vector<std::uint16_t>& own) {
+  std::uint64_t h = 1469598103934665603ull ^ pops;
+  for (std::uint16_t x : own) h = (h ^ x) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+void parser::advance(const llparse::token& tok) {
+  const symbol a = tok.terminal;
+  next_.clear();
+  deaths_.clear();
+  for (lineage& start : lineages_) {
+    work_.emplace_back(std::move(start), 0);
+    while (!work_.empty()) {
+      lineage l = std::move(work_.back().first);
+      int rule = work_.back().second;
+      work_.pop_back();
+      error_kind why = error_kind::unexpected;
+      symbol top = 0;
+      std::uint32_t cell = 0;
+      way w;
+      symbol x = l.own.empty() ? stack_[base_ - 1 - l.pops] : l.own.back();
+      std::size_t height = base_ - l.pops + l.own.size();
+      std::uint32_t from = t_.reversed_start[static_cast<std::size_t>(rule)];
+      std::uint32_t len = t_.reversed_start[static_cast<std::size_t>(rule) + 1] - from;
+      if (rule != 0 && height - 1 + len > limit_) {
+        why = error_kind::stack_limit;
+        top = x;
+        w = way::died;
+      } else {
+        if (rule != 0) {
+          if (l.own.empty())
+            ++l.pops;
+          else
+            l.own.pop_back();
+          l.own.insert(l.own.end(), t_.reversed.data() + from, t_.reversed.data() + from + len);
+        }
+        w = follow(l, a, why, top, cell);
+      }
+      if (w == way::matched) {
+        next_.push_back(std::move(l));
+      } else if (w == way::died) {
+        if (deaths_.empty()) std::swap(dead_, l);
+        deaths_.emplace_back(top, why);
+      } else {
+        // Each rule of the cell, the policy's first followed first.
+        const std::vector<int>& order = t_.conflicts[cell].order;
+        bool top_level = l.first == std::uint32_t(-1);
+        for (std::size_t k = order.size(); k-- > 0;) {
+          lineage n = k == 0 ? std::move(l) : l;
+          if (top_level) n.first = static_cast<std::uint32_t>(k);
+          work_.emplace_back(std::move(n), order[k]);
+        }
+      }
+    }
+  }
+  // Lineages on the same stack go on alike for ever: the policy's first is kept.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < next_.size(); ++i) {
+    lineage& l = next_[i];
+    while (!l.own.empty() && l.pops > 0 && l.own.front() == stack_[base_ - l.pops]) {
+      l.own.erase(l.own.begin());
+      --l.pops;
+    }
+    l.hash = stack_hash(l.pops, l.own);
+    bool same = false;
+    for (std::size_t j = 0; j < kept && !same; ++j) {
+      const lineage& k = next_[j];
+      if (k.hash == l.hash && k.pops == l.pops && k.own == l.own) {
+        same = true;
+        ambiguous_ = ambiguous_ || k.first != l.first;
+      }
+    }
+    if (!same) {
+      if (kept != i) next_[kept] = std::move(l);
+      ++kept;
+    }
+  }
+  next_.resize(kept);
+  lineages_.swap(next_);
+  if (lineages_.empty()) return fail_decision(tok);
+  bool one_rule = std::all_of(lineages_.begin(), lineages_.end(),
+                              [&](const lineage& l) { return l.first == lineages_[0].first; });
+  if (one_rule)
+    resolve(lineages_[0].first, ambiguous_);
+  else if (held_ >= lookahead_)
+    resolve(lineages_[0].first, true);
+}
+
+void parser::resolve(std::uint32_t rank, bool ambiguous) {
+  if (counting_) {
+    conflict_count& c = counts_[conflict_];
+    ++c.met;
+    ++(ambiguous ? c.ambiguous : c.ahead);
+    c.most = std::max(c.most, held_);
+  }
+  deciding_ = false;
+  if (!replay_ && lineages_.size() == 1) {
+    // The one lineage left is what the stack machine would have come to.
+    const lineage& l = lineages_[0];
+    std::size_t keep = base_ - l.pops, size = keep + l.own.size();
+    if (size > stack_.size() && !grow(size)) {
+      fail(error_kind::stack_limit, held_at(held_ - 1).view(), stack_[size_ - 1]);
+      return;
+    }
+    std::copy(l.own.begin(), l.own.end(), stack_.begin() + static_cast<std::ptrdiff_t>(keep));
+    size_ = size;
+    drop_held(held_);
+    held_ = 0;
+    if (size_ == 0) {
+      state_ = status::accepted;
+      queue_size_ = 0;
+    }
+    return;
+  }
+  // The rule taken again on the held tokens from the start.
+  int rule = t_.conflicts[conflict_].order[rank];
+  symbol x = stack_[size_ - 1];
+  bool room = ev_ != nullptr ? expand<true>(x, rule) : expand<false>(x, rule);
+  held_ = 0;
+  if (!room) fail(error_kind::stack_limit, held_at(0).view(), x);
+}
+
+void parser::fail_decision(const llparse::token& tok) {
+  if (counting_) ++counts_[conflict_].met;
+  if (!failing_) {
+    // The terminals that any of the rules failing last could have taken.
+    std::vector<bool> in(static_cast<std::size_t>(t_.terminals) + 1, false);
+    for (const auto& [top, why] : deaths_) {
+      if (why != error_kind::unexpected) continue;
+      if (t_.is_nonterminal(top)) {
+        for (symbol a = 0; a <= t_.terminals; ++a)
+          if (t_.cell(top, a) != 0) in[static_cast<std::size_t>(a)] = true;
+      } else if (t_.is_terminal(top)) {
+        in[static_cast<std::size_t>(top)] = true;
+      }
+    }
+    failure_expected_.clear();
+    for (symbol a = 0; a <= t_.terminals; ++a)
+      if (in[static_cast<std::size_t>(a)]) failure_expected_.push_back(a);
+    failing_ = true;
+  }
+  if (replay_) {
+    // The derivation of the first rule to fail last, taken again up to its fault.
+    deciding_ = false;
+    int rule = t_.conflicts[conflict_].order[dead_.first];
+    symbol x = stack_[size_ - 1];
+    bool room = ev_ != nullptr ? expand<true>(x, rule) : expand<false>(x, rule);
+    held_ = 0;
+    if (!room) fail(error_kind::stack_limit, held_at(0).view(), x);
+    return;
+  }
+  // That rule's stack as it failed, and its fault.
+  std::size_t keep = base_ - dead_.pops, size = keep + dead_.own.size();
+  if (size > stack_.size() && !grow(size)) {
+    fail(error_kind::stack_limit, tok, stack_[size_ - 1]);
+    return;
+  }
+  std::copy(dead_.own.begin(), dead_.own.end(), stack_.begin() + static_cast<std::ptrdiff_t>(keep));
+  size_ = size;
+  fail(deaths_.front().second, tok, deaths_.front().first);
 }
 
 status parser::feed(const llparse::token& tok) {
@@ -179,7 +475,8 @@ status parser::feed(const llparse::token& tok) {
       if (x >= first_nt) {
         const table::slot& c = cells[rows[x]];
         std::uint32_t s = c.shortcut;
-        if (c.owner != x || s == 0) break;
+        // No shortcut, or a conflict cell to decide by looking ahead.
+      if (c.owner != x || s - 1 >= table::shortcut_conflict - 1) break;
         --size;
         if (s & table::shortcut_vanishes) continue;
         std::uint32_t len = (s >> 20) & 1023;
@@ -200,7 +497,15 @@ status parser::feed(const llparse::token& tok) {
   if (state_ != status::more) return state_;
   if (size_ == 0) return fail(loaded(t_) ? error_kind::stack_limit : error_kind::no_table, tok, t_.start());
   if (la < 0 || la > t_.terminals) return fail(error_kind::unknown_terminal, tok, stack_[size_ - 1]);
-  return ev_ != nullptr ? run<true>(tok) : run<false>(tok);
+  if (deciding_ || queue_size_ > 0) {
+    hold(tok);
+    return drain();
+  }
+  step s = ev_ != nullptr ? run<true>(tok) : run<false>(tok);
+  if (s != step::decide) return state_;
+  hold(tok);
+  open();
+  return drain();
 }
 
 namespace {
