@@ -419,7 +419,10 @@ void parser::resolve(std::uint32_t rank, bool ambiguous) {
 }
 
 void parser::fail_decision(const llparse::token& tok) {
-  if (counting_) ++counts_[conflict_].met;
+  if (counting_) {
+    ++counts_[conflict_].met;
+    counts_[conflict_].most = std::max(counts_[conflict_].most, held_);
+  }
   if (!failing_) {
     // The terminals that any of the rules failing last could have taken.
     std::vector<bool> in(static_cast<std::size_t>(t_.terminals) + 1, false);
