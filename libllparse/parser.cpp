@@ -7,10 +7,13 @@
 #include <cstring>
 #include <new>
 
-#include "llparse/letters.h"
-#include "llparse/llparse.h"
+#include "libllparse/letters.h"
+#include "libllparse/parser.h"
+#include "libllparse/prepared_table.h"
 
 namespace llparse {
+
+using detail::prepared_table;
 
 void events::rule(symbol, int, std::size_t) {}
 void events::token(const llparse::token&, std::size_t) {}
@@ -31,10 +34,11 @@ namespace {
 /// A table that load_table filled, as far as a look at its parts' sizes tells.
 bool loaded(const table& t) {
   std::size_t atoms = t.names.size(), rules = static_cast<std::size_t>(t.rules());
-  return rules >= 1 && t.terminals >= 0 && t.specials >= 0 && t.nonterminals >= 1 &&
+  const prepared_table* p = t.prepared.get();
+  return p != nullptr && rules >= 1 && t.terminals >= 0 && t.specials >= 0 && t.nonterminals >= 1 &&
          atoms == 1 + static_cast<std::size_t>(t.terminals + t.specials + t.nonterminals) &&
-         t.row_start.size() == atoms && t.slots.size() > static_cast<std::size_t>(t.terminals) &&
-         t.reversed_start.size() == rules + 2 && t.reversed.size() >= t.reversed_start.back() &&
+         p->row_start.size() == atoms && p->slots.size() > static_cast<std::size_t>(t.terminals) &&
+         p->reversed_start.size() == rules + 2 && p->reversed.size() >= p->reversed_start.back() &&
          t.is_nonterminal(t.start());
 }
 
@@ -58,7 +62,8 @@ void parser::restart() {
   lineages_.clear();
   replay_ = ev_ != nullptr || counting_;
   if (!loaded(t_)) return;
-  if (!grow(std::max<std::size_t>(2, std::min(limit_, 1024 + t_.shortcut_peak + table::shortcut_copy)))) return;
+  std::size_t peak = t_.prepared->shortcut_peak + prepared_table::shortcut_copy;
+  if (!grow(std::max<std::size_t>(2, std::min(limit_, 1024 + peak)))) return;
   stack_[0] = 0;
   stack_[1] = static_cast<std::uint16_t>(t_.start());
   if (ev_ != nullptr) depth_[0] = depth_[1] = 0;
@@ -86,7 +91,8 @@ bool parser::grow(std::size_t need) {
 }
 
 void parser::allow_shortcuts() {
-  std::size_t reach = t_.shortcut_peak + table::shortcut_copy;
+  if (t_.prepared == nullptr) return;
+  std::size_t reach = t_.prepared->shortcut_peak + prepared_table::shortcut_copy;
   bool idle = !deciding_ && queue_size_ == 0 && state_ == status::more;
   fast_top_ = idle && ev_ == nullptr && stack_.size() > reach ? stack_.size() - reach : 0;
 }
@@ -121,8 +127,9 @@ status parser::fail(error_kind kind, const llparse::token& tok, symbol top) {
 
 template <bool with_events>
 bool parser::expand(symbol x, int r) {
-  std::uint32_t from = t_.reversed_start[static_cast<std::size_t>(r)];
-  std::uint32_t len = t_.reversed_start[static_cast<std::size_t>(r) + 1] - from;
+  const prepared_table& pt = *t_.prepared;
+  std::uint32_t from = pt.reversed_start[static_cast<std::size_t>(r)];
+  std::uint32_t len = pt.reversed_start[static_cast<std::size_t>(r) + 1] - from;
   std::size_t need = size_ - 1 + len;
   if (need > stack_.size() && !grow(need)) return false;
   std::size_t depth = 0;
@@ -131,7 +138,7 @@ bool parser::expand(symbol x, int r) {
     ev_->rule(x, r, depth);
   }
   --size_;
-  std::copy_n(t_.reversed.data() + from, len, stack_.data() + size_);
+  std::copy_n(pt.reversed.data() + from, len, stack_.data() + size_);
   if constexpr (with_events) std::fill_n(depth_.data() + size_, len, depth + 1);
   size_ += len;
   return true;
@@ -139,22 +146,23 @@ bool parser::expand(symbol x, int r) {
 
 template <bool with_events>
 parser::step parser::run(const llparse::token& tok) {
+  const prepared_table& pt = *t_.prepared;
   const symbol la = tok.terminal;
   const int first_nt = t_.first_nonterminal();
   const int last_term = t_.terminals;
-  const table::slot* cells = t_.slots.data() + la;
-  const std::uint32_t* rows = t_.row_start.data();
+  const prepared_table::slot* cells = pt.slots.data() + la;
+  const std::uint32_t* rows = pt.row_start.data();
   while (true) {
     symbol x = stack_[size_ - 1];
     if (x >= first_nt) {
-      const table::slot& c = cells[rows[x]];
+      const prepared_table::slot& c = cells[rows[x]];
       std::uint16_t r = c.owner == x ? c.rule : 0;
       if (r == 0 || r == table::loop_cell) {
         fail(r == 0 ? error_kind::unexpected : error_kind::table_loop, tok, x);
         return step::rejected;
       }
-      if (c.shortcut >= table::shortcut_conflict) {
-        conflict_ = c.shortcut & ~table::shortcut_conflict;
+      if (c.shortcut >= prepared_table::shortcut_conflict) {
+        conflict_ = c.shortcut & ~prepared_table::shortcut_conflict;
         if (lookahead_ > 1) return step::decide;
         if (counting_) ++counts_[conflict_].met;
       }
@@ -236,9 +244,10 @@ void parser::open() {
 }
 
 parser::way parser::follow(lineage& l, symbol a, error_kind& why, symbol& top, std::uint32_t& cell) {
+  const prepared_table& pt = *t_.prepared;
   const int first_nt = t_.first_nonterminal();
-  const table::slot* cells = t_.slots.data() + a;
-  const std::uint32_t* rows = t_.row_start.data();
+  const prepared_table::slot* cells = pt.slots.data() + a;
+  const std::uint32_t* rows = pt.row_start.data();
   auto pop = [&] {
     if (l.own.empty())
       ++l.pops;
@@ -250,7 +259,7 @@ parser::way parser::follow(lineage& l, symbol a, error_kind& why, symbol& top, s
     symbol x = l.own.empty() ? stack_[base_ - 1 - l.pops] : l.own.back();
     std::size_t height = base_ - l.pops + l.own.size();
     if (x >= first_nt) {
-      const table::slot& c = cells[rows[x]];
+      const prepared_table::slot& c = cells[rows[x]];
       std::uint16_t r = c.owner == x ? c.rule : 0;
       if (r == 0 || r == table::loop_cell) {
         why = r == 0 ? error_kind::unexpected : error_kind::table_loop;
@@ -258,25 +267,25 @@ parser::way parser::follow(lineage& l, symbol a, error_kind& why, symbol& top, s
         return way::died;
       }
       std::uint32_t s = c.shortcut;
-      if (s >= table::shortcut_conflict) {
-        cell = s & ~table::shortcut_conflict;
+      if (s >= prepared_table::shortcut_conflict) {
+        cell = s & ~prepared_table::shortcut_conflict;
         return way::fork;
       }
-      if (s != 0 && height - 1 + t_.shortcut_peak <= limit_) {
+      if (s != 0 && height - 1 + pt.shortcut_peak <= limit_) {
         pop();
-        if (s & table::shortcut_vanishes) continue;
-        const std::uint16_t* from = t_.shortcut_pool.data() + (s & 0xFFFFF);
+        if (s & prepared_table::shortcut_vanishes) continue;
+        const std::uint16_t* from = pt.shortcut_pool.data() + (s & 0xFFFFF);
         l.own.insert(l.own.end(), from, from + ((s >> 20) & 1023));
         return way::matched;
       }
-      std::uint32_t from = t_.reversed_start[r], len = t_.reversed_start[r + 1u] - from;
+      std::uint32_t from = pt.reversed_start[r], len = pt.reversed_start[r + 1u] - from;
       if (height - 1 + len > limit_) {
         why = error_kind::stack_limit;
         top = x;
         return way::died;
       }
       pop();
-      l.own.insert(l.own.end(), t_.reversed.data() + from, t_.reversed.data() + from + len);
+      l.own.insert(l.own.end(), pt.reversed.data() + from, pt.reversed.data() + from + len);
     } else if (x <= t_.terminals) {
       if (x != a) {
         why = error_kind::unexpected;
@@ -303,6 +312,7 @@ std::uint64_t stack_hash(std::size_t pops, const std::vector<std::uint16_t>& own
 }  // namespace
 
 void parser::advance(const llparse::token& tok) {
+  const prepared_table& pt = *t_.prepared;
   const symbol a = tok.terminal;
   next_.clear();
   deaths_.clear();
@@ -318,8 +328,8 @@ void parser::advance(const llparse::token& tok) {
       way w;
       symbol x = l.own.empty() ? stack_[base_ - 1 - l.pops] : l.own.back();
       std::size_t height = base_ - l.pops + l.own.size();
-      std::uint32_t from = t_.reversed_start[static_cast<std::size_t>(rule)];
-      std::uint32_t len = t_.reversed_start[static_cast<std::size_t>(rule) + 1] - from;
+      std::uint32_t from = pt.reversed_start[static_cast<std::size_t>(rule)];
+      std::uint32_t len = pt.reversed_start[static_cast<std::size_t>(rule) + 1] - from;
       if (rule != 0 && height - 1 + len > limit_) {
         why = error_kind::stack_limit;
         top = x;
@@ -330,7 +340,7 @@ void parser::advance(const llparse::token& tok) {
             ++l.pops;
           else
             l.own.pop_back();
-          l.own.insert(l.own.end(), t_.reversed.data() + from, t_.reversed.data() + from + len);
+          l.own.insert(l.own.end(), pt.reversed.data() + from, pt.reversed.data() + from + len);
         }
         w = follow(l, a, why, top, cell);
       }
@@ -467,25 +477,26 @@ status parser::feed(const llparse::token& tok) {
   // room on the stack for any shortcut, a terminal, and cells that all
   // have one.
   if (size_ - 1 < fast_top_ && static_cast<unsigned>(la - 1) < static_cast<unsigned>(t_.terminals)) {
-    const table::slot* cells = t_.slots.data() + la;
-    const std::uint32_t* rows = t_.row_start.data();
-    const std::uint16_t* pool = t_.shortcut_pool.data();
+    const prepared_table& pt = *t_.prepared;
+    const prepared_table::slot* cells = pt.slots.data() + la;
+    const std::uint32_t* rows = pt.row_start.data();
+    const std::uint16_t* pool = pt.shortcut_pool.data();
     const symbol first_nt = t_.first_nonterminal();
     std::uint16_t* stack = stack_.data();
     std::size_t size = size_;
     while (true) {
       symbol x = stack[size - 1];
       if (x >= first_nt) {
-        const table::slot& c = cells[rows[x]];
+        const prepared_table::slot& c = cells[rows[x]];
         std::uint32_t s = c.shortcut;
         // No shortcut, or a conflict cell to decide by looking ahead.
-      if (c.owner != x || s - 1 >= table::shortcut_conflict - 1) break;
+      if (c.owner != x || s - 1 >= prepared_table::shortcut_conflict - 1) break;
         --size;
-        if (s & table::shortcut_vanishes) continue;
+        if (s & prepared_table::shortcut_vanishes) continue;
         std::uint32_t len = (s >> 20) & 1023;
         const std::uint16_t* from = pool + (s & 0xFFFFF);
-        if (len <= table::shortcut_copy)
-          std::memcpy(stack + size, from, table::shortcut_copy * sizeof(std::uint16_t));
+        if (len <= prepared_table::shortcut_copy)
+          std::memcpy(stack + size, from, prepared_table::shortcut_copy * sizeof(std::uint16_t));
         else
           std::memcpy(stack + size, from, len * sizeof(std::uint16_t));
         size_ = size + len;
