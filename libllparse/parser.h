@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "lexer.h"
@@ -113,6 +112,9 @@ class parser {
   const std::vector<conflict_count>& conflict_counts() const { return counts_; }
 
  private:
+  /// feed() past its few instructions for the usual case: apart, so that
+  /// they stay few.
+  [[gnu::noinline]] status feed_slowly(const llparse::token& tok);
   /// What the stack machine came to on a token.
   enum class step { more, accepted, rejected, decide };
   /// The stack machine one step at a time, up to matching `tok`, a fault,
@@ -136,14 +138,12 @@ class parser {
     std::size_t pops = 0;
     std::vector<std::uint16_t> own;
     std::uint32_t first = 0;  ///< the decision's rule it follows, as a place in the conflict's order
-    std::uint64_t hash = 0;
   };
-  /// A token held while a decision is open, its text copied.
+  /// A token held while a decision is open, its text copied to held_text_.
   struct held_token {
     symbol terminal = 0;
-    std::string text;
+    std::size_t from = 0, length = 0;
     long line = 0, column = 0;
-    llparse::token view() const { return {terminal, text, line, column}; }
   };
   /// How following a lineage on a token ended.
   enum class way { matched, died, fork };
@@ -156,15 +156,24 @@ class parser {
   /// Follows lineage l on terminal a up to matching it, a fault (kind and
   /// top in `why` and `top`), or a conflict cell (its number in `cell`).
   way follow(lineage& l, symbol a, error_kind& why, symbol& top, std::uint32_t& cell);
+  /// True when lineage b's stack is a's without some symbols that derive
+  /// the empty string (or the same): b can go on with nothing a cannot.
+  bool covers(const lineage& a, const lineage& b) const;
   /// Ends the decision with the rule at place `rank` of the conflict's order.
   void resolve(std::uint32_t rank, bool ambiguous);
   /// Ends the decision when no lineage can go on.
   void fail_decision(const llparse::token& tok);
   void hold(const llparse::token& tok);
   held_token& held_at(std::size_t i) { return queue_[(queue_head_ + i) % queue_.size()]; }
+  /// The i-th held token, its text valid until a token is held again.
+  llparse::token held_view(std::size_t i) {
+    const held_token& h = held_at(i);
+    return {h.terminal, std::string_view(held_text_).substr(h.from, h.length), h.line, h.column};
+  }
   void drop_held(std::size_t n);
 
   const table& t_;
+  const detail::prepared_table* pt_ = nullptr;  ///< the table's own for the parser, when it has it
   events* ev_;
   std::size_t limit_;
   std::size_t reached_;  ///< the limit reported: limit_, or the room there was when memory ran out
@@ -184,13 +193,21 @@ class parser {
   bool replay_;  ///< a decided rule is taken again on the held tokens (events, counts), not its lineage's stack
   std::vector<held_token> queue_;  ///< a ring: the open decision's tokens first, then those still to take
   std::size_t queue_head_ = 0, queue_size_ = 0;
+  std::string held_text_;  ///< the texts of the held tokens, one after the other
   bool deciding_ = false;
   std::size_t held_ = 0;    ///< the tokens the open decision has taken
   std::size_t base_ = 0;    ///< the main stack's size when the decision opened
   std::uint32_t conflict_ = 0;
   bool ambiguous_ = false;  ///< two lineages of different rules came to the same stack
-  std::vector<lineage> lineages_, next_;
-  std::vector<std::pair<lineage, int>> work_;  ///< lineages to follow, with a rule to expand first (0: none)
+  /// The lineages of the open decision in the policy's order (the first
+  /// live_ of lineages_), those that went on (next_), those still to follow
+  /// on the token (the first work_live_ of work_, each with a rule to
+  /// expand first or 0) and one that forks. Places past the live ones keep
+  /// their room for the next.
+  std::vector<lineage> lineages_, next_, work_;
+  std::size_t live_ = 0, work_live_ = 0;
+  std::vector<int> work_rules_;
+  lineage forking_;
   /// The first lineage that failed on the latest token, and the tops and
   /// kinds of all that did.
   lineage dead_;
