@@ -362,6 +362,9 @@ void parser::advance(const llparse::token& tok) {
   // Lineages move between the lists by swaps, so that their stacks keep their room.
   std::size_t next_live = 0;
   deaths_.clear();
+  // Past most_lineages ways at once the policy takes its rule among those
+  // that went on to this token, as when the tokens to look at run out.
+  const std::uint32_t fallback = lineages_[0].first == std::uint32_t(-1) ? 0 : lineages_[0].first;
   for (std::size_t i = 0; i < live_; ++i) {
     std::swap(next_place(work_, work_live_), lineages_[i]);
     if (work_rules_.size() < work_.size()) work_rules_.resize(work_.size());
@@ -398,6 +401,11 @@ void parser::advance(const llparse::token& tok) {
         if (deaths_.empty()) std::swap(dead_, l);
         deaths_.emplace_back(top, why);
       } else {
+        if (work_live_ + next_live + t_.conflicts[cell].order.size() > most_lineages) {
+          work_live_ = 0;
+          live_ = 0;
+          return resolve(fallback, true);
+        }
         // Each rule of the cell, the policy's first followed first.
         std::swap(forking_, l);
         const std::vector<int>& order = t_.conflicts[cell].order;

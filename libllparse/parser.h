@@ -205,6 +205,7 @@ class parser {
   /// expand first or 0) and one that forks. Places past the live ones keep
   /// their room for the next.
   std::vector<lineage> lineages_, next_, work_;
+  static constexpr std::size_t most_lineages = 4096;
   std::size_t live_ = 0, work_live_ = 0;
   std::vector<int> work_rules_;
   lineage forking_;
