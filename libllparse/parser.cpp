@@ -234,7 +234,7 @@ void parser::hold(const llparse::token& tok) {
 }
 
 void parser::drop_held(std::size_t n) {
-  queue_head_ = (queue_head_ + n) % std::max<std::size_t>(1, queue_.size());
+  queue_head_ = queue_.empty() ? 0 : (queue_head_ + n) & (queue_.size() - 1);
   queue_size_ -= n;
 }
 
@@ -366,7 +366,7 @@ void parser::advance(const llparse::token& tok) {
   // that went on to this token, as when the tokens to look at run out.
   const std::uint32_t fallback = lineages_[0].first == std::uint32_t(-1) ? 0 : lineages_[0].first;
   for (std::size_t i = 0; i < live_; ++i) {
-    std::swap(next_place(work_, work_live_), lineages_[i]);
+    swap(next_place(work_, work_live_), lineages_[i]);
     if (work_rules_.size() < work_.size()) work_rules_.resize(work_.size());
     work_rules_[work_live_ - 1] = 0;
     while (work_live_ > 0) {
@@ -396,9 +396,9 @@ void parser::advance(const llparse::token& tok) {
       }
       --work_live_;
       if (w == way::matched) {
-        std::swap(next_place(next_, next_live), l);
+        swap(next_place(next_, next_live), l);
       } else if (w == way::died) {
-        if (deaths_.empty()) std::swap(dead_, l);
+        if (deaths_.empty()) swap(dead_, l);
         deaths_.emplace_back(top, why);
       } else {
         if (work_live_ + next_live + t_.conflicts[cell].order.size() > most_lineages) {
@@ -407,13 +407,13 @@ void parser::advance(const llparse::token& tok) {
           return resolve(fallback, true);
         }
         // Each rule of the cell, the policy's first followed first.
-        std::swap(forking_, l);
+        swap(forking_, l);
         const std::vector<int>& order = t_.conflicts[cell].order;
         bool top_level = forking_.first == std::uint32_t(-1);
         for (std::size_t k = order.size(); k-- > 0;) {
           lineage& n = next_place(work_, work_live_);
           if (k == 0) {
-            std::swap(n, forking_);
+            swap(n, forking_);
           } else {
             n.pops = forking_.pops;
             n.own.assign(forking_.own.begin(), forking_.own.end());
@@ -447,7 +447,7 @@ void parser::advance(const llparse::token& tok) {
       ambiguous_ = ambiguous_ || next_[j].first != l.first;
     }
     if (!covered) {
-      if (kept != i) std::swap(next_[kept], l);
+      if (kept != i) swap(next_[kept], l);
       ++kept;
     }
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lexer.h"
@@ -138,6 +139,11 @@ class parser {
     std::size_t pops = 0;
     std::vector<std::uint16_t> own;
     std::uint32_t first = 0;  ///< the decision's rule it follows, as a place in the conflict's order
+    friend void swap(lineage& a, lineage& b) noexcept {
+      std::swap(a.pops, b.pops);
+      a.own.swap(b.own);
+      std::swap(a.first, b.first);
+    }
   };
   /// A token held while a decision is open, its text copied to held_text_.
   struct held_token {
@@ -164,7 +170,7 @@ class parser {
   /// Ends the decision when no lineage can go on.
   void fail_decision(const llparse::token& tok);
   void hold(const llparse::token& tok);
-  held_token& held_at(std::size_t i) { return queue_[(queue_head_ + i) % queue_.size()]; }
+  held_token& held_at(std::size_t i) { return queue_[(queue_head_ + i) & (queue_.size() - 1)]; }
   /// The i-th held token, its text valid until a token is held again.
   llparse::token held_view(std::size_t i) {
     const held_token& h = held_at(i);
@@ -191,7 +197,7 @@ class parser {
   bool counting_ = false;
   std::vector<conflict_count> counts_;
   bool replay_;  ///< a decided rule is taken again on the held tokens (events, counts), not its lineage's stack
-  std::vector<held_token> queue_;  ///< a ring: the open decision's tokens first, then those still to take
+  std::vector<held_token> queue_;  ///< a ring of 2^n places: the open decision's tokens first, then those still to take
   std::size_t queue_head_ = 0, queue_size_ = 0;
   std::string held_text_;  ///< the texts of the held tokens, one after the other
   bool deciding_ = false;
