@@ -107,16 +107,7 @@ status parser::fail(error_kind kind, const llparse::token& tok, symbol top) {
   error_.top = top;
   error_.limit = reached_;
   error_.expected.clear();
-  if (kind == error_kind::unexpected && failing_) {
-    error_.expected = failure_expected_;
-  } else if (kind == error_kind::unexpected) {
-    if (t_.is_nonterminal(top)) {
-      for (symbol a = 0; a <= t_.terminals; ++a)
-        if (t_.cell(top, a) != 0) error_.expected.push_back(a);
-    } else if (t_.is_terminal(top)) {
-      error_.expected.push_back(top);
-    }
-  }
+  if (kind == error_kind::unexpected) error_.expected = failing_ ? failure_expected_ : expected_at({top});
   state_ = status::rejected;
   fast_top_ = 0;
   failing_ = false;
@@ -462,6 +453,25 @@ void parser::advance(const llparse::token& tok) {
     resolve(lineages_[0].first, true);
 }
 
+bool parser::install(const lineage& l, const llparse::token& at) {
+  std::size_t keep = base_ - l.pops, size = keep + l.own.size();
+  if (size > stack_.size() && !grow(size)) {
+    fail(error_kind::stack_limit, at, stack_[size_ - 1]);
+    return false;
+  }
+  std::copy(l.own.begin(), l.own.end(), stack_.begin() + static_cast<std::ptrdiff_t>(keep));
+  size_ = size;
+  return true;
+}
+
+void parser::take_again(int rule) {
+  deciding_ = false;
+  symbol x = stack_[size_ - 1];
+  bool room = ev_ != nullptr ? expand<true>(x, rule) : expand<false>(x, rule);
+  held_ = 0;
+  if (!room) fail(error_kind::stack_limit, held_view(0), x);
+}
+
 void parser::resolve(std::uint32_t rank, bool ambiguous) {
   if (counting_) {
     conflict_count& c = counts_[conflict_];
@@ -469,20 +479,13 @@ void parser::resolve(std::uint32_t rank, bool ambiguous) {
     ++(ambiguous ? c.ambiguous : c.ahead);
     c.most = std::max(c.most, held_);
   }
-  deciding_ = false;
   auto taken = [&](const lineage& l) { return l.first == rank; };
   auto end = lineages_.begin() + static_cast<std::ptrdiff_t>(live_);
   if (!replay_ && std::count_if(lineages_.begin(), end, taken) == 1) {
     // The one lineage of the rule is what the stack machine would have come
     // to: each decision met on its way was made as it would be again.
-    const lineage& l = *std::find_if(lineages_.begin(), end, taken);
-    std::size_t keep = base_ - l.pops, size = keep + l.own.size();
-    if (size > stack_.size() && !grow(size)) {
-      fail(error_kind::stack_limit, held_view(held_ - 1), stack_[size_ - 1]);
-      return;
-    }
-    std::copy(l.own.begin(), l.own.end(), stack_.begin() + static_cast<std::ptrdiff_t>(keep));
-    size_ = size;
+    deciding_ = false;
+    if (!install(*std::find_if(lineages_.begin(), end, taken), held_view(held_ - 1))) return;
     drop_held(held_);
     held_ = 0;
     if (size_ == 0) {
@@ -492,11 +495,7 @@ void parser::resolve(std::uint32_t rank, bool ambiguous) {
     return;
   }
   // The rule taken again on the held tokens from the start.
-  int rule = t_.conflicts[conflict_].order[rank];
-  symbol x = stack_[size_ - 1];
-  bool room = ev_ != nullptr ? expand<true>(x, rule) : expand<false>(x, rule);
-  held_ = 0;
-  if (!room) fail(error_kind::stack_limit, held_view(0), x);
+  take_again(t_.conflicts[conflict_].order[rank]);
 }
 
 void parser::fail_decision(const llparse::token& tok) {
@@ -506,40 +505,36 @@ void parser::fail_decision(const llparse::token& tok) {
   }
   if (!failing_) {
     // The terminals that any of the rules failing last could have taken.
-    std::vector<bool> in(static_cast<std::size_t>(t_.terminals) + 1, false);
-    for (const auto& [top, why] : deaths_) {
-      if (why != error_kind::unexpected) continue;
-      if (t_.is_nonterminal(top)) {
-        for (symbol a = 0; a <= t_.terminals; ++a)
-          if (t_.cell(top, a) != 0) in[static_cast<std::size_t>(a)] = true;
-      } else if (t_.is_terminal(top)) {
-        in[static_cast<std::size_t>(top)] = true;
-      }
-    }
-    failure_expected_.clear();
-    for (symbol a = 0; a <= t_.terminals; ++a)
-      if (in[static_cast<std::size_t>(a)]) failure_expected_.push_back(a);
+    std::vector<symbol> tops;
+    for (const auto& [top, why] : deaths_)
+      if (why == error_kind::unexpected) tops.push_back(top);
+    failure_expected_ = expected_at(tops);
     failing_ = true;
   }
   if (replay_) {
     // The derivation of the first rule to fail last, taken again up to its fault.
-    deciding_ = false;
-    int rule = t_.conflicts[conflict_].order[dead_.first];
-    symbol x = stack_[size_ - 1];
-    bool room = ev_ != nullptr ? expand<true>(x, rule) : expand<false>(x, rule);
-    held_ = 0;
-    if (!room) fail(error_kind::stack_limit, held_view(0), x);
+    take_again(t_.conflicts[conflict_].order[dead_.first]);
     return;
   }
   // That rule's stack as it failed, and its fault.
-  std::size_t keep = base_ - dead_.pops, size = keep + dead_.own.size();
-  if (size > stack_.size() && !grow(size)) {
-    fail(error_kind::stack_limit, tok, stack_[size_ - 1]);
-    return;
+  deciding_ = false;
+  if (install(dead_, tok)) fail(deaths_.front().second, tok, deaths_.front().first);
+}
+
+std::vector<symbol> parser::expected_at(const std::vector<symbol>& tops) const {
+  std::vector<bool> in(static_cast<std::size_t>(t_.terminals) + 1, false);
+  for (symbol top : tops) {
+    if (t_.is_nonterminal(top)) {
+      for (symbol a = 0; a <= t_.terminals; ++a)
+        if (t_.cell(top, a) != 0) in[static_cast<std::size_t>(a)] = true;
+    } else if (t_.is_terminal(top)) {
+      in[static_cast<std::size_t>(top)] = true;
+    }
   }
-  std::copy(dead_.own.begin(), dead_.own.end(), stack_.begin() + static_cast<std::ptrdiff_t>(keep));
-  size_ = size;
-  fail(deaths_.front().second, tok, deaths_.front().first);
+  std::vector<symbol> out;
+  for (symbol a = 0; a <= t_.terminals; ++a)
+    if (in[static_cast<std::size_t>(a)]) out.push_back(a);
+  return out;
 }
 
 status parser::feed(const llparse::token& tok) {

@@ -165,6 +165,15 @@ class parser {
   /// True when lineage b's stack is a's without some symbols that derive
   /// the empty string (or the same): b can go on with nothing a cannot.
   bool covers(const lineage& a, const lineage& b) const;
+  /// Puts lineage l's stack in place of the main stack's; false, with the
+  /// stack limit's error at `at`, when there is no room for it.
+  bool install(const lineage& l, const llparse::token& at);
+  /// Ends the decision with `rule` expanding the conflict's nonterminal, the
+  /// held tokens to be taken again from the first.
+  void take_again(int rule);
+  /// The terminals that the table has for each symbol of `tops` (itself
+  /// for a terminal), ascending.
+  std::vector<symbol> expected_at(const std::vector<symbol>& tops) const;
   /// Ends the decision with the rule at place `rank` of the conflict's order.
   void resolve(std::uint32_t rank, bool ambiguous);
   /// Ends the decision when no lineage can go on.
