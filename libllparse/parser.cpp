@@ -318,6 +318,12 @@ parser::way parser::follow(lineage& l, symbol a, error_kind& why, symbol& top, s
   }
 }
 
+std::uint64_t parser::stack_hash(const lineage& l) {
+  std::uint64_t h = 1469598103934665603ull ^ l.pops;
+  for (std::uint16_t x : l.own) h = (h ^ x) * 1099511628211ull;
+  return h;
+}
+
 bool parser::covers(const lineage& a, const lineage& b) const {
   // Below the entries that both keep the stacks are the same; above, from
   // the top down, each symbol of b's must be the next of a's that is not
@@ -431,11 +437,15 @@ void parser::advance(const llparse::token& tok) {
       --l.pops;
     }
     if (shared > 0) l.own.erase(l.own.begin(), l.own.begin() + static_cast<std::ptrdiff_t>(shared));
+    // The first few earlier lineages are compared whole, the rest only
+    // for the same stack, by a hash: so many ways stay cheap.
+    l.hash = stack_hash(l);
     bool covered = false;
     for (std::size_t j = 0; j < kept && !covered; ++j) {
-      if (!covers(next_[j], l)) continue;
+      const lineage& k = next_[j];
+      if (j < compared_whole ? !covers(k, l) : k.hash != l.hash || k.pops != l.pops || k.own != l.own) continue;
       covered = true;
-      ambiguous_ = ambiguous_ || next_[j].first != l.first;
+      ambiguous_ = ambiguous_ || k.first != l.first;
     }
     if (!covered) {
       if (kept != i) swap(next_[kept], l);

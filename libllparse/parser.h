@@ -139,10 +139,12 @@ class parser {
     std::size_t pops = 0;
     std::vector<std::uint16_t> own;
     std::uint32_t first = 0;  ///< the decision's rule it follows, as a place in the conflict's order
+    std::uint64_t hash = 0;   ///< of pops and own, once the token is taken
     friend void swap(lineage& a, lineage& b) noexcept {
       std::swap(a.pops, b.pops);
       a.own.swap(b.own);
       std::swap(a.first, b.first);
+      std::swap(a.hash, b.hash);
     }
   };
   /// A token held while a decision is open, its text copied to held_text_.
@@ -165,6 +167,7 @@ class parser {
   /// True when lineage b's stack is a's without some symbols that derive
   /// the empty string (or the same): b can go on with nothing a cannot.
   bool covers(const lineage& a, const lineage& b) const;
+  static std::uint64_t stack_hash(const lineage& l);
   /// Puts lineage l's stack in place of the main stack's; false, with the
   /// stack limit's error at `at`, when there is no room for it.
   bool install(const lineage& l, const llparse::token& at);
@@ -220,7 +223,10 @@ class parser {
   /// expand first or 0) and one that forks. Places past the live ones keep
   /// their room for the next.
   std::vector<lineage> lineages_, next_, work_;
-  static constexpr std::size_t most_lineages = 4096;
+  static constexpr std::size_t most_lineages = 256;
+  /// The earlier lineages that covers() compares a lineage with; the rest
+  /// only for the same stack.
+  static constexpr std::size_t compared_whole = 8;
   std::size_t live_ = 0, work_live_ = 0;
   std::vector<int> work_rules_;
   lineage forking_;
