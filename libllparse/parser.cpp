@@ -61,6 +61,8 @@ void parser::restart() {
   held_ = 0;
   queue_head_ = queue_size_ = 0;
   live_ = work_live_ = 0;
+  forced_.clear();
+  forced_at_ = 0;
   replay_ = ev_ != nullptr || counting_;
   if (!loaded(t_)) return;
   std::size_t peak = t_.prepared->shortcut_peak + prepared_table::shortcut_copy;
@@ -155,8 +157,20 @@ parser::step parser::run(const llparse::token& tok) {
       }
       if (c.shortcut >= prepared_table::shortcut_conflict) {
         conflict_ = c.shortcut & ~prepared_table::shortcut_conflict;
-        if (lookahead_ > 1) return step::decide;
-        if (counting_) ++counts_[conflict_].met;
+        if (forced_at_ < forced_.size()) {
+          // A decision that the lineage taken made on its way.
+          r = static_cast<std::uint16_t>(t_.conflicts[conflict_].order[forced_[forced_at_++]]);
+          if (counting_) {
+            conflict_count& n = counts_[conflict_];
+            ++n.met;
+            ++n.ahead;
+            n.most = std::max(n.most, forced_held_);
+          }
+        } else if (lookahead_ > 1) {
+          return step::decide;
+        } else if (counting_) {
+          ++counts_[conflict_].met;
+        }
       }
       if (!expand<with_events>(x, r)) {
         fail(error_kind::stack_limit, tok, x);
@@ -258,6 +272,7 @@ void parser::open() {
   lineage& l = next_place(lineages_, live_);
   l.pops = 0;
   l.own.clear();
+  l.path.clear();
   l.first = std::uint32_t(-1);
 }
 
@@ -415,8 +430,12 @@ void parser::advance(const llparse::token& tok) {
             n.pops = forking_.pops;
             n.own.assign(forking_.own.begin(), forking_.own.end());
             n.first = forking_.first;
+            n.path.assign(forking_.path.begin(), forking_.path.end());
           }
-          if (top_level) n.first = static_cast<std::uint32_t>(k);
+          if (top_level)
+            n.first = static_cast<std::uint32_t>(k);
+          else
+            n.path.push_back(static_cast<std::uint16_t>(k));
           if (work_rules_.size() < work_.size()) work_rules_.resize(work_.size());
           work_rules_[work_live_ - 1] = order[k];
         }
@@ -474,8 +493,14 @@ bool parser::install(const lineage& l, const llparse::token& at) {
   return true;
 }
 
-void parser::take_again(int rule) {
+void parser::take_again(int rule, const std::vector<std::uint16_t>* path) {
   deciding_ = false;
+  forced_.clear();
+  forced_at_ = 0;
+  if (path != nullptr) {
+    forced_ = *path;
+    forced_held_ = held_;
+  }
   symbol x = stack_[size_ - 1];
   bool room = ev_ != nullptr ? expand<true>(x, rule) : expand<false>(x, rule);
   held_ = 0;
@@ -491,11 +516,14 @@ void parser::resolve(std::uint32_t rank, bool ambiguous) {
   }
   auto taken = [&](const lineage& l) { return l.first == rank; };
   auto end = lineages_.begin() + static_cast<std::ptrdiff_t>(live_);
-  if (!replay_ && std::count_if(lineages_.begin(), end, taken) == 1) {
-    // The one lineage of the rule is what the stack machine would have come
-    // to: each decision met on its way was made as it would be again.
+  if (std::count_if(lineages_.begin(), end, taken) == 1) {
+    // The one lineage of the rule is what the stack machine comes to on
+    // the held tokens, with the decisions it made on its way: its stack is
+    // taken, or without that, its way again with events.
+    const lineage& l = *std::find_if(lineages_.begin(), end, taken);
+    if (replay_) return take_again(t_.conflicts[conflict_].order[rank], &l.path);
     deciding_ = false;
-    if (!install(*std::find_if(lineages_.begin(), end, taken), held_view(held_ - 1))) return;
+    if (!install(l, held_view(held_ - 1))) return;
     drop_held(held_);
     held_ = 0;
     if (size_ == 0) {
@@ -504,8 +532,9 @@ void parser::resolve(std::uint32_t rank, bool ambiguous) {
     }
     return;
   }
-  // The rule taken again on the held tokens from the start.
-  take_again(t_.conflicts[conflict_].order[rank]);
+  // The rule taken again on the held tokens from the start, each decision
+  // on the way made anew.
+  take_again(t_.conflicts[conflict_].order[rank], nullptr);
 }
 
 void parser::fail_decision(const llparse::token& tok) {
@@ -523,7 +552,7 @@ void parser::fail_decision(const llparse::token& tok) {
   }
   if (replay_) {
     // The derivation of the first rule to fail last, taken again up to its fault.
-    take_again(t_.conflicts[conflict_].order[dead_.first]);
+    take_again(t_.conflicts[conflict_].order[dead_.first], &dead_.path);
     return;
   }
   // That rule's stack as it failed, and its fault.

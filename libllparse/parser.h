@@ -140,11 +140,13 @@ class parser {
     std::vector<std::uint16_t> own;
     std::uint32_t first = 0;  ///< the decision's rule it follows, as a place in the conflict's order
     std::uint64_t hash = 0;   ///< of pops and own, once the token is taken
+    std::vector<std::uint16_t> path;  ///< the places in their conflicts' orders of the rules it took at forks since
     friend void swap(lineage& a, lineage& b) noexcept {
       std::swap(a.pops, b.pops);
       a.own.swap(b.own);
       std::swap(a.first, b.first);
       std::swap(a.hash, b.hash);
+      a.path.swap(b.path);
     }
   };
   /// A token held while a decision is open, its text copied to held_text_.
@@ -172,8 +174,10 @@ class parser {
   /// stack limit's error at `at`, when there is no room for it.
   bool install(const lineage& l, const llparse::token& at);
   /// Ends the decision with `rule` expanding the conflict's nonterminal, the
-  /// held tokens to be taken again from the first.
-  void take_again(int rule);
+  /// held tokens to be taken again from the first: with `path`, the
+  /// conflicts met on the way take its rules in turn, else each is decided
+  /// anew.
+  void take_again(int rule, const std::vector<std::uint16_t>* path);
   /// The terminals that the table has for each symbol of `tops` (itself
   /// for a terminal), ascending.
   std::vector<symbol> expected_at(const std::vector<symbol>& tops) const;
@@ -238,6 +242,10 @@ class parser {
   /// terminals its rules could have taken, for the error.
   bool failing_ = false;
   std::vector<symbol> failure_expected_;
+  /// While a lineage's way is taken again: the places of the rules it took
+  /// at forks, the next one, and the tokens its decision looked at.
+  std::vector<std::uint16_t> forced_;
+  std::size_t forced_at_ = 0, forced_held_ = 0;
 };
 
 /// Parses all of `in` with the lexer's tokens: each token goes to `p`
