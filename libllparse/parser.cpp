@@ -7,7 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "libllparse/letters.h"
+#include "common/ascii.h"
+#include "libllparse/input.h"
 #include "libllparse/parser.h"
 #include "libllparse/prepared_table.h"
 
@@ -650,12 +651,12 @@ std::string found_words(const table& t, const syntax_error& e) {
     return s;
   std::string_view word = bare(t.names[static_cast<std::size_t>(e.found)]);
   bool same = word.size() == e.text.size() && std::equal(word.begin(), word.end(), e.text.begin(), [](char a, char b) {
-                return a == detail::lower(b);
+                return a == ascii::lower(b);
               });
   if (same) return s;
-  // The text as the token stream writes it, so that the message stays one line.
+  // The text as the token stream writes it, cut, so that the message stays one short line.
   s += ' ';
-  escape_text(s, e.text);
+  detail::append_shown(s, e.text);
   return s;
 }
 
