@@ -12,6 +12,7 @@
 #include "libllparse/input.h"
 #include "libllparse/parser.h"
 #include "libllparse/prepared_table.h"
+#include "libllparse/scanner.h"
 
 namespace llparse {
 
@@ -579,26 +580,34 @@ std::vector<symbol> parser::expected_at(const std::vector<symbol>& tops) const {
   return out;
 }
 
-status parser::feed(const llparse::token& tok) {
-  const symbol la = tok.terminal;
-  // The usual case in few instructions: no events, a parse going on with
-  // room on the stack for any shortcut, a terminal, and cells that all
-  // have one.
-  if (size_ - 1 < fast_top_ && static_cast<unsigned>(la - 1) < static_cast<unsigned>(t_.terminals)) {
-    const prepared_table& pt = *pt_;
-    const prepared_table::slot* cells = pt.slots.data() + la;
-    const std::uint32_t* rows = pt.row_start.data();
-    const std::uint16_t* pool = pt.shortcut_pool.data();
-    const symbol first_nt = t_.first_nonterminal();
-    std::uint16_t* stack = stack_.data();
-    std::size_t size = size_;
+/// The usual case of feed() in few instructions: no events, a parse going
+/// on with room on the stack for any shortcut, a terminal, and cells that
+/// all have one. Made only while shortcuts may be taken (fast_top_ is not
+/// 0); it holds what it reads in locals, so that a run of tokens keeps
+/// them in registers, and the stack's size, which the parser takes back.
+struct parser::fast_path {
+  explicit fast_path(parser& p)
+      : cells(p.pt_->slots.data()),
+        rows(p.pt_->row_start.data()),
+        pool(p.pt_->shortcut_pool.data()),
+        stack(p.stack_.data()),
+        first_nt(p.t_.first_nonterminal()),
+        terminals(p.t_.terminals),
+        fast_top(p.fast_top_),
+        size(p.size_) {}
+
+  /// Takes terminal la as feed() would; false when it needs feed_slowly,
+  /// the stack as far as it came (nullable nonterminals that vanished gone).
+  bool take(symbol la) {
+    if (size - 1 >= fast_top || static_cast<unsigned>(la - 1) >= static_cast<unsigned>(terminals)) return false;
+    const prepared_table::slot* row = cells + la;
     while (true) {
       symbol x = stack[size - 1];
       if (x >= first_nt) {
-        const prepared_table::slot& c = cells[rows[x]];
+        const prepared_table::slot& c = row[rows[x]];
         std::uint32_t s = c.shortcut;
         // No shortcut, or a conflict cell to decide by looking ahead.
-      if (c.owner != x || s - 1 >= prepared_table::shortcut_conflict - 1) break;
+        if (c.owner != x || s - 1 >= prepared_table::shortcut_conflict - 1) return false;
         --size;
         if (s & prepared_table::shortcut_vanishes) continue;
         std::uint32_t len = (s >> 20) & 1023;
@@ -607,14 +616,31 @@ status parser::feed(const llparse::token& tok) {
           std::memcpy(stack + size, from, prepared_table::shortcut_copy * sizeof(std::uint16_t));
         else
           std::memcpy(stack + size, from, len * sizeof(std::uint16_t));
-        size_ = size + len;
-        return status::more;
+        size += len;
+        return true;
       }
-      if (x != la) break;
-      size_ = size - 1;
-      return status::more;
+      if (x != la) return false;
+      --size;
+      return true;
     }
-    size_ = size;
+  }
+
+  const prepared_table::slot* cells;
+  const std::uint32_t* rows;
+  const std::uint16_t* pool;
+  std::uint16_t* stack;
+  symbol first_nt;
+  int terminals;
+  std::size_t fast_top;
+  std::size_t size;
+};
+
+status parser::feed(const llparse::token& tok) {
+  if (fast_top_ != 0) {
+    fast_path f(*this);
+    bool taken = f.take(tok.terminal);
+    size_ = f.size;
+    if (taken) return status::more;
   }
   return feed_slowly(tok);
 }
@@ -710,7 +736,29 @@ status parse_from(source& in, parser& p, lex_error& lex_fault) {
 
 }  // namespace
 
-status parse(lexer& lex, parser& p, lex_error& lex_fault) { return parse_from(lex, p, lex_fault); }
+status parse(lexer& lex, parser& p, lex_error& lex_fault) {
+  lex_fault = lex_error{};
+  llparse::token tok;
+  while (true) {
+    // The plain tokens that a lexical description's scanner found ahead go
+    // to the parser's fast path straight; the first that it does not take,
+    // and any other token, as feed() takes them.
+    bool given = false;
+    if (p.fast_top_ != 0) {
+      if (detail::scanner_parts s = detail::scanner_of(lex); s.a != nullptr) {
+        parser::fast_path f(p);
+        given = detail::scan_plain(*s.a, *s.in, *s.ahead, tok, [&f](symbol la) { return f.take(la); });
+        p.size_ = f.size;
+      }
+    }
+    if (!given && !lex.next(tok)) {
+      lex_fault = lex.error();
+      return status::rejected;
+    }
+    status s = given ? p.feed_slowly(tok) : p.feed(tok);
+    if (s != status::more) return s;
+  }
+}
 status parse(token_reader& in, parser& p, lex_error& lex_fault) { return parse_from(in, p, lex_fault); }
 
 }  // namespace llparse

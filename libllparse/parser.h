@@ -113,6 +113,10 @@ class parser {
   const std::vector<conflict_count>& conflict_counts() const { return counts_; }
 
  private:
+  /// The usual case of feed() in few instructions (see parser.cpp).
+  struct fast_path;
+  /// Takes a lexical description's plain tokens by the fast path, without a token made of each.
+  friend status parse(lexer& lex, parser& p, lex_error& lex_fault);
   /// feed() past its few instructions for the usual case: apart, so that
   /// they stay few.
   [[gnu::noinline]] status feed_slowly(const llparse::token& tok);

@@ -182,26 +182,25 @@ enum class result { parsed, rejected, unreadable };
 /// parsed by `p`; a fault is a line on standard error.
 template <class source>
 result run_tokens(const std::string& file, const table& t, source& in, parser& p, output::sink& out) {
-  token tok;
+  lex_error e;
   if (options::given("tokens")) {
+    token tok;
     while (in.next(tok)) {
       if (tok.terminal == 0) return result::parsed;
       write_token(out.text(), t, tok);
       out.maybe_flush();
     }
+    e = in.error();
   } else {
     p.restart();
-    while (in.next(tok)) {
-      status s = p.feed(tok);
-      if (s == status::accepted) return result::parsed;
-      if (s == status::rejected) {
-        out.flush();
-        output::fault_line(file, p.error().line, p.error().column, describe(t, p.error()));
-        return result::rejected;
-      }
+    status s = parse(in, p, e);
+    if (s == status::accepted) return result::parsed;
+    if (e.message.empty()) {
+      out.flush();
+      output::fault_line(file, p.error().line, p.error().column, describe(t, p.error()));
+      return result::rejected;
     }
   }
-  const lex_error& e = in.error();
   out.flush();
   if (e.io_code != 0) {
     output::error_line(file + ": " + e.message);
