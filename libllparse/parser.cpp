@@ -589,48 +589,63 @@ struct parser::fast_path {
   explicit fast_path(parser& p)
       : cells(p.pt_->slots.data()),
         rows(p.pt_->row_start.data()),
+        quick(p.pt_->quick.empty() ? nullptr : p.pt_->quick.data()),
         pool(p.pt_->shortcut_pool.data()),
         stack(p.stack_.data()),
         first_nt(p.t_.first_nonterminal()),
         terminals(p.t_.terminals),
+        atoms(p.t_.names.size()),
         fast_top(p.fast_top_),
         size(p.size_) {}
 
   /// Takes terminal la as feed() would; false when it needs feed_slowly,
   /// the stack as far as it came (nullable nonterminals that vanished gone).
-  bool take(symbol la) {
+  [[gnu::always_inline]] bool take(symbol la) {
     if (size - 1 >= fast_top || static_cast<unsigned>(la - 1) >= static_cast<unsigned>(terminals)) return false;
-    const prepared_table::slot* row = cells + la;
-    while (true) {
-      symbol x = stack[size - 1];
-      if (x >= first_nt) {
-        const prepared_table::slot& c = row[rows[x]];
-        std::uint32_t s = c.shortcut;
+    std::uint32_t s;
+    if (quick != nullptr) {
+      const std::uint32_t* row = quick + static_cast<std::size_t>(la) * atoms;
+      do {
+        s = row[stack[size - 1]];
         // No shortcut, or a conflict cell to decide by looking ahead.
+        if (s - 1 >= prepared_table::shortcut_conflict - 1) return false;
+        --size;
+      } while (s & prepared_table::shortcut_vanishes);
+    } else {
+      const prepared_table::slot* row = cells + la;
+      while (true) {
+        symbol x = stack[size - 1];
+        if (x < first_nt) {
+          if (x != la) return false;
+          --size;
+          return true;
+        }
+        const prepared_table::slot& c = row[rows[x]];
+        s = c.shortcut;
         if (c.owner != x || s - 1 >= prepared_table::shortcut_conflict - 1) return false;
         --size;
-        if (s & prepared_table::shortcut_vanishes) continue;
-        std::uint32_t len = (s >> 20) & 1023;
-        const std::uint16_t* from = pool + (s & 0xFFFFF);
-        if (len <= prepared_table::shortcut_copy)
-          std::memcpy(stack + size, from, prepared_table::shortcut_copy * sizeof(std::uint16_t));
-        else
-          std::memcpy(stack + size, from, len * sizeof(std::uint16_t));
-        size += len;
-        return true;
+        if (!(s & prepared_table::shortcut_vanishes)) break;
       }
-      if (x != la) return false;
-      --size;
-      return true;
     }
+    // What stays of the cell's expansions once the token is matched.
+    std::uint32_t len = (s >> 20) & 1023;
+    const std::uint16_t* from = pool + (s & 0xFFFFF);
+    if (len <= prepared_table::shortcut_copy)
+      std::memcpy(stack + size, from, prepared_table::shortcut_copy * sizeof(std::uint16_t));
+    else
+      std::memcpy(stack + size, from, len * sizeof(std::uint16_t));
+    size += len;
+    return true;
   }
 
   const prepared_table::slot* cells;
   const std::uint32_t* rows;
+  const std::uint32_t* quick;
   const std::uint16_t* pool;
   std::uint16_t* stack;
   symbol first_nt;
   int terminals;
+  std::size_t atoms;
   std::size_t fast_top;
   std::size_t size;
 };
@@ -739,24 +754,26 @@ status parse_from(source& in, parser& p, lex_error& lex_fault) {
 status parse(lexer& lex, parser& p, lex_error& lex_fault) {
   lex_fault = lex_error{};
   llparse::token tok;
-  while (true) {
-    // The plain tokens that a lexical description's scanner found ahead go
-    // to the parser's fast path straight; the first that it does not take,
-    // and any other token, as feed() takes them.
-    bool given = false;
-    if (p.fast_top_ != 0) {
-      if (detail::scanner_parts s = detail::scanner_of(lex); s.a != nullptr) {
-        parser::fast_path f(p);
-        given = detail::scan_plain(*s.a, *s.in, *s.ahead, tok, [&f](symbol la) { return f.take(la); });
-        p.size_ = f.size;
-      }
-    }
+  // A lexical description's scanner, once the lexer has read its first token.
+  detail::scanner_parts scanner;
+  bool given = false;  // tok came from the scanner's run, which the fast path did not take
+  for (bool first = true;; first = false) {
     if (!given && !lex.next(tok)) {
       lex_fault = lex.error();
       return status::rejected;
     }
+    if (first) scanner = detail::scanner_of(lex);
     status s = given ? p.feed_slowly(tok) : p.feed(tok);
     if (s != status::more) return s;
+    // The plain tokens that the scanner found ahead go to the parser's fast
+    // path straight; the first that it does not take, and any other token,
+    // as feed() takes them.
+    given = false;
+    if (scanner.a != nullptr && p.fast_top_ != 0) {
+      parser::fast_path f(p);
+      given = detail::scan_plain(*scanner.a, *scanner.in, *scanner.ahead, tok, [&f](symbol la) { return f.take(la); });
+      p.size_ = f.size;
+    }
   }
 }
 status parse(token_reader& in, parser& p, lex_error& lex_fault) { return parse_from(in, p, lex_fault); }

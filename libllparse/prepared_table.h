@@ -53,6 +53,14 @@ struct prepared_table {
   /// Entries a shortcut's copy moves at least; the pool holds as many after its end.
   static constexpr std::size_t shortcut_copy = 8;
 
+  /// The shortcuts once more, one per terminal and atom, for a table small
+  /// enough (empty otherwise): quick[la * atoms + x] is the shortcut of x's
+  /// cell for la (0 for none), and a terminal's for itself matches with
+  /// nothing left. So the parser's usual step is one lookup a symbol on
+  /// top, with no row to find, no owner and no kind of symbol to check.
+  std::vector<std::uint32_t> quick;
+  static constexpr std::size_t most_quick = 1u << 16;  ///< the most entries of `quick`
+
 };
 
 }  // namespace llparse::detail

@@ -551,6 +551,17 @@ void follow_cells(const table& t, prepared_table& p) {
   p.shortcut_pool.resize(p.shortcut_pool.size() + prepared_table::shortcut_copy);
 }
 
+/// Lays the shortcuts out by terminal and atom, when there are few enough of those.
+void lay_out_quick(const table& t, prepared_table& p) {
+  std::size_t atoms = t.names.size(), terminals = static_cast<std::size_t>(t.terminals) + 1;
+  if (atoms * terminals > prepared_table::most_quick) return;
+  p.quick.assign(atoms * terminals, 0);
+  for (std::size_t s = 0; s < p.slots.size(); ++s)
+    if (const prepared_table::slot& c = p.slots[s]; c.owner != 0)
+      p.quick[(s - p.row_start[c.owner]) * atoms + c.owner] = c.shortcut;
+  for (std::size_t a = 1; a < terminals; ++a) p.quick[a * atoms + a] = prepared_table::shortcut_matches;
+}
+
 /// Builds the table from what the reader gave and prepares it for the parser.
 void prepare(const file_data::gramatika& g, const std::vector<file_data::polozka>& tab, table& t) {
   t = table{};
@@ -576,6 +587,7 @@ void prepare(const file_data::gramatika& g, const std::vector<file_data::polozka
   }
   p->reversed_start[static_cast<std::size_t>(t.rules()) + 1] = static_cast<std::uint32_t>(p->reversed.size());
   follow_cells(t, *p);
+  lay_out_quick(t, *p);
   t.prepared = std::move(p);
 }
 
