@@ -596,28 +596,53 @@ struct parser::fast_path {
         terminals(p.t_.terminals),
         atoms(p.t_.names.size()),
         fast_top(p.fast_top_),
-        size(p.size_) {}
+        size(p.size_),
+        x(p.size_ > 0 ? p.stack_[p.size_ - 1] : 0) {}
 
   /// Takes terminal la as feed() would; false when it needs feed_slowly,
   /// the stack as far as it came (nullable nonterminals that vanished gone).
+  /// By `quick` when by_quick (it is there), else by the slots.
+  template <bool by_quick>
   [[gnu::always_inline]] bool take(symbol la) {
     if (size - 1 >= fast_top || static_cast<unsigned>(la - 1) >= static_cast<unsigned>(terminals)) return false;
-    std::uint32_t s;
-    if (quick != nullptr) {
-      const std::uint32_t* row = quick + static_cast<std::size_t>(la) * atoms;
-      do {
-        s = row[stack[size - 1]];
-        // No shortcut, or a conflict cell to decide by looking ahead.
+    std::uint32_t s, top = 0;
+    symbol below = 0;  // the symbol under x, read before it is needed
+    if constexpr (by_quick) {
+      const prepared_table::quick_cell* row = quick + static_cast<std::size_t>(la) * atoms;
+      below = stack[size >= 2 ? size - 2 : 0];
+      prepared_table::quick_cell q = row[x];
+      s = q.shortcut;
+      // No shortcut, or a conflict cell to decide by looking ahead.
+      if (s - 1 >= prepared_table::shortcut_conflict - 1) return false;
+      // A nonterminal on top that vanishes, most often one, is passed over
+      // without a branch on whether it does: the cell below is read anyway.
+      {
+        symbol lower = stack[size >= 3 ? size - 3 : 0];
+        prepared_table::quick_cell next = row[below];
+        bool vanishes = s & prepared_table::shortcut_vanishes;
+        q = vanishes ? next : q;
+        size -= vanishes;
+        x = vanishes ? below : x;
+        below = vanishes ? lower : below;
+        s = q.shortcut;
+      }
+      while (true) {
         if (s - 1 >= prepared_table::shortcut_conflict - 1) return false;
         --size;
-      } while (s & prepared_table::shortcut_vanishes);
+        if (!(s & prepared_table::shortcut_vanishes)) break;
+        x = below;
+        below = stack[size >= 2 ? size - 2 : 0];
+        q = row[x];
+        s = q.shortcut;
+      }
+      top = q.top;
     } else {
       const prepared_table::slot* row = cells + la;
       while (true) {
-        symbol x = stack[size - 1];
         if (x < first_nt) {
           if (x != la) return false;
           --size;
+          x = stack[size - 1];
           return true;
         }
         const prepared_table::slot& c = row[rows[x]];
@@ -625,6 +650,7 @@ struct parser::fast_path {
         if (c.owner != x || s - 1 >= prepared_table::shortcut_conflict - 1) return false;
         --size;
         if (!(s & prepared_table::shortcut_vanishes)) break;
+        x = stack[size - 1];
       }
     }
     // What stays of the cell's expansions once the token is matched.
@@ -635,12 +661,20 @@ struct parser::fast_path {
     else
       std::memcpy(stack + size, from, len * sizeof(std::uint16_t));
     size += len;
+    // The new top from the table, not from the stack just written.
+    if constexpr (by_quick) {
+      // Without a branch: a terminal matched on top leaves what was below it.
+      symbol kept = -static_cast<symbol>(len != 0);
+      x = (static_cast<symbol>(top) & kept) | (below & ~kept);
+    }
+    else
+      x = len != 0 ? from[len - 1] : stack[size - 1];
     return true;
   }
 
   const prepared_table::slot* cells;
   const std::uint32_t* rows;
-  const std::uint32_t* quick;
+  const prepared_table::quick_cell* quick;
   const std::uint16_t* pool;
   std::uint16_t* stack;
   symbol first_nt;
@@ -648,12 +682,13 @@ struct parser::fast_path {
   std::size_t atoms;
   std::size_t fast_top;
   std::size_t size;
+  symbol x;  ///< stack[size - 1]
 };
 
 status parser::feed(const llparse::token& tok) {
   if (fast_top_ != 0) {
     fast_path f(*this);
-    bool taken = f.take(tok.terminal);
+    bool taken = f.quick != nullptr ? f.take<true>(tok.terminal) : f.take<false>(tok.terminal);
     size_ = f.size;
     if (taken) return status::more;
   }
@@ -771,7 +806,10 @@ status parse(lexer& lex, parser& p, lex_error& lex_fault) {
     given = false;
     if (scanner.a != nullptr && p.fast_top_ != 0) {
       parser::fast_path f(p);
-      given = detail::scan_plain(*scanner.a, *scanner.in, *scanner.ahead, tok, [&f](symbol la) { return f.take(la); });
+      if (f.quick != nullptr)
+        given = detail::scan_plain(*scanner.a, *scanner.in, *scanner.ahead, tok, [&f](symbol la) { return f.take<true>(la); });
+      else
+        given = detail::scan_plain(*scanner.a, *scanner.in, *scanner.ahead, tok, [&f](symbol la) { return f.take<false>(la); });
       p.size_ = f.size;
     }
   }

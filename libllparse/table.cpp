@@ -555,11 +555,17 @@ void follow_cells(const table& t, prepared_table& p) {
 void lay_out_quick(const table& t, prepared_table& p) {
   std::size_t atoms = t.names.size(), terminals = static_cast<std::size_t>(t.terminals) + 1;
   if (atoms * terminals > prepared_table::most_quick) return;
-  p.quick.assign(atoms * terminals, 0);
-  for (std::size_t s = 0; s < p.slots.size(); ++s)
-    if (const prepared_table::slot& c = p.slots[s]; c.owner != 0)
-      p.quick[(s - p.row_start[c.owner]) * atoms + c.owner] = c.shortcut;
-  for (std::size_t a = 1; a < terminals; ++a) p.quick[a * atoms + a] = prepared_table::shortcut_matches;
+  p.quick.assign(atoms * terminals, {});
+  for (std::size_t s = 0; s < p.slots.size(); ++s) {
+    const prepared_table::slot& c = p.slots[s];
+    if (c.owner == 0) continue;
+    prepared_table::quick_cell& q = p.quick[(s - p.row_start[c.owner]) * atoms + c.owner];
+    q.shortcut = c.shortcut;
+    std::uint32_t length = c.shortcut >> 20 & 1023;
+    if (c.shortcut >> 30 == prepared_table::shortcut_matches >> 30 && length > 0)
+      q.top = p.shortcut_pool[(c.shortcut & 0xFFFFF) + length - 1];
+  }
+  for (std::size_t a = 1; a < terminals; ++a) p.quick[a * atoms + a].shortcut = prepared_table::shortcut_matches;
 }
 
 /// Builds the table from what the reader gave and prepares it for the parser.
