@@ -399,12 +399,11 @@ bool compile(const table& t, const description& d, automaton& out, std::vector<d
                     static_cast<std::uint32_t>(accept[s]);
   }
 
-  out.restart = out.next;
+  out.restart.assign(out.next.begin(), out.next.end());
   for (std::size_t k = 0; k < out.next.size(); k += out.width)
     for (std::size_t c = 0; c < classes; ++c)
       if (out.next[k + c] == 0)
-        out.restart[k + c] = out.next[out.start + c] | automaton::not_plain |
-                             (out.accepts(static_cast<std::uint32_t>(k)) & automaton::skipped);
+        out.restart[k + c] = out.next[out.start + c] | automaton::ending(out.accepts(static_cast<std::uint32_t>(k)));
   out.closed.assign(order.size(), true);
   for (std::size_t k = 0; k < order.size(); ++k)
     for (std::size_t c = 0; c < classes; ++c)

@@ -807,9 +807,9 @@ status parse(lexer& lex, parser& p, lex_error& lex_fault) {
     if (scanner.a != nullptr && p.fast_top_ != 0) {
       parser::fast_path f(p);
       if (f.quick != nullptr)
-        given = detail::scan_plain(*scanner.a, *scanner.in, *scanner.ahead, tok, [&f](symbol la) { return f.take<true>(la); });
+        given = detail::scan_plain(*scanner.in, *scanner.ahead, tok, [&f](symbol la) { return f.take<true>(la); });
       else
-        given = detail::scan_plain(*scanner.a, *scanner.in, *scanner.ahead, tok, [&f](symbol la) { return f.take<false>(la); });
+        given = detail::scan_plain(*scanner.in, *scanner.ahead, tok, [&f](symbol la) { return f.take<false>(la); });
       p.size_ = f.size;
     }
   }

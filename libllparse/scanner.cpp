@@ -168,12 +168,11 @@ bool scan_any(const automaton& a, input& in, token& t, lex_error& fault) {
 }  // namespace
 
 bool look_ahead(const automaton& a, const input& in, lookahead& ahead) {
-  const std::uint32_t* moves = a.restart.data();
+  const std::uint64_t* moves = a.restart.data();
   const std::uint8_t* classes = a.classes.data();
   const unsigned char* b = reinterpret_cast<const unsigned char*>(in.buf.data());
   std::uint64_t* ends = ahead.ends.data();
   std::uint64_t* second = ahead.second.data();
-  constexpr std::uint32_t mask = ~(automaton::not_plain | automaton::skipped);
   std::size_t from = in.pos, to = std::min(in.end, from + lookahead::block);
   // The entries hold indexes of 32 bits: a buffer longer than that (a token
   // of gigabytes) is read by the slow path alone.
@@ -190,14 +189,14 @@ bool look_ahead(const automaton& a, const input& in, lookahead& ahead) {
   std::uint32_t s = a.start, s2 = a.start;
   for (std::size_t i = 0; i < half; ++i) {
     std::size_t p = from + i, p2 = mid + i;
-    std::uint32_t x = moves[s + classes[b[p]]];
-    std::uint32_t x2 = moves[s2 + classes[b[p2]]];
-    ends[k] = lookahead::entry(s | (x & automaton::skipped), p);
-    second[k2] = lookahead::entry(s2 | (x2 & automaton::skipped), p2);
-    k += x >> 31;
-    k2 += x2 >> 31;
-    s = x & mask;
-    s2 = x2 & mask;
+    std::uint64_t x = moves[s + classes[b[p]]];
+    std::uint64_t x2 = moves[s2 + classes[b[p2]]];
+    ends[k] = lookahead::entry(x, p);
+    second[k2] = lookahead::entry(x2, p2);
+    k += x >> 63;
+    k2 += x2 >> 63;
+    s = static_cast<std::uint32_t>(x);
+    s2 = static_cast<std::uint32_t>(x2);
   }
   std::size_t end2 = mid + half;
   // The first run goes on until it ends a token where the second did too:
@@ -207,9 +206,9 @@ bool look_ahead(const automaton& a, const input& in, lookahead& ahead) {
   bool joined = false;
   std::size_t p = mid;
   for (; p < to; ++p) {
-    std::uint32_t x = moves[s + classes[b[p]]];
-    if (x & automaton::not_plain) {
-      ends[k++] = lookahead::entry(s | (x & automaton::skipped), p);
+    std::uint64_t x = moves[s + classes[b[p]]];
+    if (x & automaton::ended) {
+      ends[k++] = lookahead::entry(x, p);
       if (p < end2) {
         while (j < k2 && static_cast<std::uint32_t>(second[j]) < p) ++j;
         if (j < k2 && static_cast<std::uint32_t>(second[j]) == p) {
@@ -218,7 +217,7 @@ bool look_ahead(const automaton& a, const input& in, lookahead& ahead) {
         }
       }
     }
-    s = x & mask;
+    s = static_cast<std::uint32_t>(x);
   }
   if (joined) {
     // After the common end: the second run's ends, then on from end2.
@@ -226,14 +225,14 @@ bool look_ahead(const automaton& a, const input& in, lookahead& ahead) {
     k += k2 - (j + 1);
     s = s2;
     for (p = end2; p < to; ++p) {
-      std::uint32_t x = moves[s + classes[b[p]]];
-      ends[k] = lookahead::entry(s | (x & automaton::skipped), p);
-      k += x >> 31;
-      s = x & mask;
+      std::uint64_t x = moves[s + classes[b[p]]];
+      ends[k] = lookahead::entry(x, p);
+      k += x >> 63;
+      s = static_cast<std::uint32_t>(x);
     }
   }
   // A token that ends the bytes at hand ends there when its state has no move.
-  if (to == in.end && a.closed[s / a.width]) ends[k++] = lookahead::entry(s, to);
+  if (to == in.end && a.closed[s / a.width]) ends[k++] = lookahead::entry(automaton::ending(a.accepts(s)), to);
   ahead.next = 0;
   ahead.count = k;
   ahead.base = in.base;
@@ -259,11 +258,11 @@ bool scan_aside(const automaton& a, input& in, lookahead& ahead, token& t, lex_e
     std::size_t m = 0;
     std::uint32_t s = a.start;
     for (std::size_t p = q; p < in.end && m < 64; ++p) {
-      std::uint32_t x = a.restart[s + a.classes[b[p]]];
-      if (x & automaton::not_plain) {
+      std::uint64_t x = a.restart[s + a.classes[b[p]]];
+      if (x & automaton::ended) {
         while (j < ahead.count && end_of(j) < p) ++j;
         if (j == ahead.count) break;
-        fresh[m++] = lookahead::entry(s | (x & automaton::skipped), p);
+        fresh[m++] = lookahead::entry(x, p);
         if (end_of(j) == p) {
           if (j + 1 < m) break;
           std::copy(fresh, fresh + m, ahead.ends.begin() + static_cast<std::ptrdiff_t>(j + 1 - m));
@@ -271,7 +270,7 @@ bool scan_aside(const automaton& a, input& in, lookahead& ahead, token& t, lex_e
           return ok;
         }
       }
-      s = x & ~(automaton::not_plain | automaton::skipped);
+      s = static_cast<std::uint32_t>(x);
     }
   }
   ahead.next = ahead.count = 0;
@@ -279,14 +278,12 @@ bool scan_aside(const automaton& a, input& in, lookahead& ahead, token& t, lex_e
 }
 
 bool scan_found(const automaton& a, input& in, lookahead& ahead, token& t, lex_error& fault) {
-  const std::uint32_t* next = a.next.data();
-  const std::uint32_t accepting = a.width - 1;
   while (true) {
     if (ahead.next == ahead.count && !look_ahead(a, in, ahead)) break;
     while (ahead.next < ahead.count) {
       std::uint64_t e = ahead.ends[ahead.next];
       std::size_t from = in.pos, to = static_cast<std::uint32_t>(e);
-      std::uint32_t accepted = next[lookahead::state_of(e) + accepting];
+      std::uint32_t accepted = automaton::what_ended(e);
       if (accepted < automaton::not_plain) {
         ++ahead.next;
         return give(in, t, static_cast<symbol>(accepted), from, to);

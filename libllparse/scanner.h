@@ -15,8 +15,9 @@ bool scan_slow(const automaton& a, input& in, token& t, lex_error& fault);
 
 /// Where the tokens of the bytes at hand end, found ahead of the parser by
 /// the automaton run as a transducer over a block of them: each entry is
-/// the state a token ended in (high half) and the index in the buffer of
-/// the byte after it. Valid only while the buffer does not move.
+/// what ended, as the high half of the move of automaton::restart that
+/// ended it, and the index in the buffer of the byte after it. Valid only
+/// while the buffer does not move.
 struct lookahead {
   /// Bytes run through the transducer at a time.
   static constexpr std::size_t block = 1 << 14;
@@ -27,14 +28,13 @@ struct lookahead {
   std::size_t count = 0;  ///< the entries found
   long long base = 0;     ///< the input's offset of the buffer when they were found
 
-  /// An entry: the state, with automaton::skipped when it is a skip's, and the index.
-  static std::uint64_t entry(std::uint32_t state, std::size_t at) {
-    return static_cast<std::uint64_t>(state) << 32 | static_cast<std::uint32_t>(at);
+  /// The entry of a move of automaton::restart that ended a token before index `at`.
+  static std::uint64_t entry(std::uint64_t move, std::size_t at) {
+    return (move & ~std::uint64_t{0xFFFFFFFF}) | static_cast<std::uint32_t>(at);
   }
-  static std::uint32_t state_of(std::uint64_t e) {
-    return static_cast<std::uint32_t>(e >> 32) & ~automaton::skipped;
-  }
-  static bool skip_of(std::uint64_t e) { return (e >> 32) & automaton::skipped; }
+  static bool skip_of(std::uint64_t e) { return (e >> 61) & 1; }
+  /// The terminal of a plain token's entry.
+  static symbol terminal_of(std::uint64_t e) { return static_cast<symbol>((e >> 32) & 0x1FFFFFFF); }
 };
 
 /// What a lexer's scanner reads with, for parse() to take its plain tokens
@@ -78,9 +78,7 @@ bool scan_found(const automaton& a, input& in, lookahead& ahead, token& t, lex_e
 /// first that `take` does not take; false when the run meets anything
 /// else, which stays to be read.
 template <class taker>
-inline bool scan_plain(const automaton& a, input& in, lookahead& ahead, token& t, taker&& take) {
-  const std::uint32_t* next = a.next.data();
-  const std::uint32_t accepting = a.width - 1;
+inline bool scan_plain(input& in, lookahead& ahead, token& t, taker&& take) {
   const std::uint64_t* ends = ahead.ends.data();
   const char* buf = in.buf.data();
   std::size_t i = ahead.next, count = ahead.count, pos = in.pos;
@@ -90,18 +88,18 @@ inline bool scan_plain(const automaton& a, input& in, lookahead& ahead, token& t
     std::size_t skip = lookahead::skip_of(e);
     std::size_t from = pos + ((static_cast<std::uint32_t>(e) - pos) & (0 - skip));
     e = ends[i + skip];
-    std::uint32_t accepted = next[lookahead::state_of(e) + accepting];
-    if (accepted >= automaton::not_plain) [[unlikely]]
+    if (e & automaton::ended_other) [[unlikely]]
       break;
+    symbol terminal = lookahead::terminal_of(e);
     i += skip + 1;
     // The skipped bytes, most often one blank or none: no branch for those.
     std::size_t gap = from - pos;
     if ((gap > 1) | ((gap == 1) & (buf[pos] != ' '))) [[unlikely]]
       in.count_lines(pos, from);
     pos = static_cast<std::uint32_t>(e);
-    if (!take(static_cast<symbol>(accepted))) {
+    if (!take(terminal)) {
       ahead.next = i;
-      return give(in, t, static_cast<symbol>(accepted), from, pos);
+      return give(in, t, terminal, from, pos);
     }
   }
   ahead.next = i;
@@ -112,7 +110,7 @@ inline bool scan_plain(const automaton& a, input& in, lookahead& ahead, token& t
 /// The same as scan_slow, inline for the common case: a plain token that
 /// the transducer found. Anything else goes to scan_found.
 inline bool scan(const automaton& a, input& in, lookahead& ahead, token& t, lex_error& fault) {
-  if (scan_plain(a, in, ahead, t, [](symbol) { return false; })) return true;
+  if (scan_plain(in, ahead, t, [](symbol) { return false; })) return true;
   return scan_found(a, in, ahead, t, fault);
 }
 
