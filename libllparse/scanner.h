@@ -22,8 +22,9 @@ struct lookahead {
   /// Bytes run through the transducer at a time.
   static constexpr std::size_t block = 1 << 14;
   std::vector<std::uint64_t> ends = std::vector<std::uint64_t>(block + 2);
-  /// The ends found by the second of the transducer's two runs.
-  std::vector<std::uint64_t> second = std::vector<std::uint64_t>(block / 2 + 2);
+  /// The ends found by the second and the third of the transducer's three runs.
+  std::vector<std::uint64_t> second = std::vector<std::uint64_t>(block / 3 + 2);
+  std::vector<std::uint64_t> third = std::vector<std::uint64_t>(block / 3 + 2);
   std::size_t next = 0;   ///< the entry of the token at `in.pos`
   std::size_t count = 0;  ///< the entries found
   long long base = 0;     ///< the input's offset of the buffer when they were found
