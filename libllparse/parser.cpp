@@ -596,44 +596,31 @@ struct parser::fast_path {
         terminals(p.t_.terminals),
         atoms(p.t_.names.size()),
         fast_top(p.fast_top_),
-        size(p.size_),
-        x(p.size_ > 0 ? p.stack_[p.size_ - 1] : 0) {}
+        size(p.size_) {}
 
   /// Takes terminal la as feed() would; false when it needs feed_slowly,
   /// the stack as far as it came (nullable nonterminals that vanished gone).
-  /// By `quick` when by_quick (it is there), else by the slots.
-  template <bool by_quick>
+  /// By `quick` when by_quick (it is there), else by the slots; with the
+  /// symbol on top carried in x from one token to the next when carried
+  /// (see carry()), else read from the stack.
+  template <bool by_quick, bool carried>
   [[gnu::always_inline]] bool take(symbol la) {
     if (size - 1 >= fast_top || static_cast<unsigned>(la - 1) >= static_cast<unsigned>(terminals)) return false;
+    if constexpr (!carried) x = stack[size - 1];
     std::uint32_t s, top = 0;
     symbol below = 0;  // the symbol under x, read before it is needed
     if constexpr (by_quick) {
       const prepared_table::quick_cell* row = quick + static_cast<std::size_t>(la) * atoms;
-      below = stack[size >= 2 ? size - 2 : 0];
-      prepared_table::quick_cell q = row[x];
-      s = q.shortcut;
-      // No shortcut, or a conflict cell to decide by looking ahead.
-      if (s - 1 >= prepared_table::shortcut_conflict - 1) return false;
-      // A nonterminal on top that vanishes, most often one, is passed over
-      // without a branch on whether it does: the cell below is read anyway.
-      {
-        symbol lower = stack[size >= 3 ? size - 3 : 0];
-        prepared_table::quick_cell next = row[below];
-        bool vanishes = s & prepared_table::shortcut_vanishes;
-        q = vanishes ? next : q;
-        size -= vanishes;
-        x = vanishes ? below : x;
-        below = vanishes ? lower : below;
-        s = q.shortcut;
-      }
+      prepared_table::quick_cell q;
       while (true) {
+        below = stack[size >= 2 ? size - 2 : 0];
+        q = row[x];
+        s = q.shortcut;
+        // No shortcut, or a conflict cell to decide by looking ahead.
         if (s - 1 >= prepared_table::shortcut_conflict - 1) return false;
         --size;
         if (!(s & prepared_table::shortcut_vanishes)) break;
         x = below;
-        below = stack[size >= 2 ? size - 2 : 0];
-        q = row[x];
-        s = q.shortcut;
       }
       top = q.top;
     } else {
@@ -662,15 +649,19 @@ struct parser::fast_path {
       std::memcpy(stack + size, from, len * sizeof(std::uint16_t));
     size += len;
     // The new top from the table, not from the stack just written.
-    if constexpr (by_quick) {
+    if constexpr (!carried) {
+    } else if constexpr (by_quick) {
       // Without a branch: a terminal matched on top leaves what was below it.
       symbol kept = -static_cast<symbol>(len != 0);
       x = (static_cast<symbol>(top) & kept) | (below & ~kept);
-    }
-    else
+    } else {
       x = len != 0 ? from[len - 1] : stack[size - 1];
+    }
     return true;
   }
+
+  /// Reads the symbol on top into x, for take() with it carried.
+  void carry() { x = size > 0 ? stack[size - 1] : 0; }
 
   const prepared_table::slot* cells;
   const std::uint32_t* rows;
@@ -682,13 +673,13 @@ struct parser::fast_path {
   std::size_t atoms;
   std::size_t fast_top;
   std::size_t size;
-  symbol x;  ///< stack[size - 1]
+  symbol x = 0;  ///< stack[size - 1]
 };
 
 status parser::feed(const llparse::token& tok) {
   if (fast_top_ != 0) {
     fast_path f(*this);
-    bool taken = f.quick != nullptr ? f.take<true>(tok.terminal) : f.take<false>(tok.terminal);
+    bool taken = f.take<false, false>(tok.terminal);
     size_ = f.size;
     if (taken) return status::more;
   }
@@ -789,31 +780,39 @@ status parse_from(source& in, parser& p, lex_error& lex_fault) {
 status parse(lexer& lex, parser& p, lex_error& lex_fault) {
   lex_fault = lex_error{};
   llparse::token tok;
-  // A lexical description's scanner, once the lexer has read its first token.
-  detail::scanner_parts scanner;
-  bool given = false;  // tok came from the scanner's run, which the fast path did not take
-  for (bool first = true;; first = false) {
+  if (!lex.next(tok)) {
+    lex_fault = lex.error();
+    return status::rejected;
+  }
+  status s = p.feed(tok);
+  if (s != status::more) return s;
+  // A lexical description's scanner, now that the lexer has read its first
+  // token; the built-in lexer's tokens come one at a time.
+  detail::scanner_parts scanner = detail::scanner_of(lex);
+  if (scanner.a == nullptr) return parse_from(lex, p, lex_fault);
+  while (true) {
+    // The plain tokens that the scanner found ahead go to the parser's fast
+    // path straight; the first that it does not take, and any other token,
+    // as feed() takes them.
+    bool given = false;
+    if (p.fast_top_ != 0) {
+      parser::fast_path f(p);
+      f.carry();
+      if (f.quick != nullptr)
+        given = detail::scan_plain(*scanner.in, *scanner.ahead, tok, [&f](symbol la) { return f.take<true, true>(la); });
+      else
+        given = detail::scan_plain(*scanner.in, *scanner.ahead, tok, [&f](symbol la) { return f.take<false, true>(la); });
+      p.size_ = f.size;
+    }
     if (!given && !lex.next(tok)) {
       lex_fault = lex.error();
       return status::rejected;
     }
-    if (first) scanner = detail::scanner_of(lex);
-    status s = given ? p.feed_slowly(tok) : p.feed(tok);
+    s = given ? p.feed_slowly(tok) : p.feed(tok);
     if (s != status::more) return s;
-    // The plain tokens that the scanner found ahead go to the parser's fast
-    // path straight; the first that it does not take, and any other token,
-    // as feed() takes them.
-    given = false;
-    if (scanner.a != nullptr && p.fast_top_ != 0) {
-      parser::fast_path f(p);
-      if (f.quick != nullptr)
-        given = detail::scan_plain(*scanner.in, *scanner.ahead, tok, [&f](symbol la) { return f.take<true>(la); });
-      else
-        given = detail::scan_plain(*scanner.in, *scanner.ahead, tok, [&f](symbol la) { return f.take<false>(la); });
-      p.size_ = f.size;
-    }
   }
 }
+
 status parse(token_reader& in, parser& p, lex_error& lex_fault) { return parse_from(in, p, lex_fault); }
 
 }  // namespace llparse
