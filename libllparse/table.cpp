@@ -51,38 +51,40 @@ constexpr std::uint32_t unset = 0xFFFFFFFF;
 /// are gone through a fixed number of times.
 std::vector<bool> find_nullable(const table& t) {
   const std::size_t atoms = t.names.size();
+  const std::size_t rules = static_cast<std::size_t>(t.rules());
+  const symbol first_nt = t.first_nonterminal();
   std::vector<bool> nullable(atoms, false);
-  // A rule can make its left side nullable: a nonterminal's, without a terminal.
-  auto may_vanish = [&](int r) {
-    if (!t.is_nonterminal(t.left[static_cast<std::size_t>(r)])) return false;
-    std::span<const symbol> rhs = t.right_side(r);
-    return std::none_of(rhs.begin(), rhs.end(), [&](symbol x) { return t.is_terminal(x); });
-  };
-  // pending[r]: the nonterminals of rule r not yet found nullable; the rules
-  // that hold nonterminal a are uses[first[a] .. first[a + 1]).
-  std::vector<std::uint32_t> pending(static_cast<std::size_t>(t.rules()) + 1, 0);
+  // The rules that can make their left side nullable: a nonterminal's,
+  // without a terminal; pending[r], the nonterminals of such a rule r not
+  // yet found nullable. The rules that hold nonterminal a are
+  // uses[first[a] .. first[a + 1]).
+  std::vector<std::uint32_t> pending(rules + 1, 0), candidates;
   std::vector<std::uint32_t> first(atoms + 1, 0), uses;
-  for (int r = 1; r <= t.rules(); ++r)
-    if (may_vanish(r))
-      for (symbol x : t.right_side(r))
-        if (t.is_nonterminal(x)) ++first[static_cast<std::size_t>(x) + 1];
-  for (std::size_t a = 0; a < atoms; ++a) first[a + 1] += first[a];
+  for (std::size_t r = 1; r <= rules; ++r) {
+    if (!t.is_nonterminal(t.left[r])) continue;
+    std::span<const symbol> rhs = t.right_side(static_cast<int>(r));
+    if (std::any_of(rhs.begin(), rhs.end(), [&](symbol x) { return t.is_terminal(x); })) continue;
+    candidates.push_back(static_cast<std::uint32_t>(r));
+    for (symbol x : rhs)
+      if (x >= first_nt) ++first[static_cast<std::size_t>(x)];
+  }
+  // Counted up to the end of each nonterminal's part, then placed from
+  // its end down, so that first[a] ends at its start.
+  for (std::size_t a = 1; a <= atoms; ++a) first[a] += first[a - 1];
   uses.resize(first[atoms]);
-  std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
   std::vector<symbol> found;
   auto mark = [&](symbol n) {
     if (nullable[static_cast<std::size_t>(n)]) return;
     nullable[static_cast<std::size_t>(n)] = true;
     found.push_back(n);
   };
-  for (int r = 1; r <= t.rules(); ++r) {
-    if (!may_vanish(r)) continue;
-    for (symbol x : t.right_side(r))
-      if (t.is_nonterminal(x)) {
-        uses[next[static_cast<std::size_t>(x)]++] = static_cast<std::uint32_t>(r);
-        ++pending[static_cast<std::size_t>(r)];
+  for (std::uint32_t r : candidates) {
+    for (symbol x : t.right_side(static_cast<int>(r)))
+      if (x >= first_nt) {
+        uses[--first[static_cast<std::size_t>(x)]] = r;
+        ++pending[r];
       }
-    if (pending[static_cast<std::size_t>(r)] == 0) mark(t.left[static_cast<std::size_t>(r)]);
+    if (pending[r] == 0) mark(t.left[r]);
   }
   while (!found.empty()) {
     std::size_t a = static_cast<std::size_t>(found.back());
@@ -191,47 +193,71 @@ std::vector<bool> can_begin(const table& t, const std::vector<bool>& nullable,
   return answers;
 }
 
+/// Sorts `items` stably by key(item), a number below `range`, by counting;
+/// `scratch` is the room it sorts into.
+template <class item, class key_fn>
+void sort_counting(std::vector<item>& items, std::vector<item>& scratch, std::size_t range, key_fn key) {
+  std::vector<std::uint32_t> at(range + 1, 0);
+  for (const item& x : items) ++at[static_cast<std::size_t>(key(x)) + 1];
+  for (std::size_t k = 1; k <= range; ++k) at[k] += at[k - 1];
+  scratch.resize(items.size());
+  for (const item& x : items) scratch[at[static_cast<std::size_t>(key(x))]++] = x;
+  items.swap(scratch);
+}
+
 /// The cells of the table by nonterminal and terminal, each with the rule
 /// that the conflict policy gives it: the lowest-numbered rule whose right
 /// side can begin with the cell's terminal, else the lowest-numbered one.
-/// The cells with several rules go to t.conflicts.
-std::vector<entry> decide_cells(table& t, const std::vector<bool>& nullable) {
-  std::vector<entry> all = t.entries;
+/// The cells with several rules go to t.conflicts. lltable writes its
+/// entries in that order, a rule to a cell: then they are the cells, and
+/// `own` stays empty; else the cells are put into `own`, in order by
+/// counting. Returns the cells.
+const std::vector<entry>& decide_cells(table& t, const std::vector<bool>& nullable, std::vector<entry>& own) {
+  auto cell_key = [](const entry& e) { return std::pair(e.nonterminal, e.terminal); };
+  if (std::adjacent_find(t.entries.begin(), t.entries.end(), [&](const entry& a, const entry& b) {
+        return cell_key(a) >= cell_key(b);
+      }) == t.entries.end())
+    return t.entries;
   auto key = [](const entry& e) { return std::tuple(e.nonterminal, e.terminal, e.rule); };
-  std::sort(all.begin(), all.end(), [&](const entry& a, const entry& b) { return key(a) < key(b); });
-  all.erase(std::unique(all.begin(), all.end(), [&](const entry& a, const entry& b) { return key(a) == key(b); }),
-            all.end());
-  auto same_cell = [](const entry& a, const entry& b) {
-    return a.nonterminal == b.nonterminal && a.terminal == b.terminal;
+  own = t.entries;
+  std::vector<entry> scratch;
+  sort_counting(own, scratch, static_cast<std::size_t>(t.rules()) + 1, [](const entry& e) { return e.rule; });
+  sort_counting(own, scratch, static_cast<std::size_t>(t.terminals) + 1, [](const entry& e) { return e.terminal; });
+  sort_counting(own, scratch, t.names.size(), [](const entry& e) { return e.nonterminal; });
+  own.erase(std::unique(own.begin(), own.end(), [&](const entry& a, const entry& b) { return key(a) == key(b); }),
+            own.end());
+  // The runs of entries of one cell: [i, end_of(i)).
+  auto end_of = [&](std::size_t i) {
+    std::size_t j = i + 1;
+    while (j < own.size() && cell_key(own[j]) == cell_key(own[i])) ++j;
+    return j;
   };
   std::vector<std::pair<int, symbol>> asked;
-  for (std::size_t i = 0, j; i < all.size(); i = j) {
-    for (j = i + 1; j < all.size() && same_cell(all[i], all[j]); ++j) {
-    }
-    if (j - i > 1)
-      for (std::size_t k = i; k < j; ++k) asked.emplace_back(all[k].rule, all[k].terminal);
-  }
+  for (std::size_t i = 0, j; i < own.size(); i = j)
+    if ((j = end_of(i)) - i > 1)
+      for (std::size_t k = i; k < j; ++k) asked.emplace_back(own[k].rule, own[k].terminal);
   std::vector<bool> can = can_begin(t, nullable, asked);
-  std::vector<entry> cells;
-  std::size_t q = 0;
-  for (std::size_t i = 0, j; i < all.size(); i = j) {
-    for (j = i + 1; j < all.size() && same_cell(all[i], all[j]); ++j) {
-    }
-    entry cell = all[i];
+  // Each cell takes the place of the first entry of its own: entries are
+  // read before any cell is put over them.
+  std::size_t q = 0, cells = 0;
+  for (std::size_t i = 0, j; i < own.size(); i = j) {
+    j = end_of(i);
+    entry cell = own[i];
     if (j - i > 1) {
       conflict c{cell.nonterminal, cell.terminal, {}, 0};
       for (std::size_t k = i; k < j; ++k) {
-        c.rules.push_back(all[k].rule);
-        if (c.chosen == 0 && can[q + k - i]) c.chosen = all[k].rule;
+        c.rules.push_back(own[k].rule);
+        if (c.chosen == 0 && can[q + k - i]) c.chosen = own[k].rule;
       }
       if (c.chosen == 0) c.chosen = c.rules.front();
       q += j - i;
       cell.rule = c.chosen;
       t.conflicts.push_back(std::move(c));
     }
-    cells.push_back(cell);
+    own[cells++] = cell;
   }
-  return cells;
+  own.resize(cells);
+  return own;
 }
 
 /// The slots in use while the rows are laid: a bit per slot, and a bit per
@@ -353,7 +379,7 @@ struct followed {
 /// at its first place (a nonterminal that vanished there vanishes again
 /// further on, holding fewer entries), so that the work stays near the
 /// size of the grammar and of the table.
-void follow_cells(const table& t, prepared_table& p) {
+void follow_cells(const table& t, const std::vector<entry>& cells, prepared_table& p) {
   constexpr std::size_t most_peak = 4 * prepared_table::shortcut_length;
   // The symbols of rule r that the walk looks at, as (place, symbol):
   // heads[head_start[r] .. head_start[r + 1]).
@@ -373,21 +399,23 @@ void follow_cells(const table& t, prepared_table& p) {
   }
   head_start[rules + 1] = static_cast<std::uint32_t>(heads.size());
 
-  // The walks, one per rule and terminal of a cell, as rule << 32 | terminal;
-  // the cell in slot s takes walk walk_of[s].
-  std::vector<std::uint64_t> walks;
-  auto key = [&](std::size_t s) {
-    const prepared_table::slot& c = p.slots[s];
-    return std::uint64_t{c.rule} << 32 | (s - p.row_start[c.owner]);
-  };
-  for (std::size_t s = 0; s < p.slots.size(); ++s)
-    if (p.slots[s].owner != 0) walks.push_back(key(s));
-  std::sort(walks.begin(), walks.end());
-  walks.erase(std::unique(walks.begin(), walks.end()), walks.end());
+  // The walks, one per rule and terminal of a cell, as rule << 16 | terminal,
+  // in that order (the cells put in it by counting); the cell in slot s
+  // takes walk walk_of[s].
+  std::vector<std::uint32_t> order(cells.size()), scratch;
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  sort_counting(order, scratch, static_cast<std::size_t>(t.terminals) + 1,
+                [&](std::uint32_t i) { return cells[i].terminal; });
+  sort_counting(order, scratch, rules + 1, [&](std::uint32_t i) { return cells[i].rule; });
+  std::vector<std::uint32_t> walks;
   std::vector<std::uint32_t> walk_of(p.slots.size(), unset);
-  for (std::size_t s = 0; s < p.slots.size(); ++s)
-    if (p.slots[s].owner != 0)
-      walk_of[s] = static_cast<std::uint32_t>(std::lower_bound(walks.begin(), walks.end(), key(s)) - walks.begin());
+  for (std::uint32_t i : order) {
+    const entry& e = cells[i];
+    std::uint32_t k = static_cast<std::uint32_t>(e.rule) << 16 | static_cast<std::uint32_t>(e.terminal);
+    if (walks.empty() || walks.back() != k) walks.push_back(k);
+    walk_of[p.row_start[static_cast<std::size_t>(e.nonterminal)] + static_cast<std::size_t>(e.terminal)] =
+        static_cast<std::uint32_t>(walks.size() - 1);
+  }
 
   std::vector<followed> seen(walks.size());
   struct frame {
@@ -397,7 +425,7 @@ void follow_cells(const table& t, prepared_table& p) {
   std::vector<frame> frames;
   auto start = [&](std::uint32_t w) {
     seen[w].result = outcome::open;
-    std::size_t r = static_cast<std::size_t>(walks[w] >> 32);
+    std::size_t r = walks[w] >> 16;
     frames.push_back({w, head_start[r], std::max<std::size_t>(1, t.right_side(static_cast<int>(r)).size())});
   };
   for (std::uint32_t w0 = 0; w0 < walks.size(); ++w0) {
@@ -405,8 +433,8 @@ void follow_cells(const table& t, prepared_table& p) {
     start(w0);
     while (!frames.empty()) {
       frame f = frames.back();
-      std::size_t r = static_cast<std::size_t>(walks[f.walk] >> 32);
-      symbol la = static_cast<symbol>(walks[f.walk] & 0xFFFFFFFF);
+      std::size_t r = walks[f.walk] >> 16;
+      symbol la = static_cast<symbol>(walks[f.walk] & 0xFFFF);
       std::span<const symbol> rhs = t.right_side(static_cast<int>(r));
       followed done;
       done.result = outcome::vanishes;
@@ -487,36 +515,41 @@ void follow_cells(const table& t, prepared_table& p) {
 }
 
 /// Builds the table from what the reader gave and prepares it for the parser.
-void prepare(const file_data::gramatika& g, const std::vector<file_data::polozka>& tab, table& t) {
+void prepare(file_data::gramatika&& g, const std::vector<file_data::polozka>& tab, table& t) {
   t = table{};
   t.terminals = g.terms;
   t.specials = g.specs;
   t.nonterminals = g.neterms;
-  t.names = g.slovo;
+  t.names = std::move(g.slovo);
   t.names[0].clear();
   t.left.assign(g.leve.begin(), g.leve.end());
   t.right_start.assign(g.prave.begin(), g.prave.end());
   t.right.assign(g.vektor.begin(), g.vektor.end());
+  t.entries.reserve(tab.size());
   for (const file_data::polozka& e : tab) t.entries.push_back({e.net, e.ter, e.prav});
 
   auto p = std::make_shared<prepared_table>();
   p->nullable = find_nullable(t);
-  pack(t, decide_cells(t, p->nullable), *p);
+  std::vector<entry> own;
+  const std::vector<entry>& cells = decide_cells(t, p->nullable, own);
+  pack(t, cells, *p);
   p->reversed_start.assign(static_cast<std::size_t>(t.rules()) + 2, 0);
+  p->reversed.reserve(t.right.size());
   for (int r = 1; r <= t.rules(); ++r) {
     p->reversed_start[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(p->reversed.size());
     std::span<const symbol> rhs = t.right_side(r);
     for (auto it = rhs.rbegin(); it != rhs.rend(); ++it) p->reversed.push_back(static_cast<std::uint16_t>(*it));
   }
   p->reversed_start[static_cast<std::size_t>(t.rules()) + 1] = static_cast<std::uint32_t>(p->reversed.size());
-  follow_cells(t, *p);
+  follow_cells(t, cells, *p);
   t.prepared = std::move(p);
 }
 
 /// Reads the file with `read` and prepares the table; false with `error`
 /// filled when it cannot be used. `io_code` gives the run-time error of a
 /// read that failed (100 when the file only ended).
-bool load(const file_data::cti_bajty& read, const int& io_code, table& out, load_error& error) {
+template <class read_fn>
+bool load(read_fn&& read, const int& io_code, table& out, load_error& error) {
   file_data::gramatika g;
   std::vector<file_data::polozka> tab;
   switch (file_data::nacti_rozkladovou_tabulku(read, g, tab)) {
@@ -536,7 +569,7 @@ bool load(const file_data::cti_bajty& read, const int& io_code, table& out, load
     error = {0, "Gramatika nema zadne pravidlo"};
     return false;
   }
-  prepare(g, tab, out);
+  prepare(std::move(g), tab, out);
   return true;
 }
 
