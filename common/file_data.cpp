@@ -1,6 +1,8 @@
 #include "common/file_data.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "common/capacity.h"
@@ -10,10 +12,20 @@ namespace file_data::rozbor {
 using capacity::max_atom;
 using capacity::max_vektor;
 
-void cisla(const std::vector<std::uint8_t>& bytes, long n, std::vector<std::uint16_t>& out) {
-  out.assign(static_cast<std::size_t>(n) + 1, 0);
-  for (long i = 0; i < n; ++i)
-    out[static_cast<std::size_t>(i) + 1] = static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+namespace {
+
+/// The number of the two bytes that hold w, as the files put it.
+std::uint16_t v_poradi(std::uint16_t w) {
+  unsigned char b[2];
+  std::memcpy(b, &w, 2);
+  return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+}
+
+}  // namespace
+
+void cisla(std::vector<std::uint16_t>& out) {
+  if constexpr (std::endian::native != std::endian::little)
+    for (std::size_t i = 1; i < out.size(); ++i) out[i] = v_poradi(out[i]);
 }
 
 chyba_cteni zacatky(const gramatika& g, long p) {
@@ -43,21 +55,19 @@ chyba_cteni pocty(gramatika& g, long a, long t, long n, long s) {
   return zadna;
 }
 
-chyba_cteni polozky(const gramatika& g, const std::vector<std::uint8_t>& data, long T, std::vector<polozka>& tab) {
-  auto slovo_na = [&](long i) { return static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8)); };
+chyba_cteni polozky(const gramatika& g, std::vector<polozka>& tab) {
   // Every entry names a nonterminal, a terminal or the end of the input,
   // and a rule of the grammar.
-  long prvni_net = long(g.terms) + long(g.specs) + 1;
-  long pravidel = long(g.leve.size()) - 1;
-  tab.clear();
-  tab.reserve(static_cast<std::size_t>(T));
-  for (long i = 0; i < T; ++i) {
-    polozka e{slovo_na(3 * i), slovo_na(3 * i + 1), slovo_na(3 * i + 2)};
-    if (e.net < prvni_net || e.net > g.atoms || e.ter > g.terms || e.prav < 1 || e.prav > pravidel)
-      return chyba_cteni::spatny_tvar;
-    tab.push_back(e);
+  const unsigned prvni_net = unsigned(g.terms) + unsigned(g.specs) + 1;
+  const unsigned pravidel = unsigned(g.leve.size()) - 1;
+  bool dobre = true;
+  for (polozka& e : tab) {
+    if constexpr (std::endian::native != std::endian::little) e = {v_poradi(e.net), v_poradi(e.ter), v_poradi(e.prav)};
+    dobre &= e.net >= prvni_net && e.net <= g.atoms && e.ter <= g.terms && e.prav >= 1 && e.prav <= pravidel;
   }
-  return chyba_cteni::zadna;
+  if (dobre) return chyba_cteni::zadna;
+  tab.clear();
+  return chyba_cteni::spatny_tvar;
 }
 
 }  // namespace file_data::rozbor

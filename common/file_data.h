@@ -57,16 +57,18 @@ inline void pridej_cislo(std::string& out, long w) {
 // reads are the functions of file_data.cpp below.
 
 namespace rozbor {
-/// The n 16-bit numbers of `bytes` into out, element 1 first (element 0 is 0).
-void cisla(const std::vector<std::uint8_t>& bytes, long n, std::vector<std::uint16_t>& out);
+/// The n 16-bit numbers read into out[1 .. n] as the file's bytes, in the
+/// machine's order (no change where it is the files').
+void cisla(std::vector<std::uint16_t>& out);
 /// After the rules' left sides and right-side starts: the wrong form when
 /// the starts do not rise from 1 to an end mark the vector can hold, else zadna.
 chyba_cteni zacatky(const gramatika& g, long p);
 /// After the four counts: what they and the symbols of the rules say of
 /// the file (the counts are put into g when they fit).
 chyba_cteni pocty(gramatika& g, long a, long t, long n, long s);
-/// The table's T entries from their bytes into tab, each checked against g.
-chyba_cteni polozky(const gramatika& g, const std::vector<std::uint8_t>& data, long T, std::vector<polozka>& tab);
+/// The table's entries, read into tab as the file's bytes: in the machine's
+/// order, each checked against g.
+chyba_cteni polozky(const gramatika& g, std::vector<polozka>& tab);
 }  // namespace rozbor
 
 /// Reads the grammar part of a SYM or LL1 file through `cti` into `g`, in
@@ -74,11 +76,11 @@ chyba_cteni polozky(const gramatika& g, const std::vector<std::uint8_t>& data, l
 template <class cti_fn>
 chyba_cteni nacti_gramatiku(cti_fn&& cti, gramatika& g) {
   using enum chyba_cteni;
-  std::vector<std::uint8_t> bytes;
+  // The numbers are read straight into their arrays, then put in order.
   auto cisla = [&](long n, std::vector<std::uint16_t>& out) {
-    bytes.resize(static_cast<std::size_t>(2 * n));
-    if (!cti(bytes.data(), bytes.size())) return false;
-    rozbor::cisla(bytes, n, out);
+    out.assign(static_cast<std::size_t>(n) + 1, 0);
+    if (!cti(out.data() + 1, 2 * static_cast<std::size_t>(n))) return false;
+    rozbor::cisla(out);
     return true;
   };
   std::vector<std::uint16_t> jedno;
@@ -97,16 +99,21 @@ chyba_cteni nacti_gramatiku(cti_fn&& cti, gramatika& g) {
   if (!cislo(a) || !cislo(t) || !cislo(n) || !cislo(s)) return konec_souboru;
   if (chyba_cteni c = rozbor::pocty(g, a, t, n, s); c != zadna) return c;
 
-  g.slovo.assign(static_cast<std::size_t>(a) + 1, std::string());
+  g.slovo.clear();
+  g.slovo.reserve(static_cast<std::size_t>(a) + 1);
+  g.slovo.emplace_back();
   g.len_of_str = 0;
+  // A word's length byte is read with the word before it.
+  std::uint8_t len;
+  if (a >= 1 && !cti(&len, 1)) return konec_souboru;
   for (long i = 1; i <= a; ++i) {
-    std::uint8_t len;
-    if (!cti(&len, 1)) return konec_souboru;
     if (len > capacity::znaku_na_slovo) return spatny_tvar;
-    char text[capacity::znaku_na_slovo];
-    if (!cti(text, len)) return konec_souboru;
-    g.slovo[static_cast<std::size_t>(i)].assign(text, len);
+    char text[capacity::znaku_na_slovo + 1];
+    std::size_t n = len + std::size_t{i < a};
+    if (!cti(text, n)) return konec_souboru;
+    g.slovo.emplace_back(text, len);
     g.len_of_str = static_cast<std::uint16_t>(g.len_of_str + len + 1);
+    len = static_cast<std::uint8_t>(text[n - 1]);
   }
   return zadna;
 }
@@ -123,9 +130,10 @@ chyba_cteni nacti_rozkladovou_tabulku(cti_fn&& cti, gramatika& g, std::vector<po
   if (!cti(pocet, 2)) return konec_souboru;
   long T = pocet[0] | (pocet[1] << 8);
   if (T > capacity::maxtab) return spatny_tvar;
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(6 * T));
-  if (!cti(data.data(), data.size())) return konec_souboru;
-  return rozbor::polozky(g, data, T, tab);
+  static_assert(sizeof(polozka) == 6, "an entry is read as its six bytes");
+  tab.assign(static_cast<std::size_t>(T), polozka{});
+  if (!cti(tab.data(), 6 * tab.size())) return konec_souboru;
+  return rozbor::polozky(g, tab);
 }
 
 /// The message of an LL1 file of the wrong form.

@@ -45,6 +45,12 @@ load_error runtime_fault(int code) {
 /// Marks for a nonterminal not yet met, or a value not yet known.
 constexpr std::uint32_t unset = 0xFFFFFFFF;
 
+/// The right side of rule r (1 .. rules) of a table from the reader, whose
+/// starts it found rising within the vector: not checked again.
+std::span<const symbol> rhs_of(const table& t, std::size_t r) {
+  return {t.right.data() + t.right_start[r], t.right.data() + t.right_start[r + 1]};
+}
+
 /// The nullable nonterminals: a rule's left side derives the empty string
 /// once every symbol of its right side but the specials does. Each
 /// nonterminal found is followed to the rules that hold it, so the rules
@@ -62,7 +68,7 @@ std::vector<bool> find_nullable(const table& t) {
   std::vector<std::uint32_t> first(atoms + 1, 0), uses;
   for (std::size_t r = 1; r <= rules; ++r) {
     if (!t.is_nonterminal(t.left[r])) continue;
-    std::span<const symbol> rhs = t.right_side(static_cast<int>(r));
+    std::span<const symbol> rhs = rhs_of(t, r);
     if (std::any_of(rhs.begin(), rhs.end(), [&](symbol x) { return t.is_terminal(x); })) continue;
     candidates.push_back(static_cast<std::uint32_t>(r));
     for (symbol x : rhs)
@@ -79,7 +85,7 @@ std::vector<bool> find_nullable(const table& t) {
     found.push_back(n);
   };
   for (std::uint32_t r : candidates) {
-    for (symbol x : t.right_side(static_cast<int>(r)))
+    for (symbol x : rhs_of(t, r))
       if (x >= first_nt) {
         uses[--first[static_cast<std::size_t>(x)]] = r;
         ++pending[r];
@@ -110,7 +116,7 @@ std::vector<bool> can_begin(const table& t, const std::vector<bool>& nullable,
   auto node = [&](symbol a) { return static_cast<std::uint32_t>(a - first_nt); };
   // Calls f for every symbol that can stand first in rule r.
   auto heads = [&](int r, auto&& f) {
-    for (symbol x : t.right_side(r)) {
+    for (symbol x : rhs_of(t, static_cast<std::size_t>(r))) {
       if (t.is_special(x)) continue;
       f(x);
       if (t.is_terminal(x) || !nullable[static_cast<std::size_t>(x)]) return;
@@ -310,34 +316,34 @@ class slot_bits {
 /// the holes below, which no row fits, are passed over a word of words
 /// at a time, not searched by every row again.
 void pack(const table& t, const std::vector<entry>& cells, prepared_table& p) {
-  struct row {
-    symbol nonterminal;
-    std::size_t begin, end;  // its cells
-  };
-  std::vector<row> by_nonterminal;
+  // The rows: row g holds cells[begin[g] .. begin[g + 1]).
+  std::vector<std::uint32_t> begin;
   std::size_t widest = 0;
   for (std::size_t i = 0, j; i < cells.size(); i = j) {
     for (j = i + 1; j < cells.size() && cells[j].nonterminal == cells[i].nonterminal; ++j) {
     }
-    by_nonterminal.push_back({cells[i].nonterminal, i, j});
+    begin.push_back(static_cast<std::uint32_t>(i));
     widest = std::max(widest, j - i);
   }
+  begin.push_back(static_cast<std::uint32_t>(cells.size()));
+  std::size_t count = begin.size() - 1;
   // The fullest first, rows of as many cells in the order of their
   // nonterminals: counted into place.
-  std::vector<std::size_t> place(widest + 2, 0);
-  for (const row& r : by_nonterminal) ++place[widest - (r.end - r.begin) + 1];
+  std::vector<std::uint32_t> rows(count), place(widest + 2, 0);
+  auto rank = [&](std::size_t g) { return widest - (begin[g + 1] - begin[g]); };
+  for (std::size_t g = 0; g < count; ++g) ++place[rank(g) + 1];
   for (std::size_t k = 1; k < place.size(); ++k) place[k] += place[k - 1];
-  std::vector<row> rows(by_nonterminal.size());
-  for (const row& r : by_nonterminal) rows[place[widest - (r.end - r.begin)]++] = r;
+  for (std::size_t g = 0; g < count; ++g) rows[place[rank(g)]++] = static_cast<std::uint32_t>(g);
   slot_bits used;
   p.row_start.assign(t.names.size(), 0);
   std::size_t last_start = 0;
-  for (const row& r : rows) {
-    std::size_t lead = static_cast<std::size_t>(cells[r.begin].terminal);
+  for (std::uint32_t g : rows) {
+    const std::size_t first = begin[g], end = begin[g + 1];
+    std::size_t lead = static_cast<std::size_t>(cells[first].terminal);
     std::size_t start = used.next_free(lead) - lead;
     for (;;) {
       std::uint64_t taken = 0;  // bit k: the start start + k puts a cell on a slot in use
-      for (std::size_t k = r.begin; k < r.end && taken != ~std::uint64_t{0}; ++k)
+      for (std::size_t k = first; k < end && taken != ~std::uint64_t{0}; ++k)
         taken |= used.from(start + static_cast<std::size_t>(cells[k].terminal));
       if (taken != ~std::uint64_t{0}) {
         start += static_cast<std::size_t>(std::countr_one(taken));
@@ -345,8 +351,8 @@ void pack(const table& t, const std::vector<entry>& cells, prepared_table& p) {
       }
       start = used.next_free(start + 64 + lead) - lead;
     }
-    for (std::size_t k = r.begin; k < r.end; ++k) used.take(start + static_cast<std::size_t>(cells[k].terminal));
-    p.row_start[static_cast<std::size_t>(r.nonterminal)] = static_cast<std::uint32_t>(start);
+    for (std::size_t k = first; k < end; ++k) used.take(start + static_cast<std::size_t>(cells[k].terminal));
+    p.row_start[static_cast<std::size_t>(cells[first].nonterminal)] = static_cast<std::uint32_t>(start);
     last_start = std::max(last_start, start);
   }
   p.slots.assign(last_start + static_cast<std::size_t>(t.terminals) + 1, prepared_table::slot{});
@@ -365,8 +371,9 @@ struct followed {
   outcome result = outcome::unknown;
   bool matches = false;  ///< it stops at its own terminal, which is matched
   bool stored = false;   ///< it gets a shortcut: what stays is in the pool
-  std::uint32_t from = 0, length = 0;  ///< what stays on the stack: shortcut_pool[from .. from + length)
-  std::size_t peak = 0;  ///< the most entries its expansions hold, from the nonterminal alone
+  std::uint16_t length = 0;  ///< what stays on the stack: shortcut_pool[from .. from + length)
+  std::uint16_t peak = 0;    ///< the most entries its expansions hold, from the nonterminal alone (capped)
+  std::uint32_t from = 0;
 };
 
 /// Follows the expansions of every cell as the parser would make them
@@ -380,44 +387,66 @@ struct followed {
 /// further on, holding fewer entries), so that the work stays near the
 /// size of the grammar and of the table.
 void follow_cells(const table& t, const std::vector<entry>& cells, prepared_table& p) {
-  constexpr std::size_t most_peak = 4 * prepared_table::shortcut_length;
-  // The symbols of rule r that the walk looks at, as (place, symbol):
-  // heads[head_start[r] .. head_start[r + 1]).
+  // Peaks above this get no shortcut, so they are counted only this far.
+  constexpr std::size_t most_peak = 4 * prepared_table::shortcut_length, too_deep = most_peak + 1;
+  // The symbols of rule r that the walk looks at, as place << 16 | symbol
+  // (a right side holds fewer than 2^16 symbols): heads[head_start[r] ..
+  // head_start[r + 1]).
   const std::size_t rules = static_cast<std::size_t>(t.rules());
-  std::vector<std::uint32_t> head_start(rules + 2, 0), stamp(t.names.size(), 0);
-  std::vector<std::pair<std::uint32_t, symbol>> heads;
-  for (std::size_t r = 1; r <= rules; ++r) {
-    head_start[r] = static_cast<std::uint32_t>(heads.size());
-    std::span<const symbol> rhs = t.right_side(static_cast<int>(r));
-    for (std::uint32_t pos = 0; pos < rhs.size(); ++pos) {
-      symbol x = rhs[pos];
-      if (t.is_special(x) || stamp[static_cast<std::size_t>(x)] == r) continue;
-      stamp[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(r);
-      heads.emplace_back(pos, x);
-      if (t.is_terminal(x)) break;
+  std::vector<std::uint32_t> head_start(rules + 2, 0), heads;
+  heads.reserve(t.right.size());
+  {
+    std::vector<bool> met(t.names.size(), false);  // the symbols of the rule at hand met so far
+    for (std::size_t r = 1; r <= rules; ++r) {
+      head_start[r] = static_cast<std::uint32_t>(heads.size());
+      std::span<const symbol> rhs = rhs_of(t, r);
+      for (std::uint32_t pos = 0; pos < rhs.size(); ++pos) {
+        symbol x = rhs[pos];
+        if (t.is_special(x) || met[static_cast<std::size_t>(x)]) continue;
+        met[static_cast<std::size_t>(x)] = true;
+        heads.push_back(pos << 16 | static_cast<std::uint32_t>(x));
+        if (t.is_terminal(x)) break;
+      }
+      for (std::size_t h = head_start[r]; h < heads.size(); ++h) met[heads[h] & 0xFFFF] = false;
     }
-  }
-  head_start[rules + 1] = static_cast<std::uint32_t>(heads.size());
-
-  // The walks, one per rule and terminal of a cell, as rule << 16 | terminal,
-  // in that order (the cells put in it by counting); the cell in slot s
-  // takes walk walk_of[s].
-  std::vector<std::uint32_t> order(cells.size()), scratch;
-  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  sort_counting(order, scratch, static_cast<std::size_t>(t.terminals) + 1,
-                [&](std::uint32_t i) { return cells[i].terminal; });
-  sort_counting(order, scratch, rules + 1, [&](std::uint32_t i) { return cells[i].rule; });
-  std::vector<std::uint32_t> walks;
-  std::vector<std::uint32_t> walk_of(p.slots.size(), unset);
-  for (std::uint32_t i : order) {
-    const entry& e = cells[i];
-    std::uint32_t k = static_cast<std::uint32_t>(e.rule) << 16 | static_cast<std::uint32_t>(e.terminal);
-    if (walks.empty() || walks.back() != k) walks.push_back(k);
-    walk_of[p.row_start[static_cast<std::size_t>(e.nonterminal)] + static_cast<std::size_t>(e.terminal)] =
-        static_cast<std::uint32_t>(walks.size() - 1);
+    head_start[rules + 1] = static_cast<std::uint32_t>(heads.size());
   }
 
-  std::vector<followed> seen(walks.size());
+  // The walks, one per rule and terminal of a cell. Until the walks are
+  // done, the shortcut of a cell's slot holds the number of its walk. In a
+  // table that lltable wrote, a rule belongs to the nonterminal of its left
+  // side alone, so each cell is a walk of its own, walk i cell i; else the
+  // cells are put in order by rule by counting, those of one rule and
+  // terminal share one walk, and walk w follows cell of_walk[w].
+  auto slot_of = [&](const entry& e) {
+    return p.row_start[static_cast<std::size_t>(e.nonterminal)] + static_cast<std::size_t>(e.terminal);
+  };
+  std::vector<std::uint32_t> of_walk;
+  std::size_t walks = cells.size();
+  if (std::all_of(cells.begin(), cells.end(), [&](const entry& e) { return t.left[e.rule] == e.nonterminal; })) {
+    for (std::uint32_t i = 0; i < cells.size(); ++i) p.slots[slot_of(cells[i])].shortcut = i;
+  } else {
+    std::vector<std::uint32_t> order(cells.size()), scratch;
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    sort_counting(order, scratch, rules + 1, [&](std::uint32_t i) { return cells[i].rule; });
+    scratch = {};
+    // The walk of terminal a in the rule at hand is walk_of[a], when in_rule[a] is that rule.
+    std::vector<std::uint32_t> in_rule(static_cast<std::size_t>(t.terminals) + 1, 0), walk_of(in_rule.size());
+    for (std::uint32_t i : order) {
+      const entry& e = cells[i];
+      std::size_t a = static_cast<std::size_t>(e.terminal);
+      if (in_rule[a] != static_cast<std::uint32_t>(e.rule)) {
+        in_rule[a] = static_cast<std::uint32_t>(e.rule);
+        walk_of[a] = static_cast<std::uint32_t>(of_walk.size());
+        of_walk.push_back(i);
+      }
+      p.slots[slot_of(e)].shortcut = walk_of[a];
+    }
+    walks = of_walk.size();
+  }
+  auto cell_of = [&](std::uint32_t w) -> const entry& { return cells[of_walk.empty() ? w : of_walk[w]]; };
+
+  std::vector<followed> seen(walks);
   struct frame {
     std::uint32_t walk, head;  // the walk, and the place in heads at hand
     std::size_t peak;
@@ -425,49 +454,51 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
   std::vector<frame> frames;
   auto start = [&](std::uint32_t w) {
     seen[w].result = outcome::open;
-    std::size_t r = walks[w] >> 16;
-    frames.push_back({w, head_start[r], std::max<std::size_t>(1, t.right_side(static_cast<int>(r)).size())});
+    std::size_t r = static_cast<std::size_t>(cell_of(w).rule);
+    std::size_t length = rhs_of(t, r).size();
+    frames.push_back({w, head_start[r], std::clamp<std::size_t>(length, 1, too_deep)});
   };
-  for (std::uint32_t w0 = 0; w0 < walks.size(); ++w0) {
+  for (std::uint32_t w0 = 0; w0 < walks; ++w0) {
     if (seen[w0].result != outcome::unknown) continue;
     start(w0);
     while (!frames.empty()) {
       frame f = frames.back();
-      std::size_t r = walks[f.walk] >> 16;
-      symbol la = static_cast<symbol>(walks[f.walk] & 0xFFFF);
-      std::span<const symbol> rhs = t.right_side(static_cast<int>(r));
+      std::size_t r = static_cast<std::size_t>(cell_of(f.walk).rule);
+      symbol la = cell_of(f.walk).terminal;
+      std::span<const symbol> rhs = rhs_of(t, r);
       followed done;
       done.result = outcome::vanishes;
       std::size_t rest = 0;         // the symbols after the one it stops at
       std::uint32_t below = unset;  // the walk whose shortcut ends this one's
       std::uint32_t deeper = unset;  // a walk to follow first
       for (; f.head < head_start[r + 1]; ++f.head) {
-        auto [pos, x] = heads[f.head];
+        std::size_t pos = heads[f.head] >> 16;
+        symbol x = static_cast<symbol>(heads[f.head] & 0xFFFF);
         rest = rhs.size() - pos - 1;
         if (t.is_terminal(x)) {
           done.result = outcome::stops;
           done.matches = x == la;
           break;
         }
-        std::size_t s = p.row_start[static_cast<std::size_t>(x)] + static_cast<std::size_t>(la);
-        if (p.slots[s].owner != x) {
+        const prepared_table::slot& c = p.slots[p.row_start[static_cast<std::size_t>(x)] + static_cast<std::size_t>(la)];
+        if (c.owner != x) {
           done.result = outcome::stops;
           break;
         }
-        const followed& sub = seen[walk_of[s]];
+        const followed& sub = seen[c.shortcut];
         if (sub.result == outcome::unknown) {
-          deeper = walk_of[s];
+          deeper = c.shortcut;
           break;
         }
         if (sub.result == outcome::open || sub.result == outcome::loops) {
           done.result = outcome::loops;
           break;
         }
-        f.peak = std::max(f.peak, rest + sub.peak);
+        f.peak = std::min(too_deep, std::max(f.peak, rest + sub.peak));
         if (sub.result == outcome::vanishes) continue;
         done.result = outcome::stops;
         done.matches = sub.matches;
-        below = walk_of[s];
+        below = c.shortcut;
         break;
       }
       if (deeper != unset) {
@@ -476,7 +507,7 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
         continue;
       }
       frames.pop_back();
-      done.peak = f.peak;
+      done.peak = static_cast<std::uint16_t>(f.peak);
       if (done.result == outcome::vanishes) {
         done.stored = done.peak <= most_peak;
       } else if (done.matches) {
@@ -486,7 +517,7 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
             p.shortcut_pool.size() + length <= prepared_table::shortcut_pool_size) {
           done.stored = true;
           done.from = static_cast<std::uint32_t>(p.shortcut_pool.size());
-          done.length = static_cast<std::uint32_t>(length);
+          done.length = static_cast<std::uint16_t>(length);
           for (std::size_t i = rhs.size(); i-- > rhs.size() - rest;)
             p.shortcut_pool.push_back(static_cast<std::uint16_t>(rhs[i]));
           if (below != unset)
@@ -499,23 +530,23 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
       seen[f.walk] = done;
     }
   }
-  for (std::size_t s = 0; s < p.slots.size(); ++s) {
-    prepared_table::slot& c = p.slots[s];
+  for (prepared_table::slot& c : p.slots) {
     if (c.owner == 0) continue;
-    const followed& w = seen[walk_of[s]];
+    const followed& w = seen[c.shortcut];
+    c.shortcut = 0;
     if (w.result == outcome::loops) {
       c.rule = table::loop_cell;
     } else if (w.stored) {
       c.shortcut = w.result == outcome::vanishes ? prepared_table::shortcut_vanishes
-                                                 : prepared_table::shortcut_matches | w.length << 20 | w.from;
-      p.shortcut_peak = std::max(p.shortcut_peak, w.peak);
+                                                 : prepared_table::shortcut_matches | std::uint32_t{w.length} << 20 | w.from;
+      p.shortcut_peak = std::max<std::size_t>(p.shortcut_peak, w.peak);
     }
   }
   p.shortcut_pool.resize(p.shortcut_pool.size() + prepared_table::shortcut_copy);
 }
 
 /// Builds the table from what the reader gave and prepares it for the parser.
-void prepare(file_data::gramatika&& g, const std::vector<file_data::polozka>& tab, table& t) {
+void prepare(file_data::gramatika&& g, std::vector<file_data::polozka>&& tab, table& t) {
   t = table{};
   t.terminals = g.terms;
   t.specials = g.specs;
@@ -527,6 +558,9 @@ void prepare(file_data::gramatika&& g, const std::vector<file_data::polozka>& ta
   t.right.assign(g.vektor.begin(), g.vektor.end());
   t.entries.reserve(tab.size());
   for (const file_data::polozka& e : tab) t.entries.push_back({e.net, e.ter, e.prav});
+  // What the reader gave is copied: its room goes to what follows.
+  g = {};
+  tab = {};
 
   auto p = std::make_shared<prepared_table>();
   p->nullable = find_nullable(t);
@@ -537,7 +571,7 @@ void prepare(file_data::gramatika&& g, const std::vector<file_data::polozka>& ta
   p->reversed.reserve(t.right.size());
   for (int r = 1; r <= t.rules(); ++r) {
     p->reversed_start[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(p->reversed.size());
-    std::span<const symbol> rhs = t.right_side(r);
+    std::span<const symbol> rhs = rhs_of(t, static_cast<std::size_t>(r));
     for (auto it = rhs.rbegin(); it != rhs.rend(); ++it) p->reversed.push_back(static_cast<std::uint16_t>(*it));
   }
   p->reversed_start[static_cast<std::size_t>(t.rules()) + 1] = static_cast<std::uint32_t>(p->reversed.size());
@@ -569,7 +603,7 @@ bool load(read_fn&& read, const int& io_code, table& out, load_error& error) {
     error = {0, "Gramatika nema zadne pravidlo"};
     return false;
   }
-  prepare(std::move(g), tab, out);
+  prepare(std::move(g), std::move(tab), out);
   return true;
 }
 
