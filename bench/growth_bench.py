@@ -15,13 +15,19 @@ and do not move with the machine's load.
    most 1.1);
 2. the fixed cost: gramcheck and lltable on a grammar of one rule, in the
    large store against the default one (target: at most 2);
-3. with --llparse: llparse loading a table and parsing an empty token
-   stream, on the tables of two families in the build's store: Follow
+3. with --llparse: llparse loading a table and reading a token stream
+   whose first token names no terminal (the table's load and nothing
+   more), on the tables of four families in the build's store, each from
+   an eighth of the largest the large store holds to the whole: Follow
    cycles (whose rows of few cells spread over many terminals leave holes
-   in the packing that no row fits) from an eighth of the largest the
-   large store holds to the whole, and grammar_gen's `table` from 8192 to
-   62258 entries (target: exponent at most 1.1), with the largest resident
-   size of each load (/usr/bin/time).
+   in the packing that no row fits), grammar_gen's `table` (8192 to 62258
+   entries), the grammar that fills the store's words, rules and
+   right-side symbols (`fill`, its table of 65534 entries the largest the
+   large store holds) and the wide grammar of llparse_wide_bench.py
+   (target: exponent at most 1.1), with the largest resident size of
+   each load (/usr/bin/time); then, for the largest table of each family,
+   the median processor time of its load against that of a table of one
+   rule, in paired runs (target: at most 5 ms).
 
 Per-function figures need the functions out of line: configure the builds
 it measures with
@@ -30,7 +36,7 @@ it measures with
 (the totals are those of any build). Public tools only: python3, valgrind
 (callgrind and callgrind_annotate).
 
-usage: growth_bench.py --bin BUILD [--large-bin LARGE_BUILD] [--llparse] [--work DIR]
+usage: growth_bench.py --bin BUILD [--large-bin LARGE_BUILD] [--llparse | --llparse-only] [--work DIR]
 """
 import argparse
 import os
@@ -42,7 +48,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests"))
 import grammar_gen  # noqa: E402
-from chain_bench import measure_in, slope  # noqa: E402
+from chain_bench import measure_in, paired, slope  # noqa: E402
 
 SERIES = {"default": (100, 200, 400, 800), "large": (1600, 3200, 6400, 12800, 25600)}
 # The families: kind, the argument that gives about `rules` rules, seed.
@@ -59,7 +65,12 @@ FUNCTIONS = {
 }
 # llparse's tables: kind, arguments by size, seed.
 TABLES = [("cycles", [[3750], [7500], [15000], [30000]], 3),
-          ("table", [[8192], [16384], [32768], [62258]], 1)]
+          ("table", [[8192], [16384], [32768], [62258]], 1),
+          ("fill", [[8192] * 3, [16384] * 3, [32768] * 3, [65535, 65534, 65534]], 1),
+          ("wide", [[1812, 4500], [3625, 9000], [7250, 18000], [14500, 36000]], 3)]
+# The timed runs of each load (section 3), and the target.
+LOAD_REPS = 21
+LOAD_MS = 5.0
 
 
 def callgrind(cmd, cwd, names):
@@ -98,11 +109,14 @@ def cells(values):
     return "  ".join("%9s" % ("%.2fM" % (v / 1e6)) for v in values)
 
 
-def prepare(folder, text, bindir, to_sym=True):
+def prepare(folder, text, bindir, to_sym=True, syn=False):
+    """Writes the grammar (general notation when `syn`, expanded by
+    rulexpand) and makes g.sym from it."""
     os.makedirs(folder, exist_ok=True)
-    grammar_gen.write(os.path.join(folder, "g.snt"), text)
-    if to_sym:
-        subprocess.run([os.path.join(bindir, "gramcheck"), "-q", "g.snt"], cwd=folder,
+    grammar_gen.write(os.path.join(folder, "g.syn" if syn else "g.snt"), text)
+    steps = (["rulexpand"] if syn else []) + (["gramcheck"] if to_sym else [])
+    for prog in steps:
+        subprocess.run([os.path.join(bindir, prog), "-q", "g.syn" if syn else "g.snt"], cwd=folder,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
@@ -159,24 +173,38 @@ def fixed_cost(bins, work):
 
 
 def llparse_part(bindir, work):
-    print("3. llparse loading a table (target: exponent at most 1.1)")
+    print("3. llparse loading a table (target: exponent at most 1.1, at most %g ms)" % LOAD_MS)
     ok = True
+
+    def load_cmd(folder):
+        return [os.path.join(bindir, "llparse"), "-q", "--token-input", os.path.join(folder, "g.ll1"),
+                os.path.join(folder, "none.tok")]
+
+    def make(folder, text, syn):
+        prepare(folder, text, bindir, syn=syn)
+        rep = subprocess.run([os.path.join(bindir, "lltable"), "-q", "g.sym"], cwd=folder,
+                             stdout=subprocess.PIPE).stdout.decode("latin-1")
+        # The first token names no terminal: the reader stops there, the parser never starts.
+        with open(os.path.join(folder, "none.tok"), "w") as f:
+            f.write("zz_no_terminal\n")
+        return table_entries(rep)
+
+    one = os.path.join(work, "table-one")
+    make(one, "s =>\r\n   'a' #\r\n", False)
+    largest = []
     for kind, sizes, seed in TABLES:
         xs, rows, rss = [], [], []
         for args in sizes:
             folder = os.path.join(work, "table-%s-%d" % (kind, args[0]))
-            prepare(folder, grammar_gen.generate(kind, args, seed), bindir)
-            rep = subprocess.run([os.path.join(bindir, "lltable"), "-q", "g.sym"], cwd=folder,
-                                 stdout=subprocess.PIPE).stdout.decode("latin-1")
-            open(os.path.join(folder, "empty.tok"), "w").close()
-            cmd = [os.path.join(bindir, "llparse"), "-q", "--token-input", "g.ll1", "empty.tok"]
+            xs.append(make(folder, grammar_gen.generate(kind, args, seed, syn=kind == "wide"), kind == "wide"))
+            cmd = load_cmd(folder)
             t, per, _ = callgrind(cmd, folder, FUNCTIONS["llparse"])
-            xs.append(table_entries(rep))
             rows.append((t, per))
             if os.path.exists("/usr/bin/time"):
                 p = subprocess.run(["/usr/bin/time", "-f", "%M"] + cmd, cwd=folder, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.PIPE)
                 rss.append(int(p.stderr.decode().split()[-1]))
+        largest.append((kind, xs[-1], folder))
         print("   %-34s %s" % ("%s (table entries)" % kind, "  ".join("%9d" % x for x in xs)))
         for name in ["total"] + FUNCTIONS["llparse"]:
             ys = [t if name == "total" else per[name] for t, per in rows]
@@ -188,6 +216,13 @@ def llparse_part(bindir, work):
             print("   %-34s %s   exponent %5.2f" % (name, cells(ys), e))
         if rss:
             print("   %-34s %s" % ("max RSS", "  ".join("%7d KB" % r for r in rss)))
+    print("   processor time of the load of the largest table of each family, %d paired runs, against one rule:"
+          % LOAD_REPS)
+    for kind, entries, folder in largest:
+        t, t1, _ = paired([load_cmd(folder)], [load_cmd(one)], folder, LOAD_REPS)
+        ok &= t * 1e3 <= LOAD_MS
+        print("   %-9s %6d entries %7.2f ms   one rule %5.2f ms   (clock %.2f / %.2f ms)"
+              % (kind, entries, t * 1e3, t1 * 1e3, paired.wall[0] * 1e3, paired.wall[1] * 1e3))
     return ok
 
 
@@ -196,6 +231,7 @@ def main():
     ap.add_argument("--bin", required=True, help="a build of the default store")
     ap.add_argument("--large-bin", help="a build of the large store")
     ap.add_argument("--llparse", action="store_true", help="also llparse's table load (large store)")
+    ap.add_argument("--llparse-only", action="store_true", help="llparse's table load alone")
     ap.add_argument("--work", help="folder for the grammars (default: a scratch folder)")
     a = ap.parse_args()
     if shutil.which("valgrind") is None:
@@ -205,6 +241,8 @@ def main():
         bins["large"] = os.path.abspath(a.large_bin)
 
     def parts(work):
+        if a.llparse_only:
+            return [llparse_part(bins.get("large", bins["default"]), work)]
         results = [series(store, bindir, work, family) for store, bindir in bins.items() for family in FAMILIES]
         results.append(fixed_cost(bins, work))
         if a.llparse:

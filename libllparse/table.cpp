@@ -266,9 +266,10 @@ const std::vector<entry>& decide_cells(table& t, const std::vector<bool>& nullab
   return own;
 }
 
-/// The slots in use while the rows are laid: a bit per slot, and a bit per
-/// word of them that is full, so that the lowest free slot from any slot
-/// on is found a word of words (4096 slots) at a step.
+/// The slots in use while the rows are laid: a bit per slot, and for each
+/// word of them a link towards the first word from it on that is not full,
+/// shortened as it is followed, so that the lowest free slot from any slot
+/// on is found in a few steps however many full words lie between.
 class slot_bits {
  public:
   /// The bits of the 64 slots from slot i on, the first lowest.
@@ -280,30 +281,37 @@ class slot_bits {
     return low >> shift | high << (64 - shift);
   }
   /// The lowest free slot from slot i on.
-  std::size_t next_free(std::size_t i) const {
+  std::size_t next_free(std::size_t i) {
     std::size_t w = i / 64;
     if (w >= used_.size()) return i;
     if (std::uint64_t free = ~used_[w] & (~std::uint64_t{0} << (i % 64))) return w * 64 + std::countr_zero(free);
-    // The next word that is not full.
-    std::size_t f = (w + 1) / 64;
-    std::uint64_t open = f < full_.size() ? ~full_[f] & (~std::uint64_t{0} << ((w + 1) % 64)) : 0;
-    while (open == 0 && ++f < full_.size()) open = ~full_[f];
-    std::size_t v = f * 64 + (open != 0 ? std::countr_zero(open) : 0);
+    std::size_t v = open_from(w + 1);
     if (v >= used_.size()) return std::max(i, used_.size() * 64);
     return v * 64 + std::countr_zero(~used_[v]);
   }
   void take(std::size_t i) {
     std::size_t w = i / 64;
-    if (w >= used_.size()) {
-      used_.resize(w + 1, 0);
-      full_.resize(w / 64 + 1, 0);
+    while (w >= used_.size()) {
+      next_.push_back(static_cast<std::uint32_t>(used_.size()));
+      used_.push_back(0);
     }
     used_[w] |= std::uint64_t{1} << (i % 64);
-    if (used_[w] == ~std::uint64_t{0}) full_[w / 64] |= std::uint64_t{1} << (w % 64);
+    if (used_[w] == ~std::uint64_t{0}) next_[w] = static_cast<std::uint32_t>(w + 1);
   }
 
  private:
-  std::vector<std::uint64_t> used_, full_;
+  /// The first word from word w on that is not full; used_.size() for none.
+  std::size_t open_from(std::size_t w) {
+    while (w < next_.size() && next_[w] != w) {
+      std::size_t up = next_[w];
+      if (up < next_.size()) next_[w] = next_[up];
+      w = up;
+    }
+    return w;
+  }
+
+  std::vector<std::uint64_t> used_;
+  std::vector<std::uint32_t> next_;  ///< next_[w] == w: word w is not full; else a word before the first that is not
 };
 
 /// Lays the rows of the cells (by nonterminal and terminal) over one
@@ -368,13 +376,15 @@ enum class outcome : std::uint8_t { unknown, open, stops, vanishes, loops };
 
 /// A cell as following it left it.
 struct followed {
-  outcome result = outcome::unknown;
-  bool matches = false;  ///< it stops at its own terminal, which is matched
-  bool stored = false;   ///< it gets a shortcut: what stays is in the pool
-  std::uint16_t length = 0;  ///< what stays on the stack: shortcut_pool[from .. from + length)
-  std::uint16_t peak = 0;    ///< the most entries its expansions hold, from the nonterminal alone (capped)
+  outcome result : 3 = outcome::unknown;
+  bool matches : 1 = false;  ///< it stops at its own terminal, which is matched
+  bool stored : 1 = false;   ///< it gets a shortcut: what stays is in the pool
+  std::uint32_t length : 10 = 0;  ///< what stays on the stack: shortcut_pool[from .. from + length)
+  std::uint32_t peak : 13 = 0;    ///< the most entries its expansions hold, from the nonterminal alone (capped)
   std::uint32_t from = 0;
 };
+static_assert(prepared_table::shortcut_length < (1u << 10) && 4 * prepared_table::shortcut_length + 1 < (1u << 13),
+              "a walk's length and capped peak fit their bits");
 
 /// Follows the expansions of every cell as the parser would make them
 /// before the cell's terminal, with a stack of its own: marks the cells
@@ -507,7 +517,7 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
         continue;
       }
       frames.pop_back();
-      done.peak = static_cast<std::uint16_t>(f.peak);
+      done.peak = static_cast<std::uint32_t>(f.peak);
       if (done.result == outcome::vanishes) {
         done.stored = done.peak <= most_peak;
       } else if (done.matches) {
@@ -517,7 +527,7 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
             p.shortcut_pool.size() + length <= prepared_table::shortcut_pool_size) {
           done.stored = true;
           done.from = static_cast<std::uint32_t>(p.shortcut_pool.size());
-          done.length = static_cast<std::uint16_t>(length);
+          done.length = static_cast<std::uint32_t>(length);
           for (std::size_t i = rhs.size(); i-- > rhs.size() - rest;)
             p.shortcut_pool.push_back(static_cast<std::uint16_t>(rhs[i]));
           if (below != unset)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/capacity.h"
 #include "libllparse/input.h"
 #include "libllparse/token_stream.h"
 
@@ -27,6 +28,8 @@ long place_number(std::string_view s) {
 /// (open addressing, at most half the slots used), so that either form is
 /// found by one search and the table's names are not copied.
 class terminal_names {
+  static_assert(capacity::max_atom <= 0xFFFF, "an atom number fits a slot");
+
  public:
   explicit terminal_names(const table& t) : names_(t.names) {
     symbol last = std::min<symbol>(t.terminals, static_cast<symbol>(t.names.size()) - 1);
@@ -37,7 +40,7 @@ class terminal_names {
     for (symbol a = 1; a <= last; ++a) {
       std::size_t i = home(bare(names_[static_cast<std::size_t>(a)]));
       while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = static_cast<std::uint32_t>(a);
+      slots_[i] = static_cast<std::uint16_t>(a);
     }
   }
 
@@ -67,7 +70,7 @@ class terminal_names {
   }
 
   const std::vector<std::string>& names_;
-  std::vector<std::uint32_t> slots_;  ///< atom numbers, 0 for a free slot
+  std::vector<std::uint16_t> slots_;  ///< atom numbers, 0 for a free slot
 };
 
 }  // namespace
