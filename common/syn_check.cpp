@@ -114,7 +114,7 @@ bool zkontroluj_tvar(std::string_view w, pozice od, pozice po) {
     return false;
   }
   if (w[0] == '\'') {
-    bool pres_radek = w.find_first_of("\r\n") != std::string_view::npos;
+    bool pres_radek = std::any_of(w.begin(), w.end(), [](char c) { return c == '\r' || c == '\n'; });
     bool uzavreno = w.size() >= 2 && w.back() == '\'';
     // Either way the reader's quotes are out of step from here on, so the
     // rest of the text is not checked: its faults would be this one's echo.

@@ -58,7 +58,8 @@ class mnozina_klicu {
  public:
   /// Empties the set, with room for `klicu` keys without growing.
   void vyprazdni(std::size_t klicu = 0) {
-    std::size_t mist = std::bit_ceil(std::max<std::size_t>(64, 4 * klicu));
+    std::size_t mist = std::bit_ceil(std::max<std::size_t>(64, 2 * klicu));
+    zapsane_.reserve(klicu);
     if (sloty_.size() < mist)
       sloty_.assign(mist, 0);
     else if (zapsane_.size() * 8 < sloty_.size())
@@ -188,17 +189,16 @@ void zarad_fsdf() {
   v_sberu = 0;
   fsdf_od.assign(std::size_t(atoms) + 1, 0);
   fsdf_delka.assign(std::size_t(atoms) + 1, 0);
-  klice_fsdf.vyprazdni();
   const fsdf_typ& fs = *FsDf;
   for (long i = 1; i <= FsDf_pocet; ++i) {
     std::size_t n = std::size_t(fs[i].net);
     if (prvek(fsdf_od, n) == 0) fsdf_od[n] = pozice(i);
     ++prvek(fsdf_delka, n);
-    klice_fsdf.pridej(std::uint64_t(klic_tri(fs[i])));
   }
   fsdf_umisteno = FsDf_pocet;
   v_fsdf = FsDf_pocet;
-  v_klicu_fsdf = FsDf_pocet;
+  // The key set is made when it is first asked, at the size it needs then.
+  v_klicu_fsdf = -1;
 }
 
 /// Places the gathered entries of `a` in FsDf: its group, by ter, equal
