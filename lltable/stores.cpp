@@ -478,8 +478,17 @@ void sloz_fwwk(long od, atom net) {
 
 void setrid_fwwk_od(long od) {
   fwwk_typ& wk = *FwWk;
-  std::sort(wk.begin() + od, wk.begin() + long(FwWk_pocet) + 1,
-            [](const pek& a, const pek& b) { return klic_dvou(a) < klic_dvou(b); });
+  pek* zacatek = wk.begin() + od;
+  pek* konec = wk.begin() + long(FwWk_pocet) + 1;
+  if (konec - zacatek <= 256) {
+    std::sort(zacatek, konec, [](const pek& a, const pek& b) { return klic_dvou(a) < klic_dvou(b); });
+    return;
+  }
+  // A large set is put in order a byte of its key at a time: in time that
+  // grows with it alone (the keys are distinct, so any order of equal ones does).
+  std::vector<pek> pomoc;
+  for (int posun = 0; posun < 32; posun += 8)
+    setrid_podle(zacatek, konec, 255, [posun](const pek& e) { return long((klic_dvou(e) >> posun) & 0xFF); }, pomoc);
 }
 
 void vloz_ne(atom a) {
