@@ -480,15 +480,19 @@ void setrid_fwwk_od(long od) {
   fwwk_typ& wk = *FwWk;
   pek* zacatek = wk.begin() + od;
   pek* konec = wk.begin() + long(FwWk_pocet) + 1;
-  if (konec - zacatek <= 256) {
+  if (konec - zacatek <= 64) {
     std::sort(zacatek, konec, [](const pek& a, const pek& b) { return klic_dvou(a) < klic_dvou(b); });
     return;
   }
-  // A large set is put in order a byte of its key at a time: in time that
-  // grows with it alone (the keys are distinct, so any order of equal ones does).
+  // A large set is put in order a byte of its keys at a time, in time that
+  // grows with it alone (the keys are distinct, so any order of equal ones
+  // does); a byte that all keys share is passed over.
+  std::int64_t ruzne = 0;
+  for (const pek* e = zacatek; e != konec; ++e) ruzne |= klic_dvou(*e) ^ klic_dvou(*zacatek);
   std::vector<pek> pomoc;
   for (int posun = 0; posun < 32; posun += 8)
-    setrid_podle(zacatek, konec, 255, [posun](const pek& e) { return long((klic_dvou(e) >> posun) & 0xFF); }, pomoc);
+    if ((ruzne >> posun) & 0xFF)
+      setrid_podle(zacatek, konec, 255, [posun](const pek& e) { return long((klic_dvou(e) >> posun) & 0xFF); }, pomoc);
 }
 
 void vloz_ne(atom a) {
