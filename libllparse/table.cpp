@@ -376,15 +376,16 @@ enum class outcome : std::uint8_t { unknown, open, stops, vanishes, loops };
 
 /// A cell as following it left it.
 struct followed {
-  outcome result : 3 = outcome::unknown;
-  bool matches : 1 = false;  ///< it stops at its own terminal, which is matched
-  bool stored : 1 = false;   ///< it gets a shortcut: what stays is in the pool
-  std::uint32_t length : 10 = 0;  ///< what stays on the stack: shortcut_pool[from .. from + length)
-  std::uint32_t peak : 13 = 0;    ///< the most entries its expansions hold, from the nonterminal alone (capped)
-  std::uint32_t from = 0;
+  outcome result = outcome::unknown;
+  bool matches = false;    ///< it stops at its own terminal, which is matched
+  std::uint16_t peak = 0;  ///< the most entries its expansions hold, from the nonterminal alone (capped)
+  /// The shortcut its cells' slots take, 0 for none; for one that matches,
+  /// what stays on the stack is shortcut_pool[from .. from + length) of it.
+  std::uint32_t shortcut = 0;
+  std::uint32_t length() const { return shortcut >> 20 & 0x3FF; }
+  std::uint32_t from() const { return shortcut & 0xFFFFF; }
 };
-static_assert(prepared_table::shortcut_length < (1u << 10) && 4 * prepared_table::shortcut_length + 1 < (1u << 13),
-              "a walk's length and capped peak fit their bits");
+static_assert(4 * prepared_table::shortcut_length + 1 <= 0xFFFF, "a walk's capped peak fits its field");
 
 /// Follows the expansions of every cell as the parser would make them
 /// before the cell's terminal, with a stack of its own: marks the cells
@@ -517,22 +518,22 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
         continue;
       }
       frames.pop_back();
-      done.peak = static_cast<std::uint32_t>(f.peak);
+      done.peak = static_cast<std::uint16_t>(f.peak);
       if (done.result == outcome::vanishes) {
-        done.stored = done.peak <= most_peak;
+        if (done.peak <= most_peak) done.shortcut = prepared_table::shortcut_vanishes;
       } else if (done.matches) {
         // What stays: the rest of the right side, then what the walk below leaves.
-        std::size_t length = rest + (below != unset ? seen[below].length : 0);
-        if ((below == unset || seen[below].stored) && done.peak <= most_peak && length <= prepared_table::shortcut_length &&
+        std::size_t length = rest + (below != unset ? seen[below].length() : 0);
+        if ((below == unset || seen[below].shortcut != 0) && done.peak <= most_peak &&
+            length <= prepared_table::shortcut_length &&
             p.shortcut_pool.size() + length <= prepared_table::shortcut_pool_size) {
-          done.stored = true;
-          done.from = static_cast<std::uint32_t>(p.shortcut_pool.size());
-          done.length = static_cast<std::uint32_t>(length);
+          done.shortcut = prepared_table::shortcut_matches | static_cast<std::uint32_t>(length) << 20 |
+                          static_cast<std::uint32_t>(p.shortcut_pool.size());
           for (std::size_t i = rhs.size(); i-- > rhs.size() - rest;)
             p.shortcut_pool.push_back(static_cast<std::uint16_t>(rhs[i]));
           if (below != unset)
-            for (std::uint32_t i = 0; i < seen[below].length; ++i) {
-              std::uint16_t a = p.shortcut_pool[seen[below].from + i];
+            for (std::uint32_t i = 0; i < seen[below].length(); ++i) {
+              std::uint16_t a = p.shortcut_pool[seen[below].from() + i];
               p.shortcut_pool.push_back(a);
             }
         }
@@ -546,9 +547,8 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
     c.shortcut = 0;
     if (w.result == outcome::loops) {
       c.rule = table::loop_cell;
-    } else if (w.stored) {
-      c.shortcut = w.result == outcome::vanishes ? prepared_table::shortcut_vanishes
-                                                 : prepared_table::shortcut_matches | std::uint32_t{w.length} << 20 | w.from;
+    } else if (w.shortcut != 0) {
+      c.shortcut = w.shortcut;
       p.shortcut_peak = std::max<std::size_t>(p.shortcut_peak, w.peak);
     }
   }
