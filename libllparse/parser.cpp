@@ -9,6 +9,7 @@
 
 #include "common/ascii.h"
 #include "common/markers.h"
+#include "libllparse/input.h"
 #include "libllparse/parser.h"
 #include "libllparse/prepared_table.h"
 
@@ -233,9 +234,9 @@ std::string found_words(const table& t, const syntax_error& e) {
                 return a == ascii::lower(b);
               });
   if (same) return s;
-  // The text as the token stream writes it, so that the message stays one line.
+  // The text as the token stream writes it, cut, so that the message stays one short line.
   s += ' ';
-  escape_text(s, e.text);
+  detail::append_shown(s, e.text);
   return s;
 }
 
