@@ -30,12 +30,7 @@ ROOT = os.path.dirname(HERE)
 
 
 sys.path.insert(0, HERE)
-from llparse_bench import GNU_TIME, timed  # noqa: E402
-
-
-def chain(bindir, work, name):
-    for prog in ("rulexpand", "gramcheck", "lltable"):
-        subprocess.run([os.path.join(bindir, prog), "-q", name], cwd=work, check=True, stdout=subprocess.DEVNULL)
+from llparse_bench import GNU_TIME, chain, timed  # noqa: E402
 
 
 def main():

@@ -52,6 +52,12 @@ def timed(cmd, cwd, rss=True, processor=False):
     return seconds, peak, os.waitstatus_to_exitcode(status)
 
 
+def chain(bindir, work, name):
+    """Makes the table of grammar `name` in `work` with the chain of `bindir`."""
+    for prog in ("rulexpand", "gramcheck", "lltable"):
+        subprocess.run([os.path.join(bindir, prog), "-q", name], cwd=work, check=True, stdout=subprocess.DEVNULL)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--bin", required=True, help="folder of the built programs")
@@ -69,9 +75,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     try:
         shutil.copy(os.path.join(ROOT, "examples", "PASCAL.SYN"), work)
-        for prog in ("rulexpand", "gramcheck", "lltable"):
-            subprocess.run([os.path.join(bindir, prog), "-q"], cwd=work, check=True,
-                           stdout=subprocess.DEVNULL)
+        chain(bindir, work, "PASCAL")
         llparse = os.path.join(bindir, "llparse")
         print(f"{'file MB':>8} {'wc -w s':>8} {'MB/s':>7} {'llparse s':>10} {'MB/s':>7} {'ratio':>6} "
               f"{'max RSS KB':>11}")

@@ -36,14 +36,20 @@ const options::program_info info = {
     "place: then its class and comment options are refused. A fault is one line\n"
     "on standard error, FILE:LINE:COL: MESSAGE, and the parse goes on with the\n"
     "next FILE.\n"
-    "A cell of the table with several rules takes the lowest-numbered rule that\n"
-    "can begin with the next token, else the lowest-numbered one.\n",
+    "A cell of the table with several rules is decided by looking ahead: each\n"
+    "rule is followed on the tokens to come, and the one that can go on once the\n"
+    "others have failed is taken. When several can go on after --lookahead\n"
+    "tokens, or come to the same stack, or to the end of the input, the lowest-\n"
+    "numbered rule that can begin with the next token is taken, else the\n"
+    "lowest-numbered one.\n",
     {
         {0, "tree", nullptr, "write the parse tree, one node a line, indented by depth"},
         {0, "rules", nullptr, "write the leftmost derivation: rule numbers and markers"},
         {0, "tokens", nullptr, "write the tokens in the token-stream format; no parse"},
         {0, "token-input", nullptr, "read each FILE as a token stream, not as source text"},
         {0, "stack-limit", "N", "let the parser's stack hold N entries (default 1000000)"},
+        {0, "lookahead", "K", "decide a conflict cell with at most K tokens (default 64; 1: none ahead)"},
+        {0, "conflicts", nullptr, "after the input, how each conflict cell met was decided"},
         {0, "ident", "T", "terminal T is the class of identifiers (default ident)"},
         {0, "unsigned-int", "T", "terminal T is the class of unsigned integers"},
         {0, "unsigned-real", "T", "terminal T is the class of unsigned reals"},
@@ -143,15 +149,31 @@ std::shared_ptr<const lexicon> read_description(const table& t, const std::strin
   return lex;
 }
 
-/// The stack limit of --stack-limit, or the default.
-std::size_t stack_limit() {
-  if (!options::given("stack-limit")) return default_stack_limit;
-  std::string v = options::value("stack-limit");
+/// The number that option `name` gives, at least `least`, or `otherwise`.
+std::size_t count_option(const char* name, std::size_t least, std::size_t otherwise) {
+  if (!options::given(name)) return otherwise;
+  std::string v = options::value(name);
   std::size_t n = 0;
   auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-  if (ec != std::errc() || p != v.data() + v.size() || n < 2)
-    bad_value("spatna hodnota volby \"--stack-limit\": \"" + v + "\"");
+  if (ec != std::errc() || p != v.data() + v.size() || n < least)
+    bad_value("spatna hodnota volby \"--" + std::string(name) + "\": \"" + v + "\"");
   return n;
+}
+
+/// --conflicts: a line for each conflict cell met, as lltable names the
+/// cell, with how often it was met, decided by looking ahead and left to
+/// the policy as ambiguous, and the most tokens a decision looked at.
+void write_conflicts(const table& t, const parser& p, output::sink& out) {
+  const std::vector<conflict_count>& counts = p.conflict_counts();
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    const conflict_count& c = counts[i];
+    if (c.met == 0) continue;
+    const conflict& cell = t.conflicts[i];
+    out.text() += t.names[static_cast<std::size_t>(cell.nonterminal)] + " -> " +
+                  t.names[static_cast<std::size_t>(cell.terminal)] + " : potkano " + std::to_string(c.met) +
+                  ", rozhodnuto dopredu " + std::to_string(c.ahead) + ", nejednoznacne " +
+                  std::to_string(c.ambiguous) + ", nejvic symbolu " + std::to_string(c.most) + "\n";
+  }
 }
 
 /// How one FILE ended.
@@ -212,7 +234,8 @@ int main(int argc, char** argv) {
   int modes = options::given("tree") + options::given("rules") + options::given("tokens");
   if (modes > 1) bad_value("volby --tree, --rules a --tokens nelze spojit");
   lexer_options lexing = lexer_setup();
-  std::size_t limit = stack_limit();
+  std::size_t limit = count_option("stack-limit", 2, default_stack_limit);
+  std::size_t lookahead = count_option("lookahead", 1, default_lookahead);
 
   // 2. The table, refused before any input is read when it cannot be used.
   std::string jmeno, pripona;
@@ -246,7 +269,8 @@ int main(int argc, char** argv) {
   events* ev = options::given("rules") ? static_cast<events*>(&rules)
                : options::given("tree") ? static_cast<events*>(&tree)
                                         : nullptr;
-  parser p(t, ev, limit);
+  parser p(t, ev, limit, lookahead);
+  if (options::given("conflicts")) p.count_conflicts();
 
   // 4. Each FILE, or standard input.
   int code = 0;
@@ -258,7 +282,8 @@ int main(int argc, char** argv) {
     if (r == result::rejected && code == 0) code = 1;
   }
 
-  // 5. The end.
+  // 5. The end, with how the conflict cells were decided.
+  if (options::given("conflicts")) write_conflicts(t, p, out);
   out.flush();
   platform::halt(code);
 }
