@@ -214,10 +214,11 @@ void sort_counting(std::vector<item>& items, std::vector<item>& scratch, std::si
 /// The cells of the table by nonterminal and terminal, each with the rule
 /// that the conflict policy gives it: the lowest-numbered rule whose right
 /// side can begin with the cell's terminal, else the lowest-numbered one.
-/// The cells with several rules go to t.conflicts. lltable writes its
-/// entries in that order, a rule to a cell: then they are the cells, and
-/// `own` stays empty; else the cells are put into `own`, in order by
-/// counting. Returns the cells.
+/// The cells with several rules go to t.conflicts, their rules in the
+/// policy's order: those that can begin with the terminal, then the
+/// others, each by number. lltable writes its entries in order of cell, a
+/// rule to a cell: then they are the cells, and `own` stays empty; else the
+/// cells are put into `own`, in that order by counting. Returns the cells.
 const std::vector<entry>& decide_cells(table& t, const std::vector<bool>& nullable, std::vector<entry>& own) {
   auto cell_key = [](const entry& e) { return std::pair(e.nonterminal, e.terminal); };
   if (std::adjacent_find(t.entries.begin(), t.entries.end(), [&](const entry& a, const entry& b) {
@@ -250,12 +251,14 @@ const std::vector<entry>& decide_cells(table& t, const std::vector<bool>& nullab
     j = end_of(i);
     entry cell = own[i];
     if (j - i > 1) {
-      conflict c{cell.nonterminal, cell.terminal, {}, 0};
+      conflict c{cell.nonterminal, cell.terminal, {}, 0, {}, false};
       for (std::size_t k = i; k < j; ++k) {
         c.rules.push_back(own[k].rule);
-        if (c.chosen == 0 && can[q + k - i]) c.chosen = own[k].rule;
+        if (can[q + k - i]) c.order.push_back(own[k].rule);
       }
-      if (c.chosen == 0) c.chosen = c.rules.front();
+      for (std::size_t k = i; k < j; ++k)
+        if (!can[q + k - i]) c.order.push_back(own[k].rule);
+      c.chosen = c.order.front();
       q += j - i;
       cell.rule = c.chosen;
       t.conflicts.push_back(std::move(c));
@@ -369,6 +372,57 @@ void pack(const table& t, const std::vector<entry>& cells, prepared_table& p) {
         static_cast<std::uint16_t>(e.nonterminal), static_cast<std::uint16_t>(e.rule), 0};
 }
 
+/// Tags the slot of every conflict cell with its number in t.conflicts,
+/// for the parser to decide it by looking ahead, save the cells that the
+/// expansions of their rules can come back to before a token is read (a
+/// left recursion, which lltable refuses): these keep the rule the policy
+/// gives them, so that following the rules of a cell always ends. The
+/// cells make a graph, a cell leading to the cell of each nonterminal that
+/// its rules (every rule of a conflict) can expand first, past those that
+/// can vanish; a conflict cell on a cycle of it is left untagged.
+void tag_conflicts(table& t, prepared_table& p) {
+  if (t.conflicts.empty()) return;
+  auto slot_of = [&](symbol n, symbol a) -> std::uint32_t {
+    std::size_t at = p.row_start[static_cast<std::size_t>(n)] + static_cast<std::size_t>(a);
+    return at < p.slots.size() && p.slots[at].owner == n ? static_cast<std::uint32_t>(at) : unset;
+  };
+  std::vector<std::uint32_t> conflict_of(p.slots.size(), unset);
+  for (std::size_t i = 0; i < t.conflicts.size(); ++i)
+    conflict_of[slot_of(t.conflicts[i].nonterminal, t.conflicts[i].terminal)] = static_cast<std::uint32_t>(i);
+  // The edges of slot s are edges[edge_start[s] .. edge_start[s + 1]).
+  std::vector<std::uint32_t> edge_start(p.slots.size() + 1, 0), edges;
+  for (std::size_t s = 0; s < p.slots.size(); ++s) {
+    const prepared_table::slot& c = p.slots[s];
+    if (c.owner != 0) {
+      symbol a = static_cast<symbol>(s - p.row_start[c.owner]);
+      auto lead = [&](int r) {
+        for (symbol x : rhs_of(t, static_cast<std::size_t>(r))) {
+          if (t.is_special(x)) continue;
+          if (t.is_terminal(x)) break;
+          if (std::uint32_t to = slot_of(x, a); to != unset) edges.push_back(to);
+          if (!p.nullable[static_cast<std::size_t>(x)]) break;
+        }
+      };
+      if (conflict_of[s] != unset)
+        for (int r : t.conflicts[conflict_of[s]].rules) lead(r);
+      else if (c.rule != table::loop_cell)
+        lead(c.rule);
+    }
+    edge_start[s + 1] = static_cast<std::uint32_t>(edges.size());
+  }
+  std::vector<std::uint32_t> comp = components::strong_components(edge_start, edges);
+  std::vector<std::uint32_t> members(p.slots.size() + 1, 0);
+  for (std::uint32_t c : comp) ++members[c];
+  for (std::size_t s = 0; s < p.slots.size(); ++s) {
+    if (conflict_of[s] == unset) continue;
+    bool cycle = members[comp[s]] > 1 ||
+                 std::find(edges.begin() + edge_start[s], edges.begin() + edge_start[s + 1], s) !=
+                     edges.begin() + edge_start[s + 1];
+    t.conflicts[conflict_of[s]].ahead = !cycle;
+    if (!cycle) p.slots[s].shortcut = prepared_table::shortcut_conflict | conflict_of[s];
+  }
+}
+
 /// What following a cell's expansions before its terminal comes to: they
 /// stop at a terminal (or a cell without a rule), derive the empty string,
 /// or reach a cell still being followed, which would repeat for ever.
@@ -376,12 +430,13 @@ enum class outcome : std::uint8_t { unknown, open, stops, vanishes, loops };
 
 /// A cell as following it left it.
 struct followed {
-  outcome result = outcome::unknown;
-  bool matches = false;    ///< it stops at its own terminal, which is matched
-  std::uint16_t peak = 0;  ///< the most entries its expansions hold, from the nonterminal alone (capped)
   /// The shortcut its cells' slots take, 0 for none; for one that matches,
   /// what stays on the stack is shortcut_pool[from .. from + length) of it.
   std::uint32_t shortcut = 0;
+  std::uint16_t peak = 0;  ///< the most entries its expansions hold, from the nonterminal alone (capped)
+  outcome result = outcome::unknown;
+  bool matches : 1 = false;  ///< it stops at its own terminal, which is matched
+  bool decided : 1 = false;  ///< it expands a conflict cell that the parser decides by looking ahead: no shortcut
   std::uint32_t length() const { return shortcut >> 20 & 0x3FF; }
   std::uint32_t from() const { return shortcut & 0xFFFFF; }
 };
@@ -423,6 +478,19 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
     head_start[rules + 1] = static_cast<std::uint32_t>(heads.size());
   }
 
+  // The slots of the conflict cells that the parser decides by looking
+  // ahead (tag_conflicts tagged them): their tags are put back at the end.
+  std::vector<bool> decides(t.conflicts.empty() ? 0 : p.slots.size(), false);
+  auto tags = [&](auto&& each) {
+    for (std::size_t i = 0; i < t.conflicts.size(); ++i)
+      if (t.conflicts[i].ahead)
+        each(p.row_start[static_cast<std::size_t>(t.conflicts[i].nonterminal)] +
+                 static_cast<std::size_t>(t.conflicts[i].terminal),
+             static_cast<std::uint32_t>(i));
+  };
+  tags([&](std::size_t s, std::uint32_t) { decides[s] = true; });
+  auto decided = [&](std::size_t s) { return s < decides.size() && decides[s]; };
+
   // The walks, one per rule and terminal of a cell. Until the walks are
   // done, the shortcut of a cell's slot holds the number of its walk. In a
   // table that lltable wrote, a rule belongs to the nonterminal of its left
@@ -461,13 +529,16 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
   struct frame {
     std::uint32_t walk, head;  // the walk, and the place in heads at hand
     std::size_t peak;
+    bool decided;
   };
   std::vector<frame> frames;
   auto start = [&](std::uint32_t w) {
     seen[w].result = outcome::open;
-    std::size_t r = static_cast<std::size_t>(cell_of(w).rule);
+    const entry& e = cell_of(w);
+    std::size_t r = static_cast<std::size_t>(e.rule);
     std::size_t length = rhs_of(t, r).size();
-    frames.push_back({w, head_start[r], std::clamp<std::size_t>(length, 1, too_deep)});
+    std::size_t own = p.row_start[static_cast<std::size_t>(t.left[r])] + static_cast<std::size_t>(e.terminal);
+    frames.push_back({w, head_start[r], std::clamp<std::size_t>(length, 1, too_deep), decided(own)});
   };
   for (std::uint32_t w0 = 0; w0 < walks; ++w0) {
     if (seen[w0].result != outcome::unknown) continue;
@@ -506,6 +577,7 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
           break;
         }
         f.peak = std::min(too_deep, std::max(f.peak, rest + sub.peak));
+        f.decided = f.decided || sub.decided;
         if (sub.result == outcome::vanishes) continue;
         done.result = outcome::stops;
         done.matches = sub.matches;
@@ -519,7 +591,10 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
       }
       frames.pop_back();
       done.peak = static_cast<std::uint16_t>(f.peak);
-      if (done.result == outcome::vanishes) {
+      done.decided = f.decided;
+      if (done.decided) {
+        // The cell, or one its expansions pass, is decided as the parse goes.
+      } else if (done.result == outcome::vanishes) {
         if (done.peak <= most_peak) done.shortcut = prepared_table::shortcut_vanishes;
       } else if (done.matches) {
         // What stays: the rest of the right side, then what the walk below leaves.
@@ -541,17 +616,19 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
       seen[f.walk] = done;
     }
   }
-  for (prepared_table::slot& c : p.slots) {
+  for (std::size_t s = 0; s < p.slots.size(); ++s) {
+    prepared_table::slot& c = p.slots[s];
     if (c.owner == 0) continue;
     const followed& w = seen[c.shortcut];
     c.shortcut = 0;
     if (w.result == outcome::loops) {
       c.rule = table::loop_cell;
-    } else if (w.shortcut != 0) {
+    } else if (w.shortcut != 0 && !decided(s)) {
       c.shortcut = w.shortcut;
       p.shortcut_peak = std::max<std::size_t>(p.shortcut_peak, w.peak);
     }
   }
+  tags([&](std::size_t s, std::uint32_t i) { p.slots[s].shortcut = prepared_table::shortcut_conflict | i; });
   p.shortcut_pool.resize(p.shortcut_pool.size() + prepared_table::shortcut_copy);
 }
 
@@ -577,6 +654,7 @@ void prepare(file_data::gramatika&& g, std::vector<file_data::polozka>&& tab, ta
   std::vector<entry> own;
   const std::vector<entry>& cells = decide_cells(t, p->nullable, own);
   pack(t, cells, *p);
+  tag_conflicts(t, *p);
   p->reversed_start.assign(static_cast<std::size_t>(t.rules()) + 2, 0);
   p->reversed.reserve(t.right.size());
   for (int r = 1; r <= t.rules(); ++r) {
