@@ -435,8 +435,10 @@ struct followed {
   std::uint32_t shortcut = 0;
   std::uint16_t peak = 0;  ///< the most entries its expansions hold, from the nonterminal alone (capped)
   outcome result = outcome::unknown;
-  bool matches : 1 = false;  ///< it stops at its own terminal, which is matched
-  bool decided : 1 = false;  ///< it expands a conflict cell that the parser decides by looking ahead: no shortcut
+  /// matched: it stops at its own terminal, which is matched; decided: it
+  /// expands a conflict cell that the parser decides by looking ahead (no shortcut).
+  std::uint8_t flags = 0;
+  static constexpr std::uint8_t matched = 1, decided = 2;
   std::uint32_t length() const { return shortcut >> 20 & 0x3FF; }
   std::uint32_t from() const { return shortcut & 0xFFFFF; }
 };
@@ -489,7 +491,7 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
              static_cast<std::uint32_t>(i));
   };
   tags([&](std::size_t s, std::uint32_t) { decides[s] = true; });
-  auto decided = [&](std::size_t s) { return s < decides.size() && decides[s]; };
+  auto decided = [&](std::size_t s) { return !decides.empty() && decides[s]; };
 
   // The walks, one per rule and terminal of a cell. Until the walks are
   // done, the shortcut of a cell's slot holds the number of its walk. In a
@@ -537,8 +539,10 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
     const entry& e = cell_of(w);
     std::size_t r = static_cast<std::size_t>(e.rule);
     std::size_t length = rhs_of(t, r).size();
-    std::size_t own = p.row_start[static_cast<std::size_t>(t.left[r])] + static_cast<std::size_t>(e.terminal);
-    frames.push_back({w, head_start[r], std::clamp<std::size_t>(length, 1, too_deep), decided(own)});
+    // The walk's own cell, by its rule's left side.
+    bool own = !decides.empty() &&
+               decides[p.row_start[static_cast<std::size_t>(t.left[r])] + static_cast<std::size_t>(e.terminal)];
+    frames.push_back({w, head_start[r], std::clamp<std::size_t>(length, 1, too_deep), own});
   };
   for (std::uint32_t w0 = 0; w0 < walks; ++w0) {
     if (seen[w0].result != outcome::unknown) continue;
@@ -559,7 +563,7 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
         rest = rhs.size() - pos - 1;
         if (t.is_terminal(x)) {
           done.result = outcome::stops;
-          done.matches = x == la;
+          if (x == la) done.flags = followed::matched;
           break;
         }
         const prepared_table::slot& c = p.slots[p.row_start[static_cast<std::size_t>(x)] + static_cast<std::size_t>(la)];
@@ -577,10 +581,10 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
           break;
         }
         f.peak = std::min(too_deep, std::max(f.peak, rest + sub.peak));
-        f.decided = f.decided || sub.decided;
+        f.decided = f.decided || (sub.flags & followed::decided) != 0;
         if (sub.result == outcome::vanishes) continue;
         done.result = outcome::stops;
-        done.matches = sub.matches;
+        done.flags = sub.flags & followed::matched;
         below = c.shortcut;
         break;
       }
@@ -591,12 +595,12 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
       }
       frames.pop_back();
       done.peak = static_cast<std::uint16_t>(f.peak);
-      done.decided = f.decided;
-      if (done.decided) {
+      if (f.decided) {
+        done.flags |= followed::decided;
         // The cell, or one its expansions pass, is decided as the parse goes.
       } else if (done.result == outcome::vanishes) {
         if (done.peak <= most_peak) done.shortcut = prepared_table::shortcut_vanishes;
-      } else if (done.matches) {
+      } else if (done.flags & followed::matched) {
         // What stays: the rest of the right side, then what the walk below leaves.
         std::size_t length = rest + (below != unset ? seen[below].length() : 0);
         if ((below == unset || seen[below].shortcut != 0) && done.peak <= most_peak &&
