@@ -406,6 +406,8 @@ bool je_v_fsdf(pek p) {
 void uzavri_fsdf() {
   if (v_fsdf != long(FsDf_pocet)) zarad_fsdf();
   for (std::size_t a = 0; a < prvni_sberu.size(); ++a) umisti_fsdf(atom(long(a)));
+  // The Follow phase looks up the entries of the nullable nonterminals.
+  if (n_ > 0) zarad_klice_fsdf();
 }
 
 void vloz_fwdf(atom net, atom ter) {
