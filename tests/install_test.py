@@ -8,10 +8,12 @@ chain cases (tests/cases/chain_*) and prints the project's version, each has
 a man page that `man -l` renders without a warning, with every section, every
 option of its --help and exactly the exit codes of its --help; the commands
 that the installed examples/README.md gives run the chain on the installed
-examples with the installed programs. When the tree has the parser library,
-the example program of the installed README, built with the flags that
-`pkg-config` gives for the installed llparse.pc alone, answers as the
-installed `llparse --rules` does on a table made by the installed programs.
+examples with the installed programs; every relative link of the installed
+README, examples/README.md and docs/ leads to an installed file. When the
+tree has the parser library, the example program of the installed README,
+built with the flags that `pkg-config` gives for the installed llparse.pc
+alone, answers as the installed `llparse --rules` does on a table made by
+the installed programs.
 """
 import argparse
 import glob
@@ -22,6 +24,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+import doc_links
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "EXIT STATUS", "EXAMPLES",
@@ -157,6 +161,8 @@ def check_tree(tree, programs, version, doc):
         check_page(tree, prog)
     if not os.path.isfile(os.path.join(tree, doc, "README.md")):
         fail(f"{label}: no {doc}/README.md")
+    for page, number, target, why in doc_links.broken(os.path.join(tree, doc)):
+        fail(f"{label}: {doc}/{page}:{number}: the link {target}: {why}")
     cases = sorted(glob.glob(os.path.join(ROOT, "tests/cases/chain_*")))
     if not cases:
         fail("no chain case in tests/cases")
