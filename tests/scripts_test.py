@@ -17,11 +17,13 @@ scripts/test configures build/ with the tests on, whatever its cache holds.
 """
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import testlib  # noqa: E402
+
+ROOT = testlib.ROOT
 failures = []
 
 # A stand-in that records its name, its arguments and its folder, one line.
@@ -58,8 +60,7 @@ def machine(tools, uid=1000, sudo=False, debian=True, installed=(), apt_fails=Fa
 def run(argv, bin_dir, cwd):
     """Runs argv with only bin_dir on PATH; exit code, stderr, the recorded calls."""
     log = os.path.join(bin_dir, "calls.log")
-    p = subprocess.run(argv, cwd=cwd, capture_output=True, text=True, stdin=subprocess.DEVNULL,
-                       env={"PATH": bin_dir, "LOG": log, "HOME": bin_dir}, timeout=60)
+    p = testlib.run(argv, cwd, text=True, env={"PATH": bin_dir, "LOG": log, "HOME": bin_dir}, timeout=60)
     calls = []
     if os.path.exists(log):
         with open(log) as f:

@@ -14,15 +14,12 @@ import argparse
 import os
 import resource
 import shutil
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_case import snapshot  # noqa: E402
+from testlib import ROOT, SKIPPED, CHAIN, run, run_chain, snapshot  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SKIPPED = 77
 SIGNALS = ("SIGTERM", "SIGINT", "SIGHUP", "SIGQUIT")
 
 
@@ -36,27 +33,22 @@ def main():
     ap.add_argument("--bin", required=True)
     bindir = os.path.abspath(ap.parse_args().bin)
     strace = shutil.which("strace")
-    if strace is None or subprocess.run([strace, "-o", "/dev/null", "true"],
-                                        stderr=subprocess.DEVNULL).returncode != 0:
+    if strace is None or run([strace, "-o", "/dev/null", "true"]).returncode != 0:
         print("strace missing or not allowed to trace: skipped")
         sys.exit(SKIPPED)
     failed = 0
     with tempfile.TemporaryDirectory(prefix="signal-window-") as work:
         shutil.copy(os.path.join(ROOT, "examples", "PASCAL.SYN"), work)
-        programs = ["rulexpand", "gramcheck", "lltable"]
-        for p in programs:
-            subprocess.run([os.path.join(bindir, p), "-q"], cwd=work, stdout=subprocess.DEVNULL, check=True)
+        run_chain(bindir, work, "-q", check=True)
         finished = snapshot(work)
-        for p in programs:
+        for p in CHAIN:
             before = failed
             n = 1
             while True:
                 sig = SIGNALS[n % len(SIGNALS)]
-                r = subprocess.run([strace, "-qq", "-o", "/dev/null", "-e", "trace=openat",
-                                    "-e", "inject=openat:signal=%s:when=%d" % (sig, n),
-                                    os.path.join(bindir, p), "-q"],
-                                   cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   preexec_fn=no_core)
+                r = run([strace, "-qq", "-o", "/dev/null", "-e", "trace=openat",
+                         "-e", "inject=openat:signal=%s:when=%d" % (sig, n), os.path.join(bindir, p), "-q"],
+                        work, preexec_fn=no_core)
                 now = snapshot(work)
                 if now != finished:
                     failed += 1
