@@ -148,9 +148,11 @@ class tmux:
                 parents[int(entry)] = (int(text[text.rindex(")") + 2:].split()[1]),
                                        text[text.index("(") + 1:text.rindex(")")])
         for pid, (parent, comm) in parents.items():
-            while comm == name and parent in parents and parent != self.pane_pid:
+            if comm != name:
+                continue
+            while parent in parents and parent != self.pane_pid:
                 parent = parents[parent][0]
-            if comm == name and parent == self.pane_pid:
+            if parent == self.pane_pid:
                 return pid
         return None
 
@@ -194,7 +196,7 @@ def sleeping_in(pid, call):
             fields = f.read().split()
         with open("/proc/%d/stat" % pid) as f:
             state = f.read().rsplit(")", 1)[1].split()[0]
-    except (OSError, TypeError):
+    except OSError:
         return None
     if state != "S" or not fields or not fields[0].isdigit() or int(fields[0]) not in numbers[call]:
         return None
@@ -281,10 +283,11 @@ def terminal_run(bindir, width, height, redirected):
         try:
             # lltable's last panel, held: lltable in its hold, and the pane
             # the same twice running.
-            def ended():
+            def in_hold():
                 if os.path.exists(os.path.join(work, "done.log")):
                     fail("no panel with lltable's indicators was seen")
-            wait_for("lltable in its hold", lambda: ended() or h.held(t))
+                return h.held(t)
+            wait_for("lltable in its hold", in_hold)
             last = None
 
             def settled():
@@ -311,9 +314,10 @@ def terminal_run(bindir, width, height, redirected):
             h.release()
             wait_for("the end of the chain", lambda: os.path.exists(os.path.join(work, "done.log")))
             # The mark, printed before done.log was made, on the terminal.
-            final = wait_for("the mark after the chain",
-                             lambda: (lambda lines: lines if lines and lines[-1].endswith("MARK") else None)
-                             (strip_end(t.lines())))
+            def marked():
+                lines = strip_end(t.lines())
+                return lines if lines and lines[-1].endswith("MARK") else None
+            final = wait_for("the mark after the chain", marked)
             if not final or final[-1] != "MARK":
                 print("\n".join("  " + line for line in final[-12:]))
                 fail("%dx%d: after the run the cursor was not at the start of a fresh line "
@@ -486,11 +490,13 @@ def signal_runs(bindir):
                 def drawn():
                     rows, (_, y) = strip_end(t.lines(history=False, join=False)), t.cursor()
                     return rows[y + 1:]
-                # All of it read, and rulexpand waiting for more: all it
-                # draws before the signal is on the terminal.
-                wait_for("rulexpand waiting for more of PASCAL.SYN",
-                         lambda: not writer.is_alive() and (lambda pid: pid is not None and reading(
-                             pid, os.path.join(work, "PASCAL.SYN")))(t.process("rulexpand")))
+                def waiting():
+                    """All of it read, and rulexpand waiting for more: all it
+                    draws before the signal is on the terminal."""
+                    pid = t.process("rulexpand")
+                    return not writer.is_alive() and pid is not None and \
+                        reading(pid, os.path.join(work, "PASCAL.SYN"))
+                wait_for("rulexpand waiting for more of PASCAL.SYN", waiting)
                 panel = wait_for("rulexpand's panel", drawn)
                 t.run("send-keys", "-t", "t", "C-c")
                 t.wait_prompt("the prompt after C-c")
