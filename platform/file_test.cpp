@@ -321,7 +321,7 @@ TEST(MoveOver, MovesAClosedFileOverARegularOneOnly) {
   EXPECT_FALSE(platform::move_over(dir + "a", dir + "n"));
   // Another file system: the file must be copied.
   struct stat here, shm;
-  std::string other = "/dev/shm/" + std::string(std::filesystem::path(temp_name("other")).filename());
+  std::string other = test_files::memory_name("other");
   if (::stat(dir.c_str(), &here) == 0 && ::stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev) {
     EXPECT_FALSE(platform::move_over(dir + "a", other));
     EXPECT_FALSE(std::filesystem::exists(other));

@@ -46,6 +46,14 @@ inline const char* const scratch_at_start = scratch_dir();
 /// A file name of this test process, told apart by `tag`.
 inline std::string temp_name(const std::string& tag) { return std::string(scratch_dir()) + "/" + tag; }
 
+/// A file name of this test process in memory (/dev/shm), mostly another
+/// file system than the scratch folder's, told apart by `tag`: named after
+/// the scratch folder, so that test processes running at once (other
+/// builds' too) never share one.
+inline std::string memory_name(const std::string& tag) {
+  return "/dev/shm/" + std::filesystem::path(scratch_dir()).filename().string() + "-" + tag;
+}
+
 /// The bytes of a file ("" when it cannot be read).
 inline std::string contents(const std::string& name) {
   std::ifstream in(name, std::ios::binary);

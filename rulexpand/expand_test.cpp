@@ -320,7 +320,7 @@ TEST(Faults, AFullDiskOrASignalAnywhereLeavesTheOldSntAndNoTemporaryFile) {
   // The temporary files beside the grammar, where the output rules are
   // moved into the SNT file, and on another file system, where they are
   // copied into it; the writes of the run counted first.
-  std::string shm = "/dev/shm/" + std::filesystem::path(temp_name("faults")).filename().string() + "/";
+  std::string shm = test_files::memory_name("faults") + "/";
   for (bool copied : {false, true}) {
     std::string dir = fresh_dir("faults");
     std::string temp = copied ? shm : dir;
@@ -421,7 +421,7 @@ TEST(Expand, KeepsTheTemporaryFilesInTheirOwnFolder) {
   // The folder of the temporary files on the SYN file's file system, where
   // the output rules are moved into the SNT file, and on another (memory),
   // where they are copied.
-  std::string shm = "/dev/shm/" + std::filesystem::path(temp_name("ram")).filename().string() + "/";
+  std::string shm = test_files::memory_name("ram") + "/";
   std::filesystem::create_directories(shm);
   for (const std::string& temp : {fresh_dir("ram"), shm}) {
     std::string dir = fresh_dir("home");
