@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/capacity.h"
 #include "platform/checked.h"
 #include "platform/file.h"
 #include "platform/pstring.h"
@@ -15,31 +16,21 @@ using platform::checked_array;
 using platform::pstring;
 using platform::subrange;
 
-// The store's capacities, chosen when the build is configured: the default
-// store, or with LARGE_STORE the large one, which fills what the 16-bit
-// numbers of the SYM and LL1 files can hold.
+// The store's capacities (see capacity.h), and the size of NE.
+using capacity::max_atom;
+using capacity::max_pravidel;
+using capacity::max_vektor;
+using capacity::maxtab;
+using capacity::velky_sklad;
+using capacity::znaku_na_slovo;
 #ifdef LARGE_STORE
-constexpr bool velky_sklad = true;        ///< the large store is built in
-constexpr int max_atom = 65535;           ///< highest atom (word) number
-constexpr int max_pravidel = 65535;       ///< highest rule index
-constexpr int max_vektor = 65535;         ///< highest index into the right-side vector
-constexpr int maxtab = 65535;             ///< highest parse-table index
 constexpr int maxne = 65535;              ///< highest index of NE
 using index_n_rep = std::uint16_t;        ///< storage of n_
 #else
-constexpr bool velky_sklad = false;       ///< the default store is built in
-constexpr int max_atom = 700;             ///< highest atom (word) number
-constexpr int max_pravidel = 1000;        ///< highest rule index
-constexpr int max_vektor = 2000;          ///< highest index into the right-side vector
-constexpr int maxtab = 6000;              ///< highest parse-table index
 constexpr int maxne = 200;                ///< highest index of NE
 using index_n_rep = std::uint8_t;         ///< storage of n_
 #endif
-constexpr int znaku_na_slovo = 40;        ///< most characters in a stored word
 constexpr int maxff = 100;                ///< highest index of FF
-static_assert(max_atom <= 0xFFFF && max_pravidel <= 0xFFFF && max_vektor <= 0xFFFF &&
-                  maxtab <= 0xFFFF,
-              "atoms, rules, right-side positions and table counts are 16-bit numbers in the files");
 static_assert(maxne <= max_atom, "NE lists atoms");
 constexpr char mezery = ' ';              ///< the blank
 constexpr char eof_char = '\x1a';         ///< the end-of-file character

@@ -1,7 +1,6 @@
 #include "common/symfile.h"
 
 #include <cstdint>
-#include <vector>
 
 #include "common/glob_var.h"
 #include "platform/runtime.h"
@@ -18,26 +17,10 @@ namespace {
   platform::halt(1);
 }
 
-/// Reads n 16-bit numbers into `out`, element 1 first; false at the end of the file.
-bool cti_cisla(const cti_bajty& cti, long n, std::vector<std::uint16_t>& out) {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(2 * n));
-  if (!cti(bytes.data(), bytes.size())) return false;
-  out.assign(static_cast<std::size_t>(n) + 1, 0);
-  for (long i = 0; i < n; ++i)
-    out[static_cast<std::size_t>(i) + 1] =
-        static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-  return true;
-}
-
-/// Appends a 16-bit number, least significant byte first.
-void pridej_cislo(std::string& out, long w) {
-  out.push_back(static_cast<char>(w & 0xFF));
-  out.push_back(static_cast<char>((w >> 8) & 0xFF));
-}
-
 }  // namespace
 
 void pis_gramatiku(platform::bin_file& f) {
+  using file_data::pridej_cislo;
   long p = pravidel;
   long v = prave[p + 1];
   std::string out;
@@ -56,58 +39,7 @@ void pis_gramatiku(platform::bin_file& f) {
   f.block_write(out.data(), out.size());
 }
 
-chyba_cteni nacti_gramatiku(const cti_bajty& cti, gramatika& g) {
-  using enum chyba_cteni;
-  std::vector<std::uint16_t> jedno;
-  auto cislo = [&](long& w) {
-    if (!cti_cisla(cti, 1, jedno)) return false;
-    w = jedno[1];
-    return true;
-  };
-  long p;
-  if (!cislo(p)) return konec_souboru;
-  if (p > max_pravidel - 1) return nevejde_se;
-  if (!cti_cisla(cti, p, g.leve) || !cti_cisla(cti, p + 1, g.prave)) return konec_souboru;
-  long v = g.prave[static_cast<std::size_t>(p) + 1];
-  // The right-side starts rise from 1 to the end mark, which the vector must hold.
-  if (v == 0 || v > max_vektor || g.prave[1] != 1) return spatny_tvar;
-  for (long i = 2; i <= p + 1; ++i)
-    if (g.prave[static_cast<std::size_t>(i)] < g.prave[static_cast<std::size_t>(i) - 1])
-      return spatny_tvar;
-  if (!cti_cisla(cti, v - 1, g.vektor)) return konec_souboru;
-
-  long a, t, n, s;
-  if (!cislo(a) || !cislo(t) || !cislo(n) || !cislo(s)) return konec_souboru;
-  if (static_cast<std::uint16_t>(t + n + s) != a) return spatny_tvar;
-  if (a > max_atom) return nevejde_se;
-  // Counts that add up only in 16 bits (a wrapped sum) do not fit the store.
-  if (t + n + s != a) return rozsah;
-  g.atoms = static_cast<std::uint16_t>(a);
-  g.terms = static_cast<std::uint16_t>(t);
-  g.neterms = static_cast<std::uint16_t>(n);
-  g.specs = static_cast<std::uint16_t>(s);
-  for (long i = 1; i <= p; ++i)
-    if (g.leve[static_cast<std::size_t>(i)] < 1 || g.leve[static_cast<std::size_t>(i)] > a)
-      return spatny_tvar;
-  for (long i = 1; i <= v - 1; ++i)
-    if (g.vektor[static_cast<std::size_t>(i)] < 1 || g.vektor[static_cast<std::size_t>(i)] > a)
-      return spatny_tvar;
-
-  g.slovo.assign(static_cast<std::size_t>(a) + 1, std::string());
-  g.len_of_str = 0;
-  for (long i = 1; i <= a; ++i) {
-    std::uint8_t len;
-    if (!cti(&len, 1)) return konec_souboru;
-    if (len > znaku_na_slovo) return spatny_tvar;
-    char text[znaku_na_slovo];
-    if (!cti(text, len)) return konec_souboru;
-    g.slovo[static_cast<std::size_t>(i)].assign(text, len);
-    g.len_of_str = static_cast<std::uint16_t>(g.len_of_str + len + 1);
-  }
-  return zadna;
-}
-
-void uloz_gramatiku(const gramatika& g) {
+void uloz_gramatiku(const file_data::gramatika& g) {
   leve.clear();
   prave.clear();
   vektor.clear();
@@ -125,7 +57,8 @@ void uloz_gramatiku(const gramatika& g) {
   len_of_str = g.len_of_str;
 }
 
-void ukonci_cteni(chyba_cteni c, std::string_view chyba, bool vetsi_je_chyba) {
+void ukonci_cteni(file_data::chyba_cteni c, std::string_view chyba, bool vetsi_je_chyba) {
+  using file_data::chyba_cteni;
   switch (c) {
     case chyba_cteni::nevejde_se:
       if (!vetsi_je_chyba) platform::runtime_error(platform::range_error);
@@ -140,14 +73,14 @@ void ukonci_cteni(chyba_cteni c, std::string_view chyba, bool vetsi_je_chyba) {
 }
 
 void cti_gramatiku(platform::bin_file& f, std::string_view chyba, bool vetsi_je_chyba) {
-  gramatika g;
-  chyba_cteni c = nacti_gramatiku(
+  file_data::gramatika g;
+  file_data::chyba_cteni c = file_data::nacti_gramatiku(
       [&f](void* buf, std::size_t n) {
         f.read_exact(buf, n);
         return true;
       },
       g);
-  if (c != chyba_cteni::zadna) ukonci_cteni(c, chyba, vetsi_je_chyba);
+  if (c != file_data::chyba_cteni::zadna) ukonci_cteni(c, chyba, vetsi_je_chyba);
   uloz_gramatiku(g);
 }
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "llparse/llparse.h"
+#include "libllparse/llparse.h"
 
 namespace llparse_fuzz {
 

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "fuzz/llparse_fuzz.h"
-#include "llparse/ll1_image.h"
+#include "libllparse/ll1_image.h"
+#include "libllparse/prepared_table.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (t.cell(x.nonterminal, x.terminal) == 0) std::abort();
   }
   std::size_t owned = 0;
-  for (const llparse::table::slot& s : t.slots) owned += s.owner != 0;
+  for (const llparse::detail::prepared_table::slot& s : t.prepared->slots) owned += s.owner != 0;
   if (owned != cells.size()) std::abort();
   std::size_t limit = 2 + in.next() % 64;
   std::vector<llparse::token> list;

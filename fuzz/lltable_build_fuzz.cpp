@@ -72,9 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lltable::priprav_sklady();
     nahraj(b);
     lltable_fuzz::po_nacteni(false);
-    lltable::pis_rozkladovou_tabulku(ll1);
+    llfile::pis_rozkladovou_tabulku(ll1);
     lltable::priprav_sklady();
-    lltable::cti_rozkladovou_tabulku(ll1);
+    llfile::cti_rozkladovou_tabulku(ll1);
     lltable_fuzz::po_nacteni(true);
   } catch (const fuzz::stop&) {
   }

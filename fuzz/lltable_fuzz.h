@@ -4,10 +4,10 @@
 // go nowhere, and a halt or run-time error ends the run only.
 
 #include "common/glob_var.h"
+#include "common/llfile.h"
 #include "common/symfile.h"
 #include "fuzz/fuzz_harness.h"
 #include "lltable/explain.h"
-#include "lltable/llfile.h"
 #include "lltable/popis.h"
 #include "lltable/sets.h"
 #include "lltable/stores.h"
@@ -27,7 +27,7 @@ inline void po_nacteni(bool hotova) {
   symfile::pis_statistiku("-------------------");
   if (!hotova) {
     lltable::vytvor_tabulku();
-    lltable::pis_rozkladovou_tabulku("/dev/null");
+    llfile::pis_rozkladovou_tabulku("/dev/null");
   }
   // As with --explain and --sets.
   lltable::vysvetleni v = lltable::priprav_vysvetleni();
@@ -44,7 +44,7 @@ inline void run_file(const std::uint8_t* data, std::size_t size, const char* ext
   try {
     lltable::priprav_sklady();
     if (hotova)
-      lltable::cti_rozkladovou_tabulku(in.name());
+      llfile::cti_rozkladovou_tabulku(in.name());
     else
       symfile::cti_tabulku_symbolu(in.name());
     po_nacteni(hotova);

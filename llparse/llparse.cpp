@@ -9,7 +9,7 @@
 
 #include "common/filearg.h"
 #include "common/options.h"
-#include "llparse/llparse.h"
+#include "libllparse/llparse.h"
 #include "llparse/output.h"
 #include "platform/runtime.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "llparse/llparse.h"
+#include "libllparse/llparse.h"
 
 namespace llparse::output {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "llparse/test_support.h"
+#include "libllparse/test_support.h"
 
 using namespace llparse;
 using llparse_test::TableTest;

@@ -7,10 +7,10 @@
 
 #include "common/filearg.h"
 #include "common/glob_var.h"
+#include "common/llfile.h"
 #include "common/options.h"
 #include "common/symfile.h"
 #include "lltable/explain.h"
-#include "lltable/llfile.h"
 #include "lltable/popis.h"
 #include "lltable/sets.h"
 #include "lltable/stale.h"
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
 
   // 6. Loading: a finished table or a symbol table.
   if (hotova)
-    cti_rozkladovou_tabulku(jmeno + pripona);
+    llfile::cti_rozkladovou_tabulku(jmeno + pripona);
   else
     symfile::cti_tabulku_symbolu(jmeno + pripona);
 
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     radek_velikosti({{"|FsDf| = ", FsDf_pocet}, {"  |Buff| = ", Buff_max}});
     radek_velikosti({{"|FwDf| = ", FwDf_pocet}, {"  |FwWk| = ", FwWk_max}, {"  |FwSt| = ", FwSt_max}});
     stdout_.writeln();
-    pis_rozkladovou_tabulku(jmeno + filearg::vlastni_pripona(pripona, ".LL1"));
+    llfile::pis_rozkladovou_tabulku(jmeno + filearg::vlastni_pripona(pripona, ".LL1"));
   }
 
   // 9. Conflicts, each explained with --explain.

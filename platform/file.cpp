@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/io.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 
@@ -18,25 +19,6 @@ namespace platform {
 
 in_place_note on_in_place = nullptr;
 write_check on_write = nullptr;
-
-namespace {
-
-/// The folder part of a path, with its closing "/" ("" for a bare name).
-std::string folder_of(const std::string& name) {
-  std::string::size_type slash = name.rfind('/');
-  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
-
-}  // namespace
-
-int open_error_code(const std::string& name, int err, bool writing) {
-  if (err == ENOENT) {
-    std::string dir = folder_of(name);
-    struct stat st;
-    if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return path_not_found;
-  }
-  return io_error_code(err, writing);
-}
 
 namespace {
 

@@ -204,10 +204,6 @@ class bin_file : public file_base {
   void write_byte(std::uint8_t b);
 };
 
-/// The run-time error number of a failed open of `name` with errno `err`:
-/// a missing file is 2, a missing directory on the way to it 3.
-int open_error_code(const std::string& name, int err, bool writing);
-
 /// Deletes a file; failure is a run-time error.
 void erase_file(const std::string& name);
 

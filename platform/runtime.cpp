@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/io.h"
 #include "platform/screen.h"
 
 namespace platform {
@@ -258,37 +259,6 @@ void runtime_error(int code) {
   if (out.n > 0 && screen_line_open()) write_stderr("\n", 1);
   write_stderr(out.s, out.n);
   std::_Exit(code_out);
-}
-
-int io_error_code(int err, bool writing) {
-  switch (err) {
-    case ENOENT:
-      return file_not_found;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-      return path_not_found;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ELOOP:
-    case ETXTBSY:
-    case EEXIST:
-    case EMFILE:
-    case ENFILE:
-    case EBUSY:
-    case ENXIO:  // a FIFO with no reader, a device that is not there
-    case ENODEV:
-      return access_denied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return disk_write_error;
-    case ENOMEM:
-      return heap_overflow;
-    default:
-      return writing ? disk_write_error : disk_read_error;
-  }
 }
 
 void io_error(int err, bool writing) { runtime_error(io_error_code(err, writing)); }

@@ -47,10 +47,6 @@ extern halt_hook on_halt;
 /// operation's errno.
 [[noreturn]] void io_error(int err, bool writing = false);
 
-/// The run-time error number for a failed file operation's errno;
-/// `writing` picks 101 over 100 for device errors.
-int io_error_code(int err, bool writing);
-
 /// The name of the operation now running, kept by `place`.
 extern const char* place_now;
 

@@ -30,7 +30,15 @@ from testlib import CHAIN, ROOT, run_chain, snapshot  # noqa: E402
 SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "EXIT STATUS", "EXAMPLES",
             "SEE ALSO"]
 TOOLS = {"man": "man-db", "dpkg": "dpkg", "dpkg-deb": "dpkg", "dpkg-shlibdeps": "dpkg-dev",
-         "pkg-config": "pkg-config"}
+         "pkg-config": "pkg-config", "ar": "binutils", "nm": "binutils"}
+# What the parser library may take of platform/ and common/ beside its own
+# units: the error numbers of the descriptor calls and the readers of the
+# files into plain data, which reach no grammar store and no screen.
+LIBRARY_BASE = ["platform/io.cpp", "common/file_data.cpp"]
+# What a program that loads a table and parses must not link: the grammar
+# store, the screen, the programs' units, and what ends the process.
+NOT_LINKED = re.compile(r"\b(?:glob_var|symfile|llfile|lltable|grammar|rulexpand|options|filearg|progress)::"
+                        r"|\bplatform::(?:screen|scr_|clrscr|halt|runtime_error|io_error\b)")
 
 failures = []
 
@@ -158,6 +166,34 @@ def readme_example(readme):
     return None
 
 
+def check_archive(archive, exe, label):
+    """The archive holds the library's units and the base units it is built
+    on, each once, and neither it nor the program built on it holds (or
+    refers to) the store, the screen or what ends the process."""
+    members = run(["ar", "t", archive]).stdout.split()
+    allowed = {os.path.basename(p) + ".o" for p in LIBRARY_BASE}
+    allowed |= {n + ".o" for n in os.listdir(os.path.join(ROOT, "libllparse"))
+                if n.endswith(".cpp") and not n.endswith("_test.cpp")}
+    extra = sorted(set(members) - allowed)
+    if extra or len(members) != len(set(members)):
+        fail(f"{label}: libllparse.a holds {members}; only the library's units and {LIBRARY_BASE} may stand there")
+    for path in (archive, exe):
+        found = sorted(set(NOT_LINKED.findall(run(["nm", "-C", path]).stdout)))
+        if found:
+            fail(f"{label}: {os.path.basename(path)} holds {found}")
+
+
+def check_headers(tree, args, label):
+    """Every installed header of the library compiles on its own, with the
+    installed headers alone: none needs one of the library's own."""
+    include = os.path.join(tree, "include")
+    for name in sorted(os.listdir(os.path.join(include, "llparse"))):
+        r = run([args.cxx, "-std=c++20", "-fsyntax-only", "-I", include, "-x", "c++",
+                 os.path.join(include, "llparse", name)])
+        if r.returncode != 0:
+            fail(f"{label}: the installed header llparse/{name} does not compile alone:\n{r.stderr}")
+
+
 def check_library(tree, args, scratch):
     """The example of the installed README, built with pkg-config's flags for
     the installed library alone, answers as the installed llparse --rules
@@ -196,6 +232,8 @@ def check_library(tree, args, scratch):
         fail(f"{label}: the README's example does not build with the installed library:\n"
              f"{' '.join(build)}\n{r.stderr}")
         return
+    check_archive(os.path.join(tree, args.libdir, "libllparse.a"), exe, label)
+    check_headers(tree, args, label)
     r = run([exe])
     if r.returncode != 64 or r.stdout or not r.stderr.startswith("usage:"):
         fail(f"{label}: the example without arguments: exit code {r.returncode}, {r.stdout!r}, {r.stderr!r}")

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "llparse/llparse.h"
-#include "llparse/test_support.h"
+#include "libllparse/llparse.h"
+#include "libllparse/test_support.h"
 
 using namespace llparse;
 using llparse_test::TableTest;

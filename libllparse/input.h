@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "llparse/llparse.h"
+#include "libllparse/reader.h"
 #include "platform/runtime.h"
 
 namespace llparse::detail {

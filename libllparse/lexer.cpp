@@ -10,9 +10,9 @@
 #include <array>
 #include <bit>
 
-#include "llparse/input.h"
-#include "llparse/letters.h"
-#include "llparse/llparse.h"
+#include "libllparse/input.h"
+#include "libllparse/letters.h"
+#include "libllparse/lexer.h"
 
 namespace llparse {
 

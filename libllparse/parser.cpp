@@ -7,10 +7,13 @@
 #include <cstring>
 #include <new>
 
-#include "llparse/letters.h"
-#include "llparse/llparse.h"
+#include "libllparse/letters.h"
+#include "libllparse/parser.h"
+#include "libllparse/prepared_table.h"
 
 namespace llparse {
+
+using detail::prepared_table;
 
 void events::rule(symbol, int, std::size_t) {}
 void events::token(const llparse::token&, std::size_t) {}
@@ -31,10 +34,11 @@ namespace {
 /// A table that load_table filled, as far as a look at its parts' sizes tells.
 bool loaded(const table& t) {
   std::size_t atoms = t.names.size(), rules = static_cast<std::size_t>(t.rules());
-  return rules >= 1 && t.terminals >= 0 && t.specials >= 0 && t.nonterminals >= 1 &&
+  const prepared_table* p = t.prepared.get();
+  return p != nullptr && rules >= 1 && t.terminals >= 0 && t.specials >= 0 && t.nonterminals >= 1 &&
          atoms == 1 + static_cast<std::size_t>(t.terminals + t.specials + t.nonterminals) &&
-         t.row_start.size() == atoms && t.slots.size() > static_cast<std::size_t>(t.terminals) &&
-         t.reversed_start.size() == rules + 2 && t.reversed.size() >= t.reversed_start.back() &&
+         p->row_start.size() == atoms && p->slots.size() > static_cast<std::size_t>(t.terminals) &&
+         p->reversed_start.size() == rules + 2 && p->reversed.size() >= p->reversed_start.back() &&
          t.is_nonterminal(t.start());
 }
 
@@ -52,7 +56,8 @@ void parser::restart() {
   fast_top_ = 0;
   reached_ = limit_;
   if (!loaded(t_)) return;
-  if (!grow(std::max<std::size_t>(2, std::min(limit_, 1024 + t_.shortcut_peak + table::shortcut_copy)))) return;
+  std::size_t peak = t_.prepared->shortcut_peak + prepared_table::shortcut_copy;
+  if (!grow(std::max<std::size_t>(2, std::min(limit_, 1024 + peak)))) return;
   stack_[0] = 0;
   stack_[1] = static_cast<std::uint16_t>(t_.start());
   if (ev_ != nullptr) depth_[0] = depth_[1] = 0;
@@ -75,7 +80,7 @@ bool parser::grow(std::size_t need) {
       return false;
     }
   }
-  std::size_t reach = t_.shortcut_peak + table::shortcut_copy;
+  std::size_t reach = t_.prepared->shortcut_peak + prepared_table::shortcut_copy;
   fast_top_ = ev_ == nullptr && stack_.size() > reach ? stack_.size() - reach : 0;
   return true;
 }
@@ -108,16 +113,17 @@ status parser::run(const llparse::token& tok) {
   const symbol la = tok.terminal;
   const int first_nt = t_.first_nonterminal();
   const int last_term = t_.terminals;
-  const table::slot* cells = t_.slots.data() + la;
-  const std::uint32_t* rows = t_.row_start.data();
-  const std::uint16_t* reversed = t_.reversed.data();
-  const std::uint32_t* starts = t_.reversed_start.data();
+  const prepared_table& p = *t_.prepared;
+  const prepared_table::slot* cells = p.slots.data() + la;
+  const std::uint32_t* rows = p.row_start.data();
+  const std::uint16_t* reversed = p.reversed.data();
+  const std::uint32_t* starts = p.reversed_start.data();
   std::size_t size = size_;
   std::uint16_t* stack = stack_.data();
   while (true) {
     symbol x = stack[size - 1];
     if (x >= first_nt) {
-      const table::slot& c = cells[rows[x]];
+      const prepared_table::slot& c = cells[rows[x]];
       std::uint16_t r = c.owner == x ? c.rule : 0;
       if (r == 0 || r == table::loop_cell) {
         size_ = size;
@@ -168,24 +174,25 @@ status parser::feed(const llparse::token& tok) {
   // room on the stack for any shortcut, a terminal, and cells that all
   // have one.
   if (size_ - 1 < fast_top_ && static_cast<unsigned>(la - 1) < static_cast<unsigned>(t_.terminals)) {
-    const table::slot* cells = t_.slots.data() + la;
-    const std::uint32_t* rows = t_.row_start.data();
-    const std::uint16_t* pool = t_.shortcut_pool.data();
+    const prepared_table& p = *t_.prepared;
+    const prepared_table::slot* cells = p.slots.data() + la;
+    const std::uint32_t* rows = p.row_start.data();
+    const std::uint16_t* pool = p.shortcut_pool.data();
     const symbol first_nt = t_.first_nonterminal();
     std::uint16_t* stack = stack_.data();
     std::size_t size = size_;
     while (true) {
       symbol x = stack[size - 1];
       if (x >= first_nt) {
-        const table::slot& c = cells[rows[x]];
+        const prepared_table::slot& c = cells[rows[x]];
         std::uint32_t s = c.shortcut;
         if (c.owner != x || s == 0) break;
         --size;
-        if (s & table::shortcut_vanishes) continue;
+        if (s & prepared_table::shortcut_vanishes) continue;
         std::uint32_t len = (s >> 20) & 1023;
         const std::uint16_t* from = pool + (s & 0xFFFFF);
-        if (len <= table::shortcut_copy)
-          std::memcpy(stack + size, from, table::shortcut_copy * sizeof(std::uint16_t));
+        if (len <= prepared_table::shortcut_copy)
+          std::memcpy(stack + size, from, prepared_table::shortcut_copy * sizeof(std::uint16_t));
         else
           std::memcpy(stack + size, from, len * sizeof(std::uint16_t));
         size_ = size + len;

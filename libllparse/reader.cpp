@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "llparse/llparse.h"
-#include "platform/file.h"
+#include "libllparse/reader.h"
+#include "platform/io.h"
 #include "platform/runtime.h"
 
 namespace llparse {

@@ -1,8 +1,8 @@
-// The table: loaded with lltable's LL1 reader, then prepared for the
-// parser: one rule per cell by the conflict policy, the rows of cells laid
-// over one another, loops found, right sides reversed, shortcuts made. The
-// work and the memory grow with the grammar and the table's entries, not
-// with nonterminals times terminals.
+// The table: loaded with the LL1 reader that lltable shares, then prepared
+// for the parser: one rule per cell by the conflict policy, the rows of
+// cells laid over one another, loops found, right sides reversed, shortcuts
+// made. The work and the memory grow with the grammar and the table's
+// entries, not with nonterminals times terminals.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,19 +14,22 @@
 #include <cstring>
 #include <tuple>
 
+#include "common/capacity.h"
 #include "common/components.h"
-#include "common/glob_var.h"
-#include "llparse/letters.h"
-#include "llparse/llparse.h"
-#include "lltable/llfile.h"
-#include "platform/file.h"
+#include "common/file_data.h"
+#include "libllparse/letters.h"
+#include "libllparse/prepared_table.h"
+#include "libllparse/table.h"
+#include "platform/io.h"
 #include "platform/runtime.h"
 
 namespace llparse {
 
-static_assert(glob_var::max_atom <= 0xFFFF, "atoms stand on the parser's stack and in slots as 16-bit numbers");
-static_assert(glob_var::max_pravidel - 1 < table::loop_cell, "no rule the reader takes is numbered as the loop mark");
-static_assert(table::shortcut_length < (1u << 10) && table::shortcut_pool_size <= (1u << 20),
+using detail::prepared_table;
+
+static_assert(capacity::max_atom <= 0xFFFF, "atoms stand on the parser's stack and in slots as 16-bit numbers");
+static_assert(capacity::max_pravidel - 1 < table::loop_cell, "no rule the reader takes is numbered as the loop mark");
+static_assert(prepared_table::shortcut_length < (1u << 10) && prepared_table::shortcut_pool_size <= (1u << 20),
               "a shortcut's length and start fit its bits");
 
 namespace {
@@ -192,7 +195,7 @@ std::vector<bool> can_begin(const table& t, const std::vector<bool>& nullable,
 /// that the conflict policy gives it: the lowest-numbered rule whose right
 /// side can begin with the cell's terminal, else the lowest-numbered one.
 /// The cells with several rules go to t.conflicts.
-std::vector<entry> decide_cells(table& t) {
+std::vector<entry> decide_cells(table& t, const std::vector<bool>& nullable) {
   std::vector<entry> all = t.entries;
   auto key = [](const entry& e) { return std::tuple(e.nonterminal, e.terminal, e.rule); };
   std::sort(all.begin(), all.end(), [&](const entry& a, const entry& b) { return key(a) < key(b); });
@@ -208,7 +211,7 @@ std::vector<entry> decide_cells(table& t) {
     if (j - i > 1)
       for (std::size_t k = i; k < j; ++k) asked.emplace_back(all[k].rule, all[k].terminal);
   }
-  std::vector<bool> can = can_begin(t, t.nullable, asked);
+  std::vector<bool> can = can_begin(t, nullable, asked);
   std::vector<entry> cells;
   std::size_t q = 0;
   for (std::size_t i = 0, j; i < all.size(); i = j) {
@@ -232,11 +235,11 @@ std::vector<entry> decide_cells(table& t) {
 }
 
 /// Lays the rows of the cells (by nonterminal and terminal) over one
-/// another into t.slots: each row, the fullest first, at the lowest start
+/// another into p.slots: each row, the fullest first, at the lowest start
 /// where every cell of it finds its slot free. Starts are tried 64 at a
 /// time: each cell of the row rules out those that would put it on a slot
 /// in use, as one word of the bits of the slots.
-void pack(table& t, const std::vector<entry>& cells) {
+void pack(const table& t, const std::vector<entry>& cells, prepared_table& p) {
   struct row {
     symbol nonterminal;
     std::size_t begin, end;  // its cells
@@ -258,7 +261,7 @@ void pack(table& t, const std::vector<entry>& cells) {
     std::uint64_t high = w + 1 < used.size() ? used[w + 1] : 0;
     return low >> shift | high << (64 - shift);
   };
-  t.row_start.assign(t.names.size(), 0);
+  p.row_start.assign(t.names.size(), 0);
   std::size_t lowest_free = 0, last_start = 0;
   for (const row& r : rows) {
     std::size_t lead = static_cast<std::size_t>(cells[r.begin].terminal);
@@ -278,15 +281,15 @@ void pack(table& t, const std::vector<entry>& cells) {
       std::size_t i = start + static_cast<std::size_t>(cells[k].terminal);
       used[i / 64] |= std::uint64_t{1} << (i % 64);
     }
-    t.row_start[static_cast<std::size_t>(r.nonterminal)] = static_cast<std::uint32_t>(start);
+    p.row_start[static_cast<std::size_t>(r.nonterminal)] = static_cast<std::uint32_t>(start);
     last_start = std::max(last_start, start);
     while (lowest_free / 64 < used.size() && used[lowest_free / 64] == ~std::uint64_t{0})
       lowest_free = (lowest_free / 64 + 1) * 64;
     while ((used_from(lowest_free) & 1) != 0) ++lowest_free;
   }
-  t.slots.assign(last_start + static_cast<std::size_t>(t.terminals) + 1, table::slot{});
+  p.slots.assign(last_start + static_cast<std::size_t>(t.terminals) + 1, prepared_table::slot{});
   for (const entry& e : cells)
-    t.slots[t.row_start[static_cast<std::size_t>(e.nonterminal)] + static_cast<std::size_t>(e.terminal)] = {
+    p.slots[p.row_start[static_cast<std::size_t>(e.nonterminal)] + static_cast<std::size_t>(e.terminal)] = {
         static_cast<std::uint16_t>(e.nonterminal), static_cast<std::uint16_t>(e.rule), 0};
 }
 
@@ -314,8 +317,8 @@ struct followed {
 /// at its first place (a nonterminal that vanished there vanishes again
 /// further on, holding fewer entries), so that the work stays near the
 /// size of the grammar and of the table.
-void follow_cells(table& t) {
-  constexpr std::size_t most_peak = 4 * table::shortcut_length;
+void follow_cells(const table& t, prepared_table& p) {
+  constexpr std::size_t most_peak = 4 * prepared_table::shortcut_length;
   // The symbols of rule r that the walk looks at, as (place, symbol):
   // heads[head_start[r] .. head_start[r + 1]).
   const std::size_t rules = static_cast<std::size_t>(t.rules());
@@ -338,16 +341,16 @@ void follow_cells(table& t) {
   // the cell in slot s takes walk walk_of[s].
   std::vector<std::uint64_t> walks;
   auto key = [&](std::size_t s) {
-    const table::slot& c = t.slots[s];
-    return std::uint64_t{c.rule} << 32 | (s - t.row_start[c.owner]);
+    const prepared_table::slot& c = p.slots[s];
+    return std::uint64_t{c.rule} << 32 | (s - p.row_start[c.owner]);
   };
-  for (std::size_t s = 0; s < t.slots.size(); ++s)
-    if (t.slots[s].owner != 0) walks.push_back(key(s));
+  for (std::size_t s = 0; s < p.slots.size(); ++s)
+    if (p.slots[s].owner != 0) walks.push_back(key(s));
   std::sort(walks.begin(), walks.end());
   walks.erase(std::unique(walks.begin(), walks.end()), walks.end());
-  std::vector<std::uint32_t> walk_of(t.slots.size(), unset);
-  for (std::size_t s = 0; s < t.slots.size(); ++s)
-    if (t.slots[s].owner != 0)
+  std::vector<std::uint32_t> walk_of(p.slots.size(), unset);
+  for (std::size_t s = 0; s < p.slots.size(); ++s)
+    if (p.slots[s].owner != 0)
       walk_of[s] = static_cast<std::uint32_t>(std::lower_bound(walks.begin(), walks.end(), key(s)) - walks.begin());
 
   std::vector<followed> seen(walks.size());
@@ -382,8 +385,8 @@ void follow_cells(table& t) {
           done.matches = x == la;
           break;
         }
-        std::size_t s = t.row_start[static_cast<std::size_t>(x)] + static_cast<std::size_t>(la);
-        if (t.slots[s].owner != x) {
+        std::size_t s = p.row_start[static_cast<std::size_t>(x)] + static_cast<std::size_t>(la);
+        if (p.slots[s].owner != x) {
           done.result = outcome::stops;
           break;
         }
@@ -415,40 +418,40 @@ void follow_cells(table& t) {
       } else if (done.matches) {
         // What stays: the rest of the right side, then what the walk below leaves.
         std::size_t length = rest + (below != unset ? seen[below].length : 0);
-        if ((below == unset || seen[below].stored) && done.peak <= most_peak && length <= table::shortcut_length &&
-            t.shortcut_pool.size() + length <= table::shortcut_pool_size) {
+        if ((below == unset || seen[below].stored) && done.peak <= most_peak && length <= prepared_table::shortcut_length &&
+            p.shortcut_pool.size() + length <= prepared_table::shortcut_pool_size) {
           done.stored = true;
-          done.from = static_cast<std::uint32_t>(t.shortcut_pool.size());
+          done.from = static_cast<std::uint32_t>(p.shortcut_pool.size());
           done.length = static_cast<std::uint32_t>(length);
           for (std::size_t i = rhs.size(); i-- > rhs.size() - rest;)
-            t.shortcut_pool.push_back(static_cast<std::uint16_t>(rhs[i]));
+            p.shortcut_pool.push_back(static_cast<std::uint16_t>(rhs[i]));
           if (below != unset)
             for (std::uint32_t i = 0; i < seen[below].length; ++i) {
-              std::uint16_t a = t.shortcut_pool[seen[below].from + i];
-              t.shortcut_pool.push_back(a);
+              std::uint16_t a = p.shortcut_pool[seen[below].from + i];
+              p.shortcut_pool.push_back(a);
             }
         }
       }
       seen[f.walk] = done;
     }
   }
-  for (std::size_t s = 0; s < t.slots.size(); ++s) {
-    table::slot& c = t.slots[s];
+  for (std::size_t s = 0; s < p.slots.size(); ++s) {
+    prepared_table::slot& c = p.slots[s];
     if (c.owner == 0) continue;
     const followed& w = seen[walk_of[s]];
     if (w.result == outcome::loops) {
       c.rule = table::loop_cell;
     } else if (w.stored) {
-      c.shortcut = w.result == outcome::vanishes ? table::shortcut_vanishes
-                                                 : table::shortcut_matches | w.length << 20 | w.from;
-      t.shortcut_peak = std::max(t.shortcut_peak, w.peak);
+      c.shortcut = w.result == outcome::vanishes ? prepared_table::shortcut_vanishes
+                                                 : prepared_table::shortcut_matches | w.length << 20 | w.from;
+      p.shortcut_peak = std::max(p.shortcut_peak, w.peak);
     }
   }
-  t.shortcut_pool.resize(t.shortcut_pool.size() + table::shortcut_copy);
+  p.shortcut_pool.resize(p.shortcut_pool.size() + prepared_table::shortcut_copy);
 }
 
 /// Builds the table from what the reader gave and prepares it for the parser.
-void prepare(const symfile::gramatika& g, const std::vector<lltable::polozka>& tab, table& t) {
+void prepare(const file_data::gramatika& g, const std::vector<file_data::polozka>& tab, table& t) {
   t = table{};
   t.terminals = g.terms;
   t.specials = g.specs;
@@ -458,37 +461,39 @@ void prepare(const symfile::gramatika& g, const std::vector<lltable::polozka>& t
   t.left.assign(g.leve.begin(), g.leve.end());
   t.right_start.assign(g.prave.begin(), g.prave.end());
   t.right.assign(g.vektor.begin(), g.vektor.end());
-  for (const lltable::polozka& e : tab) t.entries.push_back({e.net, e.ter, e.prav});
+  for (const file_data::polozka& e : tab) t.entries.push_back({e.net, e.ter, e.prav});
 
-  t.nullable = find_nullable(t);
-  pack(t, decide_cells(t));
-  t.reversed_start.assign(static_cast<std::size_t>(t.rules()) + 2, 0);
+  auto p = std::make_shared<prepared_table>();
+  p->nullable = find_nullable(t);
+  pack(t, decide_cells(t, p->nullable), *p);
+  p->reversed_start.assign(static_cast<std::size_t>(t.rules()) + 2, 0);
   for (int r = 1; r <= t.rules(); ++r) {
-    t.reversed_start[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(t.reversed.size());
+    p->reversed_start[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(p->reversed.size());
     std::span<const symbol> rhs = t.right_side(r);
-    for (auto it = rhs.rbegin(); it != rhs.rend(); ++it) t.reversed.push_back(static_cast<std::uint16_t>(*it));
+    for (auto it = rhs.rbegin(); it != rhs.rend(); ++it) p->reversed.push_back(static_cast<std::uint16_t>(*it));
   }
-  t.reversed_start[static_cast<std::size_t>(t.rules()) + 1] = static_cast<std::uint32_t>(t.reversed.size());
-  follow_cells(t);
+  p->reversed_start[static_cast<std::size_t>(t.rules()) + 1] = static_cast<std::uint32_t>(p->reversed.size());
+  follow_cells(t, *p);
+  t.prepared = std::move(p);
 }
 
 /// Reads the file with `read` and prepares the table; false with `error`
 /// filled when it cannot be used. `io_code` gives the run-time error of a
 /// read that failed (100 when the file only ended).
-bool load(const symfile::cti_bajty& read, const int& io_code, table& out, load_error& error) {
-  symfile::gramatika g;
-  std::vector<lltable::polozka> tab;
-  switch (lltable::nacti_rozkladovou_tabulku(read, g, tab)) {
-    case symfile::chyba_cteni::zadna:
+bool load(const file_data::cti_bajty& read, const int& io_code, table& out, load_error& error) {
+  file_data::gramatika g;
+  std::vector<file_data::polozka> tab;
+  switch (file_data::nacti_rozkladovou_tabulku(read, g, tab)) {
+    case file_data::chyba_cteni::zadna:
       break;
-    case symfile::chyba_cteni::rozsah:
+    case file_data::chyba_cteni::rozsah:
       error = runtime_fault(platform::range_error);
       return false;
-    case symfile::chyba_cteni::konec_souboru:
+    case file_data::chyba_cteni::konec_souboru:
       error = runtime_fault(io_code != 0 ? io_code : platform::disk_read_error);
       return false;
     default:
-      error = {0, lltable::spatny_tvar_ll1};
+      error = {0, file_data::spatny_tvar_ll1};
       return false;
   }
   if (g.leve.size() < 2) {
@@ -505,6 +510,14 @@ std::string_view bare(std::string_view name) {
   if (!name.empty() && name.front() == '\'') name.remove_prefix(1);
   if (!name.empty() && name.back() == '\'') name.remove_suffix(1);
   return name;
+}
+
+std::uint16_t table::cell(symbol n, symbol t) const {
+  if (!is_nonterminal(n) || !is_terminal(t) || prepared == nullptr ||
+      static_cast<std::size_t>(n) >= prepared->row_start.size())
+    return 0;
+  std::size_t at = prepared->row_start[static_cast<std::size_t>(n)] + static_cast<std::size_t>(t);
+  return at < prepared->slots.size() && prepared->slots[at].owner == n ? prepared->slots[at].rule : 0;
 }
 
 symbol table::find_terminal(std::string_view name) const {

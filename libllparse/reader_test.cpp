@@ -6,7 +6,8 @@
 #include <iterator>
 #include <string>
 
-#include "llparse/llparse.h"
+#include "libllparse/llparse.h"
+#include "platform/io.h"
 #include "platform/test_files.h"
 
 using namespace llparse;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "llparse/llparse.h"
-#include "llparse/test_support.h"
+#include "libllparse/llparse.h"
+#include "libllparse/test_support.h"
 
 using namespace llparse;
 using llparse_test::TableTest;

@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "common/glob_var.h"
-#include "llparse/llparse.h"
-#include "llparse/test_support.h"
+#include "common/capacity.h"
+#include "libllparse/llparse.h"
+#include "libllparse/test_support.h"
 
 using namespace llparse;
 using llparse_test::TableTest;
@@ -291,7 +291,7 @@ TEST_F(TableTest, ShortcutsEndLikeSingleStepsOnRandomTables) {
 // x(n-1) by its second is the derivation of its sentence, and a terminal
 // that xj has no cell for is refused at its place, naming xj's two.
 TEST_F(TableTest, AWideTableParsesByItsOwnCells) {
-  const int n = glob_var::velky_sklad ? 20000 : 300, terminals = glob_var::velky_sklad ? 20000 : 390;
+  const int n = capacity::velky_sklad ? 20000 : 300, terminals = capacity::velky_sklad ? 20000 : 390;
   table t = load(llparse_test::wide_image(n, terminals).bytes());
   std::vector<llparse::token> toks;
   for (int i = 0; i < n; ++i) {

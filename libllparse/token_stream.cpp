@@ -6,8 +6,8 @@
 #include <charconv>
 #include <unordered_map>
 
-#include "llparse/input.h"
-#include "llparse/llparse.h"
+#include "libllparse/input.h"
+#include "libllparse/token_stream.h"
 
 namespace llparse {
 

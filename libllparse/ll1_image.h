@@ -6,7 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "llparse/llparse.h"
+#include "common/file_data.h"
+#include "libllparse/llparse.h"
 
 namespace llparse_test {
 
@@ -22,10 +23,7 @@ struct ll1_image {
   /// The LL1 file of the image.
   std::string bytes() const {
     std::string out;
-    auto word = [&](long w) {
-      out.push_back(static_cast<char>(w & 0xFF));
-      out.push_back(static_cast<char>((w >> 8) & 0xFF));
-    };
+    auto word = [&](long w) { file_data::pridej_cislo(out, w); };
     word(static_cast<long>(rules.size()));
     for (const auto& r : rules) word(r.first);
     long at = 1;

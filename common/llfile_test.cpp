@@ -1,51 +1,24 @@
-#include "lltable/llfile.h"
+#include "common/llfile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <cstring>
 
 #include "common/symfile.h"
-#include "lltable/table.h"
-#include "lltable/test_support.h"
+#include "common/test_store.h"
 
 using namespace glob_var;
-using namespace lltable;
-using namespace lltable_test;
+using namespace llfile;
+using namespace store_test;
 
 namespace {
 
+using test_files::contents;
 using test_files::put_file;
-
-/// Sets the 16-bit number at `pos` of a file image.
-void put_word(std::string& s, std::size_t pos, long w) {
-  s[pos] = static_cast<char>(w & 0xFF);
-  s[pos + 1] = static_cast<char>((w >> 8) & 0xFF);
-}
+using test_files::temp_name;
 
 /// LL1 files of a small grammar, written and read back.
-class Llfile : public StoreTest {
- protected:
-  void SetUp() override {
-    StoreTest::SetUp();
-    soubor = temp_name("gram.ll1");
-    nahraj("s => 'x' a [k] # a => 'y' | #");
-    vytvor_tabulku();
-    pis_rozkladovou_tabulku(soubor);
-    obraz = contents(soubor);
-    reports();
-  }
-  void TearDown() override {
-    unlink(soubor.c_str());
-    StoreTest::TearDown();
-  }
-  /// Offsets in the file image: P = 3, V = 5, names of 8 + 4 + 4 + 2 + 2 bytes.
-  static constexpr std::size_t P = 3, V = 5;
-  static constexpr std::size_t poc = 2 + 4 * P + 2 * V;  // atoms, terms, neterms, specs
-  static constexpr std::size_t jmena = poc + 8;
-  static constexpr std::size_t Z = jmena + 4 + 4 + 4 + 2 + 2;
-  std::string soubor, obraz;
-};
+using Llfile = Ll1Example;
 
 TEST_F(Llfile, IsTheSymbolTableFollowedByTheEntries) {
   std::string sym = temp_name("gram.sym");
@@ -65,7 +38,7 @@ TEST_F(Llfile, ReadingBackGivesTheSameGrammarTableAndStatistics) {
   symfile::pis_statistiku("-------------------");
   std::string statistika = reports();
   std::vector<std::string> tab = tabulka_text();
-  priprav_sklady();
+  tabulka->clear();
   t_ = 0;
   pravidel = 0;
   atoms = terms = neterms = specs = 0;
@@ -160,48 +133,3 @@ TEST_F(Llfile, AFullDiskOrASignalLeavesTheOldTableAndNothingBeside) {
 
 }  // namespace
 
-namespace {
-
-/// The bytes of `s` from position `pos` onwards, as a reader of nacti_rozkladovou_tabulku.
-struct z_pameti {
-  const std::string& s;
-  std::size_t pos = 0;
-  bool operator()(void* buf, std::size_t n) {
-    if (s.size() - pos < n) return false;
-    std::memcpy(buf, s.data() + pos, n);
-    pos += n;
-    return true;
-  }
-};
-
-using symfile::chyba_cteni;
-
-TEST_F(Llfile, TheReaderOverBytesGivesTheFaultInsteadOfEnding) {
-  symfile::gramatika g;
-  std::vector<polozka> tab;
-  std::string s = obraz;
-  EXPECT_EQ(nacti_rozkladovou_tabulku(z_pameti{s}, g, tab), chyba_cteni::zadna);
-  EXPECT_EQ(tab.size(), 3u);
-  EXPECT_EQ(g.slovo[a("[k]")], "[k]");
-  EXPECT_EQ(g.len_of_str, 16);
-  struct pripad {
-    std::size_t pos;
-    long w;
-    chyba_cteni c;
-  } pripady[] = {
-      {poc, 6, chyba_cteni::spatny_tvar},       // atoms one above the sum
-      {0, max_pravidel, chyba_cteni::nevejde_se},  // a rule more than the store holds
-      {Z + 6, 4, chyba_cteni::spatny_tvar},     // an entry for rule 4
-      {poc + 2, 65535, chyba_cteni::rozsah},    // terms wrap the sum round
-  };
-  for (const pripad& p : pripady) {
-    s = obraz;
-    put_word(s, p.pos, p.w);
-    if (p.c == chyba_cteni::rozsah) put_word(s, poc + 4, long(terms) + long(neterms) + 1);
-    EXPECT_EQ(nacti_rozkladovou_tabulku(z_pameti{s}, g, tab), p.c) << p.pos;
-  }
-  s = obraz.substr(0, obraz.size() - 1);
-  EXPECT_EQ(nacti_rozkladovou_tabulku(z_pameti{s}, g, tab), chyba_cteni::konec_souboru);
-}
-
-}  // namespace

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "llparse/ll1_image.h"
-#include "llparse/llparse.h"
-#include "lltable/llfile.h"
+#include "common/llfile.h"
+#include "libllparse/ll1_image.h"
+#include "libllparse/llparse.h"
+#include "libllparse/prepared_table.h"
 #include "lltable/table.h"
 #include "lltable/test_support.h"
 
@@ -28,11 +29,14 @@ struct named_entry {
 /// The store's grammar and table written as an LL1 file, its bytes.
 inline std::string store_bytes() {
   std::string name = test_files::temp_name("llparse.ll1");
-  lltable::pis_rozkladovou_tabulku(name);
+  llfile::pis_rozkladovou_tabulku(name);
   std::string bytes = test_files::contents(name);
   ::unlink(name.c_str());
   return bytes;
 }
+
+/// The part of a loaded table that the parser reads.
+inline const llparse::detail::prepared_table& prepared(const llparse::table& t) { return *t.prepared; }
 
 /// Tables made in the store: fresh stores, reports caught, the screen in memory.
 class TableTest : public lltable_test::StoreTest {

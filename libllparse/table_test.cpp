@@ -6,11 +6,13 @@
 #include <random>
 #include <set>
 
-#include "common/glob_var.h"
-#include "llparse/llparse.h"
-#include "llparse/test_support.h"
+#include "common/capacity.h"
+#include "libllparse/llparse.h"
+#include "libllparse/test_support.h"
 
 using namespace llparse;
+using llparse::detail::prepared_table;
+using llparse_test::prepared;
 using llparse_test::TableTest;
 
 namespace {
@@ -46,8 +48,8 @@ TEST_F(TableTest, HoldsTheGrammarAndTheTableAsTheFileDoes) {
   EXPECT_EQ(t.cell(5, 1), 1);
   EXPECT_EQ(t.cell(5, 2), 0);
   EXPECT_TRUE(t.conflicts.empty());
-  EXPECT_TRUE(t.nullable[4]);
-  EXPECT_FALSE(t.nullable[5]);
+  EXPECT_TRUE(prepared(t).nullable[4]);
+  EXPECT_FALSE(prepared(t).nullable[5]);
   EXPECT_EQ(t.find_terminal("'y'"), 2);
   EXPECT_EQ(t.find_terminal("y"), 2);
   EXPECT_EQ(t.find_terminal("a"), 0);  // a nonterminal is no terminal
@@ -125,7 +127,7 @@ TEST_F(TableTest, ACellThatLoopsIsMarked) {
   table t = load(bytes_with(rows[0].rules, rows[0].entries));
   EXPECT_EQ(t.cell(t.start(), t.find_terminal("x")), 2);  // 'y' comes first there: no loop
   t = table_of("s => a b 'z' # a => | 'x' # b => | 'y' #");
-  for (const table::slot& c : t.slots) EXPECT_NE(c.rule, table::loop_cell);
+  for (const prepared_table::slot& c : prepared(t).slots) EXPECT_NE(c.rule, table::loop_cell);
 }
 
 /// The textbook's answers for a table: the nullable nonterminals and the
@@ -216,12 +218,12 @@ TEST_F(TableTest, RandomTablesAreDecidedAsTheTextbookSays) {
     table t = load(llparse_test::random_image(rng).bytes());
     textbook want(t);
     for (symbol a = 0; a < static_cast<symbol>(t.names.size()); ++a)
-      ASSERT_EQ(t.nullable[a], want.nullable[a]) << "round " << round << " atom " << a;
+      ASSERT_EQ(prepared(t).nullable[a], want.nullable[a]) << "round " << round << " atom " << a;
     for (const auto& [cell, rule] : want.chosen)
       ASSERT_EQ(t.cell(cell.first, cell.second), want.loops.count(cell) ? table::loop_cell : rule)
           << "round " << round << " cell " << cell.first << " " << cell.second;
     std::size_t owned = 0;
-    for (const table::slot& c : t.slots) owned += c.owner != 0;
+    for (const prepared_table::slot& c : prepared(t).slots) owned += c.owner != 0;
     ASSERT_EQ(owned, want.chosen.size()) << "round " << round;
     std::set<symbol> asked;
     for (const conflict& c : t.conflicts) {
@@ -241,12 +243,12 @@ TEST_F(TableTest, RandomTablesAreDecidedAsTheTextbookSays) {
 // However many nonterminals and terminals, the table takes a slot per cell
 // and one row more: every cell has its rule, and no other cell has one.
 TEST_F(TableTest, AWideTableTakesASlotPerCell) {
-  const int n = glob_var::velky_sklad ? 20000 : 300, terminals = glob_var::velky_sklad ? 20000 : 390;
+  const int n = capacity::velky_sklad ? 20000 : 300, terminals = capacity::velky_sklad ? 20000 : 390;
   table t = load(llparse_test::wide_image(n, terminals).bytes());
   ASSERT_EQ(t.nonterminals, n);
   ASSERT_EQ(t.entries.size(), 2u * n);
-  EXPECT_LE(t.slots.size(), t.entries.size() + static_cast<std::size_t>(terminals) + 1);
-  EXPECT_LE(t.shortcut_pool.size(), t.entries.size() + table::shortcut_copy);
+  EXPECT_LE(prepared(t).slots.size(), t.entries.size() + static_cast<std::size_t>(terminals) + 1);
+  EXPECT_LE(prepared(t).shortcut_pool.size(), t.entries.size() + prepared_table::shortcut_copy);
   int wrong = 0;
   for (int i = 0; i < n; ++i) {
     auto [a, b] = llparse_test::wide_heads(i, terminals);
@@ -261,7 +263,7 @@ TEST_F(TableTest, AWideTableTakesASlotPerCell) {
     EXPECT_EQ(cells, 2) << "x" << i;
   }
   std::size_t owned = 0;
-  for (const table::slot& c : t.slots) owned += c.owner != 0;
+  for (const prepared_table::slot& c : prepared(t).slots) owned += c.owner != 0;
   EXPECT_EQ(owned, t.entries.size());
 }
 
@@ -269,7 +271,7 @@ TEST_F(TableTest, AWideTableTakesASlotPerCell) {
 // mi => m(i+1) 'b' down to mk => 't1' | .. | 'tl' leaves k - i times 'b'
 // after 'tj', for every i and j.
 TEST_F(TableTest, ShortcutsPastTheirPoolAreLeftOut) {
-  const int k = glob_var::velky_sklad ? 1000 : 690, l = glob_var::velky_sklad ? 60 : 8;
+  const int k = capacity::velky_sklad ? 1000 : 690, l = capacity::velky_sklad ? 60 : 8;
   llparse_test::ll1_image g;
   g.terminals = l + 1;  // 't1' .. 'tl', 'b'
   for (int j = 1; j <= l; ++j) g.names.push_back("'t" + std::to_string(j) + "'");
@@ -285,10 +287,10 @@ TEST_F(TableTest, ShortcutsPastTheirPoolAreLeftOut) {
     g.entries.push_back({m(k), j, k - 1 + j});
   }
   table t = load(g.bytes());
-  ASSERT_GT(std::size_t(k) * (k - 1) / 2 * l, table::shortcut_pool_size);  // what all of them would take
-  EXPECT_LE(t.shortcut_pool.size(), table::shortcut_pool_size + table::shortcut_copy);
+  ASSERT_GT(std::size_t(k) * (k - 1) / 2 * l, prepared_table::shortcut_pool_size);  // what all of them would take
+  EXPECT_LE(prepared(t).shortcut_pool.size(), prepared_table::shortcut_pool_size + prepared_table::shortcut_copy);
   int with = 0, without = 0;
-  for (const table::slot& c : t.slots)
+  for (const prepared_table::slot& c : prepared(t).slots)
     if (c.owner != 0) ++(c.shortcut != 0 ? with : without);
   EXPECT_GT(with, 0);
   EXPECT_GT(without, 0);
@@ -310,11 +312,11 @@ TEST_F(TableTest, ShortcutsPastTheirPoolAreLeftOut) {
 // The highest rule number that a file can hold is a rule like any other,
 // not the mark of a loop; one rule more is a file of the wrong form.
 TEST_F(TableTest, TheHighestRuleNumberIsARule) {
-  if (!glob_var::velky_sklad) GTEST_SKIP() << "the default store holds 999 rules";
+  if (!capacity::velky_sklad) GTEST_SKIP() << "the default store holds 999 rules";
   llparse_test::ll1_image g;
   g.terminals = 1;
   g.names = {"'a'", "s"};
-  g.rules.assign(glob_var::max_pravidel - 2, {2, {}});
+  g.rules.assign(capacity::max_pravidel - 2, {2, {}});
   g.rules.push_back({2, {1}});
   int last = static_cast<int>(g.rules.size());
   ASSERT_EQ(last, table::loop_cell - 1);
