@@ -10,8 +10,8 @@
 #include <array>
 #include <bit>
 
+#include "common/ascii.h"
 #include "libllparse/input.h"
-#include "libllparse/letters.h"
 #include "libllparse/lexer.h"
 
 namespace llparse {
@@ -127,7 +127,7 @@ struct lexicon {
       const slot& k = keywords[i];
       if (k.terminal == 0) return 0;
       if (k.key == key && k.length == n &&
-          (n <= 8 || std::equal(s + 8, s + n, k.rest.begin(), [](char a, char b) { return detail::lower(a) == b; })))
+          (n <= 8 || std::equal(s + 8, s + n, k.rest.begin(), [](char a, char b) { return ascii::lower(a) == b; })))
         return k.terminal;
     }
   }
@@ -152,7 +152,7 @@ std::shared_ptr<const lexicon> make_lexicon(const table& t, const lexer_options&
     std::string w(bare(t.names[static_cast<std::size_t>(a)]));
     if (w.empty()) continue;
     if (is_word(w)) {
-      std::transform(w.begin(), w.end(), w.begin(), detail::lower);
+      std::transform(w.begin(), w.end(), w.begin(), ascii::lower);
       lex->underscore |= w.find('_') != std::string::npos;
       lex->longest_keyword = std::max(lex->longest_keyword, w.size());
       words.emplace_back(w, a);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "libllparse/letters.h"
+#include "common/ascii.h"
 #include "libllparse/parser.h"
 #include "libllparse/prepared_table.h"
 
@@ -228,7 +228,7 @@ std::string found_words(const table& t, const syntax_error& e) {
     return s;
   std::string_view word = bare(t.names[static_cast<std::size_t>(e.found)]);
   bool same = word.size() == e.text.size() && std::equal(word.begin(), word.end(), e.text.begin(), [](char a, char b) {
-                return a == detail::lower(b);
+                return a == ascii::lower(b);
               });
   if (same) return s;
   // The text as the token stream writes it, so that the message stays one line.

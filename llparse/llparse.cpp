@@ -52,10 +52,7 @@ const options::program_info info = {
 };
 
 /// A bad value of an option: one line on standard error, exit code 64.
-[[noreturn]] void bad_value(const std::string& why) {
-  output::error_line("llparse: " + why + "; viz llparse --help");
-  platform::halt(options::usage_error);
-}
+[[noreturn]] void bad_value(const std::string& why) { options::refuse(why); }
 
 /// The lexer's set-up from the options.
 lexer_options lexer_setup() {

@@ -80,7 +80,7 @@ def check(what, got, want):
 
 
 BUILD = ["c++", "cmake", "ninja"]
-TESTS = BUILD + ["python3", "dpkg-shlibdeps", "man", "pkg-config", "tmux", "strace"]
+TESTS = BUILD + ["python3", "dpkg-shlibdeps", "man", "pkg-config", "tmux", "strace", "chromium"]
 APT = "apt-get -qq "
 SUDO = "sudo env DEBIAN_FRONTEND=noninteractive apt-get -qq "
 

@@ -23,14 +23,13 @@ def store_of(bindir):
         return "default"
 
 
-def run(argv, cwd=None, *, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=600, **kw):
-    """Runs argv to its end: standard input empty unless given, standard
-    output captured unless sent elsewhere, standard error captured; the
-    CompletedProcess. A run past `timeout` seconds raises, so that a hang
-    ends the test instead of holding it. Other keywords go to subprocess.run
-    (env, text, preexec_fn, ...)."""
-    return subprocess.run(argv, cwd=cwd, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
-                          timeout=timeout, **kw)
+def run(argv, cwd=None, *, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        timeout=600, **kw):
+    """Runs argv to its end: standard input empty, standard output and
+    error captured, unless given; the CompletedProcess. A run past `timeout`
+    seconds raises, so that a hang ends the test instead of holding it.
+    Other keywords go to subprocess.run (env, text, preexec_fn, ...)."""
+    return subprocess.run(argv, cwd=cwd, stdin=stdin, stdout=stdout, stderr=stderr, timeout=timeout, **kw)
 
 
 def run_program(bindir, args, cwd, **kw):
