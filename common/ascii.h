@@ -21,6 +21,14 @@ constexpr bool is_name_start(char c) { return is_letter(c) || c == '_'; }
 /// A byte of a name after its first: a letter, a digit or "_".
 constexpr bool is_word_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
 
+/// The value of a hexadecimal digit (either case), or -1.
+constexpr int hex_value(char c) {
+  if (is_digit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 /// A letter A-Z lowered, any other byte as it is.
 constexpr char lower(char c) { return is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/ascii.h"
+#include "common/lookahead.h"
 #include "platform/runtime.h"
 
 using namespace glob_var;
@@ -162,6 +163,56 @@ std::string radek_za(const vysvetleni& v, long N, long t) {
   return s;
 }
 
+/// The fewest tokens each nonterminal derives (255 for as many or more, and
+/// for none that derives a string of terminals): a rule's sum is taken
+/// again each time a nonterminal of it gets a lower count, and no count
+/// goes down more than 255 times.
+std::vector<std::uint8_t> nejkratsi_retezce(const vysvetleni& v) {
+  constexpr int mnoho = 255;
+  std::vector<std::uint8_t> delka(std::size_t(long(atoms)) + 1, mnoho);
+  auto soucet = [&](long r) {
+    int s = 0;
+    for (long k = prave[r]; k < long(prave[r + 1]) && s < mnoho; ++k) {
+      long x = vektor[k];
+      s += je_specialni(x) ? 0 : je_terminal(x) ? 1 : delka[std::size_t(x)];
+    }
+    return std::min(s, mnoho);
+  };
+  std::vector<long> fronta;
+  auto zkus = [&](long r) {
+    int s = soucet(r);
+    std::uint8_t& d = delka[std::size_t(long(leve[r]))];
+    if (s < d) {
+      d = std::uint8_t(s);
+      fronta.push_back(long(leve[r]));
+    }
+  };
+  for (long r = 1; r <= pravidel; ++r) zkus(r);
+  while (!fronta.empty()) {
+    long x = fronta.back();
+    fronta.pop_back();
+    for (std::int32_t r : v.vyskyty[std::size_t(x)]) zkus(r);
+  }
+  return delka;
+}
+
+/// The rules of the cell of `a` and `b` when `b` is its last entry in the
+/// table, in the table's order: the entries before it of the same cell.
+/// Empty when an entry of the same cell follows `b`. Entries that are not
+/// the table's own (copies) make a cell of those two rules.
+std::vector<long> pravidla_bunky_do(const pek& a, const pek& b) {
+  const tabulka_typ& tab = *tabulka;
+  long i = long(&b - tab.begin());
+  auto stejna = [&](const pek& e) { return e.net == b.net && e.ter == b.ter; };
+  if (i < 1 || i > long(t_) || &tab[i] != &b) return {long(a.prav), long(b.prav)};
+  if (i < long(t_) && stejna(tab[i + 1])) return {};
+  std::vector<long> pravidla;
+  for (long k = i; k >= 1 && stejna(tab[k]); --k)
+    if (pravidla.empty() || pravidla.back() != long(tab[k].prav)) pravidla.push_back(long(tab[k].prav));
+  std::reverse(pravidla.begin(), pravidla.end());
+  return pravidla;
+}
+
 }  // namespace
 
 void pridej_cast_pravidla(std::string& radek, long r) {
@@ -210,6 +261,7 @@ vysvetleni priprav_vysvetleni() {
   v.pravidla = seskup(n, leve_strany, pravidla);
   v.vyskyty = seskup(n, symboly, vyskyty);
   v.pozice = seskup(n, symboly, pozice);
+  v.nejkratsi = nejkratsi_retezce(v);
   return v;
 }
 
@@ -269,6 +321,10 @@ std::vector<std::string> vysvetli(const vysvetleni& v, const pek& a, const pek& 
 
 void vysvetli_konflikt(const vysvetleni& v, const pek& a, const pek& b) {
   for (const std::string& radek : vysvetli(v, a, b)) stdout_.writeln(radek);
+  // After the last two rules of the cell: how many tokens tell all its rules apart.
+  std::vector<long> pravidla_bunky = pravidla_bunky_do(a, b);
+  if (pravidla_bunky.size() >= 2)
+    stdout_.writeln(radek_rozliseni(pravidla_bunky, rozlis_pravidla(v, a.net, a.ter, pravidla_bunky)));
 }
 
 }  // namespace explain

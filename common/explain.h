@@ -3,6 +3,7 @@
 // which two rules collide on a terminal, why, and the rules that show it;
 // and the line of a table entry as the description file writes it.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct vysvetleni {
   seznamy pravidla;  ///< per atom: the rules it is the left side of
   seznamy vyskyty;   ///< per atom: the rules it stands in, once per occurrence
   seznamy pozice;    ///< beside vyskyty: its position there, from 0
+  std::vector<std::uint8_t> nejkratsi;  ///< per atom: the fewest tokens a nonterminal derives, at most 255
 };
 
 /// Computes the sets of the grammar in the store and indexes it.

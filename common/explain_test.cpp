@@ -34,12 +34,14 @@ TEST_F(Explain, FirstFirstShowsTheChainByWhichEachRuleBeginsWithTheTerminal) {
             "   First/First : obe pravidla mohou zacinat 'q'\n"
             "   8: e => [k] 'q' 'z'\n"
             "   9: e => 'q'\n"
+            "   Dopredu : pravidla 8 a 9 rozlisi 2 symboly\n"
             "s -> 'q'\n"
             "   'q'->1 (a )\n"
             "   'q'->2 (b )\n"
             "   First/First : obe pravidla mohou zacinat 'q'\n"
             "   1: s => a ; 3: a => c 'x' ; 6: c => 'q'\n"
-            "   2: s => b ; 5: b => d ; 7: d => e ; 8: e => [k] 'q' 'z'\n");
+            "   2: s => b ; 5: b => d ; 7: d => e ; 8: e => [k] 'q' 'z'\n"
+            "   Dopredu : pravidla 1 a 2 rozlisi 2 symboly\n");
 }
 
 TEST_F(Explain, FirstFollowShowsWhereTheTerminalFollowsTheNonterminal) {
@@ -52,7 +54,8 @@ TEST_F(Explain, FirstFollowShowsWhereTheTerminalFollowsTheNonterminal) {
             "   'b'->4 ()\n"
             "   First/Follow : pravidlo 4 odvodi prazdny retezec a 'b' muze nasledovat za n\n"
             "   3: n => p 'b'\n"
-            "   za n : 2: m => 'a' n ; 1: s => m 'b'\n");
+            "   za n : 2: m => 'a' n ; 1: s => m 'b'\n"
+            "   Dopredu : pravidla 3 a 4 rozlisi 2 symboly\n");
 }
 
 TEST_F(Explain, TheFollowWitnessPassesOverALeftSideTheTerminalCannotFollow) {
@@ -65,7 +68,8 @@ TEST_F(Explain, TheFollowWitnessPassesOverALeftSideTheTerminalCannotFollow) {
             "   'b'->6 ()\n"
             "   First/Follow : pravidlo 6 odvodi prazdny retezec a 'b' muze nasledovat za n\n"
             "   5: n => 'b'\n"
-            "   za n : 4: q => n ; 2: s => 'y' q 'b'\n");
+            "   za n : 4: q => n ; 2: s => 'y' q 'b'\n"
+            "   Dopredu : pravidla 5 a 6 rozlisi 2 symboly\n");
 }
 
 TEST_F(Explain, FollowFollowAtTheEndOfTheInputEndsWithTheStartSymbol) {
@@ -75,14 +79,16 @@ TEST_F(Explain, FollowFollowAtTheEndOfTheInputEndsWithTheStartSymbol) {
             "   ->2 (b )\n"
             "   ->3 ()\n"
             "   Follow/Follow : obe pravidla odvodi prazdny retezec a konec vstupu muze nasledovat za a\n"
-            "   za a : 1: s => 'x' a ; konec vstupu za s\n");
+            "   za a : 1: s => 'x' a ; konec vstupu za s\n"
+            "   Dopredu : pravidla 2 a 3 nerozlisi zadny pocet symbolu, gramatika je nejednoznacna\n");
   EXPECT_EQ(vysvetlene("s => a | # a => #"),
             " Testuji tabulku \n"
             "s -> \n"
             "   ->1 (a )\n"
             "   ->2 ()\n"
             "   Follow/Follow : obe pravidla odvodi prazdny retezec a konec vstupu muze nasledovat za s\n"
-            "   za s : konec vstupu za s\n");
+            "   za s : konec vstupu za s\n"
+            "   Dopredu : pravidla 1 a 2 nerozlisi zadny pocet symbolu, gramatika je nejednoznacna\n");
 }
 
 TEST_F(Explain, AGeneratedNonterminalShowsTheRulesItStandsIn) {
@@ -96,13 +102,15 @@ TEST_F(Explain, AGeneratedNonterminalShowsTheRulesItStandsIn) {
             "   6: _h1 => 'x'\n"
             "   za _h1 : 4: _k1 => _h1 'x'\n"
             "   _h1 stoji v : 4: _k1 => _h1 'x' ; 3: _s1 => _k1 _s1 ; 1: s => _s1 'x'\n"
+            "   Dopredu : pravidla 5 a 6 nerozlisi zadny pocet symbolu, gramatika je nejednoznacna\n"
             "_s1 -> 'x'\n"
             "   'x'->2 ()\n"
             "   'x'->3 (_k1 _s1 )\n"
             "   First/Follow : pravidlo 2 odvodi prazdny retezec a 'x' muze nasledovat za _s1\n"
             "   3: _s1 => _k1 _s1 ; 4: _k1 => _h1 'x'\n"
             "   za _s1 : 1: s => _s1 'x'\n"
-            "   _s1 stoji v : 1: s => _s1 'x'\n");
+            "   _s1 stoji v : 1: s => _s1 'x'\n"
+            "   Dopredu : pravidla 2 a 3 rozlisi 2 symboly\n");
 }
 
 TEST_F(Explain, ATableTheGrammarDoesNotGiveGetsItsRulesOnly) {
@@ -114,7 +122,8 @@ TEST_F(Explain, ATableTheGrammarDoesNotGiveGetsItsRulesOnly) {
   t_ = 3;
   vysvetleni v = priprav_vysvetleni();
   EXPECT_EQ(testuj_tabulku([&](const pek& a, const pek& b) { vysvetli_konflikt(v, a, b); }), 1);
-  EXPECT_EQ(reports(), " Testuji tabulku \ns -> 'b'\n   'b'->1 ('a' )\n   'b'->2 ('b' )\n");
+  EXPECT_EQ(reports(), " Testuji tabulku \ns -> 'b'\n   'b'->1 ('a' )\n   'b'->2 ('b' )\n"
+                       "   Dopredu : pravidla 1 a 2 rozlisi 1 symbol\n");
 }
 
 }  // namespace

@@ -106,6 +106,12 @@ TEST_F(TableTest, ASyntaxErrorNamesTheTokenAndWhatTheTableHas) {
   EXPECT_EQ(q.feed({g.find_terminal("begin"), "begin", 1, 1}), status::more);
   EXPECT_EQ(q.feed({g.find_terminal("begin"), "a\nb\tc", 1, 7}), status::rejected);
   EXPECT_EQ(describe(g, q.error()), "chyba syntaxe: neocekavany 'begin' a\\nb\\tc, ocekavano 'ident'");
+  // Every byte below 32 escaped, and a long text cut after 60 bytes.
+  std::string raw = std::string("\0\x1a", 2) + std::string(10000, 'z');
+  parser r(g);
+  EXPECT_EQ(r.feed({g.find_terminal("end"), raw, 1, 1}), status::rejected);
+  EXPECT_EQ(describe(g, r.error()),
+            "chyba syntaxe: neocekavany 'end' \\x00\\x1A" + std::string(58, 'z') + "..., ocekavano 'begin'");
   // After the end nothing more is taken.
   EXPECT_EQ(p.feed({g.find_terminal("end"), "end", 1, 9}), status::rejected);
 }
@@ -327,3 +333,168 @@ TEST_F(TableTest, AWideTableParsesByItsOwnCells) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The rules and markers of the events, as reference_parse's derivation holds them.
+class derivation : public events {
+ public:
+  void rule(symbol, int r, std::size_t) override { steps.push_back(r); }
+  void marker(symbol s, marker_kind, const llparse::token&, std::size_t) override { steps.push_back(-s); }
+  std::vector<int> steps;
+};
+
+/// Tokens of the terminals, each with its place as text.
+std::vector<llparse::token> tokens_at(const std::vector<symbol>& terminals) {
+  std::vector<llparse::token> toks;
+  for (std::size_t i = 0; i < terminals.size(); ++i) toks.push_back({terminals[i], "", 1, static_cast<long>(i) + 1});
+  return toks;
+}
+
+}  // namespace
+
+// The cells that are not LL(1), each decided by the tokens that follow:
+// the rule that can go on is taken, the events tell only that derivation,
+// and when none can, the error stands where the last of them failed.
+TEST_F(TableTest, AConflictCellIsDecidedByTheTokensThatFollow) {
+  struct example {
+    const char* what;
+    const char* grammar;
+    const char* words;
+    std::size_t lookahead;
+    const char* outcome;  ///< the rules taken, or the error's column and message
+  };
+  const example examples[] = {
+      {"an Oberon qualident: a name alone", "t => q | 'array' 'of' t # q => h 'ident' # h => 'ident' '.' | #",
+       "ident", 64, "1 3 5"},
+      {"a qualified name", "t => q | 'array' 'of' t # q => h 'ident' # h => 'ident' '.' | #",
+       "array of ident . ident", 64, "2 1 3 4"},
+      {"an assignment", "s => a | c # a => 'ident' ':=' 'ident' # c => 'ident' p # p => '(' 'ident' ')' | #",
+       "ident := ident", 64, "1 3"},
+      {"a call", "s => a | c # a => 'ident' ':=' 'ident' # c => 'ident' p # p => '(' 'ident' ')' | #",
+       "ident ( ident )", 64, "2 4 5"},
+      {"neither: the terminals of both", "s => a | c # a => 'ident' ':=' 'ident' # c => 'ident' p # p => '(' 'ident' ')' | #",
+       "ident ident", 64, "2: chyba syntaxe: neocekavany 'ident', ocekavano jedno z konec vstupu, '(', ':='"},
+      {"a repetition whose exit looks like its body", "s => l 'x' 'y' # l => 'x' 'z' l | #", "x z x z x y", 64,
+       "1 2 2 3"},
+      {"a cell of three rules", "s => 'a' 'b' | 'a' 'c' 'd' | 'a' 'c' 'e' #", "a c e", 64, "3"},
+      {"the last two rules fail at the same token", "s => 'a' 'b' | 'a' 'c' 'd' | 'a' 'c' 'e' #", "a c b", 64,
+       "3: chyba syntaxe: neocekavany 'b', ocekavano jedno z 'd', 'e'"},
+      {"more tokens than it may look at: the policy", "s => 'a' 'a' 'a' 'b' | 'a' 'a' 'a' 'c' #", "a a a c", 3,
+       "4: chyba syntaxe: neocekavany 'c', ocekavano 'b'"},
+      {"as many as it needs", "s => 'a' 'a' 'a' 'b' | 'a' 'a' 'a' 'c' #", "a a a c", 4, "2"},
+      {"an ambiguity: the policy", "s => a | b # a => 'x' # b => 'x' #", "x", 64, "1 3"},
+      {"the dangling else binds to the nearest if", "s => 'if' 'ident' 'then' s e | 'ident' # e => 'else' s | #",
+       "if ident then if ident then ident else ident", 64, "1 1 2 3 2 4"},
+      {"the policy alone", "s => a | c # a => 'ident' ':=' 'ident' # c => 'ident' p # p => '(' 'ident' ')' | #",
+       "ident ( ident )", 1, "2: chyba syntaxe: neocekavany '(', ocekavano ':='"},
+  };
+  for (const example& e : examples) {
+    table t = table_of(e.grammar);
+    for (bool with_events : {true, false}) {
+      derivation d;
+      parser p(t, with_events ? &d : nullptr, default_stack_limit, e.lookahead);
+      std::vector<std::string> texts;
+      status s = feed_all(p, tokens_of(t, e.words, texts));
+      std::string got;
+      if (s == status::accepted) {
+        for (int r : d.steps) got += (got.empty() ? "" : " ") + std::to_string(r);
+        if (!with_events) got = std::string(e.outcome).find(':') == std::string::npos ? e.outcome : "accepted";
+      } else {
+        got = std::to_string(p.error().column) + ": " + describe(t, p.error());
+      }
+      EXPECT_EQ(got, e.outcome) << e.what << (with_events ? " (events)" : "");
+    }
+  }
+}
+
+// Tokens are held while a decision is open and given back as it closes:
+// the parse ends at the same token whatever the caller feeds after it.
+TEST_F(TableTest, TheCallerFeedsOneTokenAtATime) {
+  table t = table_of("s => a ';' s | # a => 'ident' ':=' 'ident' | 'ident' #");
+  recorder r(t);
+  parser p(t, &r);
+  std::vector<std::string> texts;
+  std::vector<llparse::token> toks = tokens_of(t, "ident@x := ident@y ; ident@z ;", texts);
+  std::vector<status> seen;
+  for (const llparse::token& tok : toks) seen.push_back(p.feed(tok));
+  EXPECT_EQ(seen.back(), status::accepted);
+  // The tokens' texts reach the events though the caller's were views.
+  EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "token 'ident' x 2"), 1);
+  EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "token 'ident' z 3"), 1);
+  EXPECT_EQ(std::count_if(r.lines.begin(), r.lines.end(), [](const std::string& l) { return l.rfind("rule a", 0) == 0; }), 2);
+}
+
+TEST_F(TableTest, TheParserCountsHowEachConflictWasDecided) {
+  table t = table_of("s => 'if' 'ident' 'then' s e | 'ident' # e => 'else' s | #");
+  ASSERT_EQ(t.conflicts.size(), 1u);
+  for (std::size_t k : {std::size_t{64}, std::size_t{3}, std::size_t{1}}) {
+    parser p(t, nullptr, default_stack_limit, k);
+    p.count_conflicts();
+    std::vector<std::string> texts;
+    // The else of the only if: the empty rule cannot go on.
+    EXPECT_EQ(feed_all(p, tokens_of(t, "if ident then ident else ident", texts)), status::accepted);
+    p.restart();
+    // The dangling else: the rule of the inner if can go on wherever the
+    // empty rule can (its stack is the other's with the outer if's option
+    // left), so the policy decides at the else.
+    EXPECT_EQ(feed_all(p, tokens_of(t, "if ident then if ident then ident else ident", texts)), status::accepted);
+    const conflict_count& c = p.conflict_counts()[0];
+    EXPECT_EQ(c.met, 2u) << k;
+    EXPECT_EQ(c.ahead, k > 1 ? 1u : 0u) << k;
+    EXPECT_EQ(c.ambiguous, k > 1 ? 1u : 0u) << k;
+    EXPECT_EQ(c.most, k > 1 ? 1u : 0u) << k;
+  }
+}
+
+// On generated grammars with conflicts, the parser looking as far ahead as
+// the input goes takes exactly the derivation that the backtracking
+// reference takes, with events and without; and one that may look at K
+// tokens does the same wherever no decision needed more.
+TEST_F(TableTest, LookingAheadParsesAsBacktrackingDoes) {
+  std::mt19937 rng(17);
+  int accepted = 0, rejected = 0, decided_later = 0, within = 0;
+  for (int round = 0; round < 300; ++round) {
+    table t = table_of(llparse_test::random_rules(rng));
+    if (t.conflicts.empty()) continue;
+    for (int input = 0; input < 12; ++input) {
+      std::vector<symbol> words = llparse_test::random_sentence(t, rng);
+      if (rng() % 4 == 0 && words.size() > 1) words[rng() % (words.size() - 1)] = 1 + static_cast<symbol>(rng() % static_cast<unsigned>(t.terminals));
+      llparse_test::reference_parse want = llparse_test::backtrack(t, words);
+      if (want.gave_up) continue;
+      std::vector<llparse::token> toks = tokens_at(words);
+      derivation d;
+      parser far(t, &d, default_stack_limit, 1000), plain(t, nullptr, default_stack_limit, 1000);
+      far.count_conflicts();
+      status s = feed_all(far, toks);
+      ASSERT_EQ(s == status::accepted, want.accepted) << "round " << round << " input " << input;
+      if (want.accepted) {
+        ASSERT_EQ(d.steps, want.derivation) << "round " << round << " input " << input;
+      }
+      ASSERT_EQ(feed_all(plain, toks), s) << "round " << round << " input " << input;
+      if (s == status::rejected) {
+        ASSERT_EQ(plain.error().column, far.error().column) << "round " << round << " input " << input;
+        ASSERT_EQ(describe(t, plain.error()), describe(t, far.error())) << "round " << round;
+      }
+      ++(want.accepted ? accepted : rejected);
+      std::size_t needed = 0;
+      for (const conflict_count& c : far.conflict_counts()) needed = std::max(needed, c.most);
+      decided_later += needed > 1;
+      for (std::size_t k : {std::size_t{2}, std::size_t{3}}) {
+        if (needed > k) continue;
+        ++within;
+        derivation dk;
+        parser near(t, &dk, default_stack_limit, k);
+        ASSERT_EQ(feed_all(near, toks), s) << "round " << round << " input " << input << " k " << k;
+        ASSERT_EQ(dk.steps, d.steps) << "round " << round << " input " << input << " k " << k;
+        if (s == status::rejected) {
+          ASSERT_EQ(describe(t, near.error()), describe(t, far.error()));
+        }
+      }
+    }
+  }
+  EXPECT_GT(accepted, 300);
+  EXPECT_GT(rejected, 100);
+  EXPECT_GT(decided_later, 100);  // decisions that looked past the conflict's own token
+  EXPECT_GT(within, 500);
+}

@@ -44,6 +44,10 @@ struct prepared_table {
   std::size_t shortcut_peak = 0;  ///< the most entries any shortcut's expansions hold at a time
   static constexpr std::uint32_t shortcut_matches = 1u << 30;
   static constexpr std::uint32_t shortcut_vanishes = 2u << 30;
+  /// In place of a shortcut: a conflict cell that the parser decides by
+  /// looking ahead (conflict::ahead), its number in the table's conflicts
+  /// in bits 0 to 29. The shortcuts of other cells never pass through it.
+  static constexpr std::uint32_t shortcut_conflict = 3u << 30;
   static constexpr std::size_t shortcut_length = 1023;       ///< the longest shortcut, in entries
   static constexpr std::size_t shortcut_pool_size = 1u << 20;  ///< the most entries of all shortcuts
   /// Entries a shortcut's copy moves at least; the pool holds as many after its end.

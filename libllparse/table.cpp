@@ -194,7 +194,9 @@ std::vector<bool> can_begin(const table& t, const std::vector<bool>& nullable,
 /// The cells of the table by nonterminal and terminal, each with the rule
 /// that the conflict policy gives it: the lowest-numbered rule whose right
 /// side can begin with the cell's terminal, else the lowest-numbered one.
-/// The cells with several rules go to t.conflicts.
+/// The cells with several rules go to t.conflicts, their rules in the
+/// policy's order: those that can begin with the terminal, then the
+/// others, each by number.
 std::vector<entry> decide_cells(table& t, const std::vector<bool>& nullable) {
   std::vector<entry> all = t.entries;
   auto key = [](const entry& e) { return std::tuple(e.nonterminal, e.terminal, e.rule); };
@@ -219,12 +221,14 @@ std::vector<entry> decide_cells(table& t, const std::vector<bool>& nullable) {
     }
     entry cell = all[i];
     if (j - i > 1) {
-      conflict c{cell.nonterminal, cell.terminal, {}, 0};
+      conflict c{cell.nonterminal, cell.terminal, {}, 0, {}, false};
       for (std::size_t k = i; k < j; ++k) {
         c.rules.push_back(all[k].rule);
-        if (c.chosen == 0 && can[q + k - i]) c.chosen = all[k].rule;
+        if (can[q + k - i]) c.order.push_back(all[k].rule);
       }
-      if (c.chosen == 0) c.chosen = c.rules.front();
+      for (std::size_t k = i; k < j; ++k)
+        if (!can[q + k - i]) c.order.push_back(all[k].rule);
+      c.chosen = c.order.front();
       q += j - i;
       cell.rule = c.chosen;
       t.conflicts.push_back(std::move(c));
@@ -329,6 +333,56 @@ void pack(const table& t, const std::vector<entry>& cells, prepared_table& p) {
         static_cast<std::uint16_t>(e.nonterminal), static_cast<std::uint16_t>(e.rule), 0};
 }
 
+/// Tags the slot of every conflict cell with its number in t.conflicts,
+/// for the parser to decide it by looking ahead, save the cells that the
+/// expansions of their rules can come back to before a token is read (a
+/// left recursion, which lltable refuses): these keep the rule the policy
+/// gives them, so that following the rules of a cell always ends. The
+/// cells make a graph, a cell leading to the cell of each nonterminal that
+/// its rules (every rule of a conflict) can expand first, past those that
+/// can vanish; a conflict cell on a cycle of it is left untagged.
+void tag_conflicts(table& t, prepared_table& p) {
+  auto slot_of = [&](symbol n, symbol a) -> std::uint32_t {
+    std::size_t at = p.row_start[static_cast<std::size_t>(n)] + static_cast<std::size_t>(a);
+    return at < p.slots.size() && p.slots[at].owner == n ? static_cast<std::uint32_t>(at) : unset;
+  };
+  std::vector<std::uint32_t> conflict_of(p.slots.size(), unset);
+  for (std::size_t i = 0; i < t.conflicts.size(); ++i)
+    conflict_of[slot_of(t.conflicts[i].nonterminal, t.conflicts[i].terminal)] = static_cast<std::uint32_t>(i);
+  // The edges of slot s are edges[edge_start[s] .. edge_start[s + 1]).
+  std::vector<std::uint32_t> edge_start(p.slots.size() + 1, 0), edges;
+  for (std::size_t s = 0; s < p.slots.size(); ++s) {
+    const prepared_table::slot& c = p.slots[s];
+    if (c.owner != 0) {
+      symbol a = static_cast<symbol>(s - p.row_start[c.owner]);
+      auto lead = [&](int r) {
+        for (symbol x : t.right_side(r)) {
+          if (t.is_special(x)) continue;
+          if (t.is_terminal(x)) break;
+          if (std::uint32_t to = slot_of(x, a); to != unset) edges.push_back(to);
+          if (!p.nullable[static_cast<std::size_t>(x)]) break;
+        }
+      };
+      if (conflict_of[s] != unset)
+        for (int r : t.conflicts[conflict_of[s]].rules) lead(r);
+      else if (c.rule != table::loop_cell)
+        lead(c.rule);
+    }
+    edge_start[s + 1] = static_cast<std::uint32_t>(edges.size());
+  }
+  std::vector<std::uint32_t> comp = components::strong_components(edge_start, edges);
+  std::vector<std::uint32_t> members(p.slots.size() + 1, 0);
+  for (std::uint32_t c : comp) ++members[c];
+  for (std::size_t s = 0; s < p.slots.size(); ++s) {
+    if (conflict_of[s] == unset) continue;
+    bool cycle = members[comp[s]] > 1 ||
+                 std::find(edges.begin() + edge_start[s], edges.begin() + edge_start[s + 1], s) !=
+                     edges.begin() + edge_start[s + 1];
+    t.conflicts[conflict_of[s]].ahead = !cycle;
+    if (!cycle) p.slots[s].shortcut = prepared_table::shortcut_conflict | conflict_of[s];
+  }
+}
+
 /// What following a cell's expansions before its terminal comes to: they
 /// stop at a terminal (or a cell without a rule), derive the empty string,
 /// or reach a cell still being followed, which would repeat for ever.
@@ -339,6 +393,7 @@ struct followed {
   outcome result = outcome::unknown;
   bool matches = false;  ///< it stops at its own terminal, which is matched
   bool stored = false;   ///< it gets a shortcut: what stays is in the pool
+  bool decided = false;  ///< it expands a conflict cell that the parser decides by looking ahead: no shortcut
   std::uint32_t from = 0, length = 0;  ///< what stays on the stack: shortcut_pool[from .. from + length)
   std::size_t peak = 0;  ///< the most entries its expansions hold, from the nonterminal alone
 };
@@ -393,12 +448,18 @@ void follow_cells(const table& t, prepared_table& p) {
   struct frame {
     std::uint32_t walk, head;  // the walk, and the place in heads at hand
     std::size_t peak;
+    bool decided;
   };
   std::vector<frame> frames;
+  // A slot whose cell the parser decides by looking ahead.
+  auto tagged = [&](std::size_t s) { return p.slots[s].shortcut >= prepared_table::shortcut_conflict; };
   auto start = [&](std::uint32_t w) {
     seen[w].result = outcome::open;
     std::size_t r = static_cast<std::size_t>(walks[w] >> 32);
-    frames.push_back({w, head_start[r], std::max<std::size_t>(1, t.right_side(static_cast<int>(r)).size())});
+    symbol la = static_cast<symbol>(walks[w] & 0xFFFFFFFF);
+    std::size_t own = p.row_start[static_cast<std::size_t>(t.left[r])] + static_cast<std::size_t>(la);
+    frames.push_back({w, head_start[r], std::max<std::size_t>(1, t.right_side(static_cast<int>(r)).size()),
+                      tagged(own)});
   };
   for (std::uint32_t w0 = 0; w0 < walks.size(); ++w0) {
     if (seen[w0].result != outcome::unknown) continue;
@@ -436,6 +497,7 @@ void follow_cells(const table& t, prepared_table& p) {
           break;
         }
         f.peak = std::max(f.peak, rest + sub.peak);
+        f.decided = f.decided || sub.decided;
         if (sub.result == outcome::vanishes) continue;
         done.result = outcome::stops;
         done.matches = sub.matches;
@@ -449,7 +511,10 @@ void follow_cells(const table& t, prepared_table& p) {
       }
       frames.pop_back();
       done.peak = f.peak;
-      if (done.result == outcome::vanishes) {
+      done.decided = f.decided;
+      if (done.decided) {
+        // The cell, or one its expansions pass, is decided as the parse goes.
+      } else if (done.result == outcome::vanishes) {
         done.stored = done.peak <= most_peak;
       } else if (done.matches) {
         // What stays: the rest of the right side, then what the walk below leaves.
@@ -477,7 +542,7 @@ void follow_cells(const table& t, prepared_table& p) {
     const followed& w = seen[walk_of[s]];
     if (w.result == outcome::loops) {
       c.rule = table::loop_cell;
-    } else if (w.stored) {
+    } else if (w.stored && c.shortcut < prepared_table::shortcut_conflict) {
       c.shortcut = w.result == outcome::vanishes ? prepared_table::shortcut_vanishes
                                                  : prepared_table::shortcut_matches | w.length << 20 | w.from;
       p.shortcut_peak = std::max(p.shortcut_peak, w.peak);
@@ -502,6 +567,7 @@ void prepare(const file_data::gramatika& g, const std::vector<file_data::polozka
   auto p = std::make_shared<prepared_table>();
   p->nullable = find_nullable(t);
   pack(t, decide_cells(t, p->nullable), *p);
+  tag_conflicts(t, *p);
   p->reversed_start.assign(static_cast<std::size_t>(t.rules()) + 2, 0);
   for (int r = 1; r <= t.rules(); ++r) {
     p->reversed_start[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(p->reversed.size());

@@ -30,12 +30,20 @@ struct entry {
   int rule = 0;
 };
 
-/// A cell of the table that holds several rules, and the one the parser takes.
+/// A cell of the table that holds several rules, and the one the conflict
+/// policy takes.
 struct conflict {
   symbol nonterminal = 0;
   symbol terminal = 0;
   std::vector<int> rules;  ///< the distinct rules of the cell, ascending
-  int chosen = 0;
+  int chosen = 0;          ///< the rule the policy takes: order.front()
+  /// The rules in the order the policy prefers them: those whose right
+  /// side can begin with the terminal, then the others, each ascending.
+  std::vector<int> order;
+  /// The parser decides the cell by looking ahead. Not so for a cell that
+  /// the expansions of its rules can come back to before a token is read
+  /// (a left recursion, which lltable refuses): the policy decides it alone.
+  bool ahead = false;
 };
 
 namespace detail {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -18,6 +20,18 @@
 #include "lltable/test_support.h"
 
 namespace llparse_test {
+
+/// A reader of `text` (which must outlive it) that gives at most `chunk`
+/// bytes a read, as a pipe may give them; all of it at once for chunk 0.
+inline llparse::reader chunked_reader(std::string_view text, std::size_t chunk) {
+  if (chunk == 0) return llparse::memory_reader(text);
+  return [text, chunk](char* buf, std::size_t n) mutable {
+    std::size_t take = std::min({n, chunk, text.size()});
+    std::memcpy(buf, text.data(), take);
+    text.remove_prefix(take);
+    return static_cast<long>(take);
+  };
+}
 
 /// A table entry by names: the nonterminal, the terminal ("" for the end
 /// of the input) and the rule.
@@ -168,6 +182,113 @@ inline std::string random_rules(std::mt19937& rng) {
     text += " # ";
   }
   return text;
+}
+
+/// What the backtracking reference made of an input.
+struct reference_parse {
+  bool accepted = false;
+  bool gave_up = false;      ///< it took more steps than it may
+  std::vector<int> derivation;  ///< the rules of the leftmost derivation, and -S for each special S reached
+};
+
+/// The reference for the parser's look-ahead: a backtracking stack machine
+/// that tries every rule of a conflict cell that the parser decides by
+/// looking ahead, in the policy's order, each up to the end of the input,
+/// and takes the first that parses it; every other cell by its rule. It
+/// looks any number of tokens ahead, and takes exponential time.
+inline reference_parse backtrack(const llparse::table& t, const std::vector<llparse::symbol>& input,
+                                 long steps = 1'000'000) {
+  reference_parse out;
+  // Follows `stack` from input[pos] on; true when it parses the rest.
+  auto go = [&](auto&& self, std::vector<llparse::symbol> stack, std::size_t pos) -> bool {
+    while (true) {
+      if (--steps < 0) {
+        out.gave_up = true;
+        return false;
+      }
+      llparse::symbol x = stack.back(), la = input[pos];
+      if (t.is_nonterminal(x)) {
+        std::uint16_t r = t.cell(x, la);
+        if (r == 0 || r == llparse::table::loop_cell) return false;
+        std::vector<int> rules{r};
+        auto c = std::lower_bound(t.conflicts.begin(), t.conflicts.end(), std::pair(x, la),
+                                  [](const llparse::conflict& c, std::pair<llparse::symbol, llparse::symbol> cell) {
+                                    return std::pair(c.nonterminal, c.terminal) < cell;
+                                  });
+        if (c != t.conflicts.end() && c->nonterminal == x && c->terminal == la && c->ahead) rules = c->order;
+        stack.pop_back();
+        for (int rule : rules) {
+          std::vector<llparse::symbol> next = stack;
+          std::span<const llparse::symbol> rhs = t.right_side(rule);
+          next.insert(next.end(), rhs.rbegin(), rhs.rend());
+          std::size_t mark = out.derivation.size();
+          out.derivation.push_back(rule);
+          if (rules.size() == 1) {
+            stack = std::move(next);
+            break;
+          }
+          if (self(self, std::move(next), pos)) return true;
+          out.derivation.resize(mark);
+          if (out.gave_up) return false;
+        }
+        if (rules.size() > 1) return false;
+      } else if (t.is_terminal(x)) {
+        if (x != la) return false;
+        stack.pop_back();
+        if (x == 0) return true;
+        ++pos;
+      } else {
+        out.derivation.push_back(-x);
+        stack.pop_back();
+      }
+    }
+  };
+  out.accepted = go(go, std::vector<llparse::symbol>{0, t.start()}, 0);
+  if (!out.accepted) out.derivation.clear();
+  return out;
+}
+
+/// A sentence of the table's grammar (as terminals, the end of the input
+/// last): the leftmost nonterminal expanded by a rule of its own chosen at
+/// random, past a depth of a few levels by the rule that derives the
+/// fewest tokens.
+inline std::vector<llparse::symbol> random_sentence(const llparse::table& t, std::mt19937& rng) {
+  // The fewest tokens each nonterminal derives, and the rule that does.
+  const std::size_t atoms = t.names.size();
+  std::vector<long> fewest(atoms, 1L << 30);
+  std::vector<int> by(atoms, 0);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int r = 1; r <= t.rules(); ++r) {
+      long sum = 0;
+      for (llparse::symbol x : t.right_side(r))
+        sum += t.is_terminal(x) ? 1 : t.is_nonterminal(x) ? fewest[static_cast<std::size_t>(x)] : 0;
+      std::size_t n = static_cast<std::size_t>(t.left[static_cast<std::size_t>(r)]);
+      if (sum < fewest[n]) {
+        fewest[n] = sum;
+        by[n] = r;
+        changed = true;
+      }
+    }
+  }
+  std::vector<std::vector<int>> rules_of(atoms);
+  for (int r = 1; r <= t.rules(); ++r) rules_of[static_cast<std::size_t>(t.left[static_cast<std::size_t>(r)])].push_back(r);
+  std::vector<llparse::symbol> out;
+  std::vector<std::pair<llparse::symbol, int>> stack{{t.start(), 0}};  // symbol, depth
+  while (!stack.empty() && out.size() < 40) {
+    auto [x, depth] = stack.back();
+    stack.pop_back();
+    if (t.is_terminal(x)) {
+      out.push_back(x);
+    } else if (t.is_nonterminal(x)) {
+      const std::vector<int>& own = rules_of[static_cast<std::size_t>(x)];
+      int r = depth > 4 || own.empty() ? by[static_cast<std::size_t>(x)] : own[rng() % own.size()];
+      std::span<const llparse::symbol> rhs = t.right_side(r);
+      for (auto it = rhs.rbegin(); it != rhs.rend(); ++it) stack.emplace_back(*it, depth + 1);
+    }
+  }
+  out.push_back(0);
+  return out;
 }
 
 /// Tokens of a table from words: each word is a terminal's name without

@@ -1,6 +1,8 @@
 // llparse: parses source files with the LL(1) table NAME.LL1 that lltable
 // wrote, with the built-in lexer of the Pascal family or from token streams.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <memory>
@@ -9,6 +11,7 @@
 
 #include "common/filearg.h"
 #include "common/options.h"
+#include "libllparse/input.h"
 #include "libllparse/llparse.h"
 #include "llparse/output.h"
 #include "platform/runtime.h"
@@ -23,32 +26,45 @@ const options::program_info info = {
     "[NAME[.LL1] [FILE]...]",
     "Parses each FILE with the LL(1) table NAME.LL1 that lltable wrote, and says\n"
     "nothing when every FILE parses. No FILE, or -, reads standard input. A name\n"
-    "without an extension, or with .SYN, reads NAME.LL1; without NAME it works\n"
-    "on PASCAL.LL1 in the current directory. The built-in lexer reads the Pascal\n"
-    "family: keywords and symbols are the table's terminals, and the terminals\n"
-    "ident, unsigned_int, unsigned_real and string are the lexical classes of\n"
-    "ISO Pascal; comments are { } and (* *). A fault is one line on standard\n"
-    "error, FILE:LINE:COL: MESSAGE, and the parse goes on with the next FILE.\n"
-    "A cell of the table with several rules takes the lowest-numbered rule that\n"
-    "can begin with the next token, else the lowest-numbered one.\n",
+    "without an extension, or with .SYN, reads NAME.LL1 (NAME.ll1 when only that\n"
+    "exists, and the other way round). The default NAME is PASCAL: without NAME\n"
+    "it works on PASCAL.LL1 in the current directory. The built-in lexer reads\n"
+    "the Pascal family: keywords and symbols are the table's terminals, and the\n"
+    "terminals ident, unsigned_int, unsigned_real and string are the lexical\n"
+    "classes of ISO Pascal; comments are { } and (* *). A lexical description\n"
+    "NAME.LEX beside the table (or --lexicon=FILE) takes the built-in lexer's\n"
+    "place: then its class and comment options are refused. A fault is one line\n"
+    "on standard error, FILE:LINE:COL: MESSAGE, and the parse goes on with the\n"
+    "next FILE.\n"
+    "A cell of the table with several rules is decided by looking ahead: each\n"
+    "rule is followed on the tokens to come, and the one that can go on once the\n"
+    "others have failed is taken. When several can go on after --lookahead\n"
+    "tokens, or come to the same stack, or to the end of the input, the lowest-\n"
+    "numbered rule that can begin with the next token is taken, else the\n"
+    "lowest-numbered one.\n",
     {
         {0, "tree", nullptr, "write the parse tree, one node a line, indented by depth"},
         {0, "rules", nullptr, "write the leftmost derivation: rule numbers and markers"},
         {0, "tokens", nullptr, "write the tokens in the token-stream format; no parse"},
         {0, "token-input", nullptr, "read each FILE as a token stream, not as source text"},
         {0, "stack-limit", "N", "let the parser's stack hold N entries (default 1000000)"},
+        {0, "lookahead", "K", "decide a conflict cell with at most K tokens (default 64; 1: none ahead)"},
+        {0, "conflicts", nullptr, "after the input, how each conflict cell met was decided"},
         {0, "ident", "T", "terminal T is the class of identifiers (default ident)"},
         {0, "unsigned-int", "T", "terminal T is the class of unsigned integers"},
         {0, "unsigned-real", "T", "terminal T is the class of unsigned reals"},
         {0, "string", "T", "terminal T is the class of strings; an empty T: no class"},
         {0, "comment", "OPEN,CLOSE", "comments run from OPEN to CLOSE instead of { } (* *)"},
         {0, "line-comment", "OPEN", "comments run from OPEN to the end of the line"},
+        {0, "lexicon", "FILE", "read the lexical description FILE instead of NAME.LEX; empty: none"},
     },
     "  0    every FILE parsed (with --tokens: every FILE was read into tokens)\n"
     "  1    a FILE has a syntax or lexical error\n"
-    "  2    the table cannot be used (a file of the wrong form, no rules), or a\n"
+    "  2    the table cannot be used (a file of the wrong form, no rules) or\n"
+    "       read, the lexical description has a fault or cannot be read, or a\n"
     "       FILE cannot be read\n",
-    true,  // a filter: a closed pipe ends it quietly
+    true,              // a filter: a closed pipe ends it quietly
+    std::size_t(-1),   // NAME and any number of FILEs
 };
 
 /// A bad value of an option: one line on standard error, exit code 64.
@@ -89,15 +105,74 @@ void warn_of_missing_classes(const table& t) {
   }
 }
 
-/// The stack limit of --stack-limit, or the default.
-std::size_t stack_limit() {
-  if (!options::given("stack-limit")) return default_stack_limit;
-  std::string v = options::value("stack-limit");
+/// The options of the built-in lexer, which a lexical description replaces.
+const char* const built_in_options[] = {"ident", "unsigned-int", "unsigned-real", "string", "comment", "line-comment"};
+
+/// The lexical description to read: --lexicon's FILE, else NAME.LEX beside
+/// the table when it exists (in the case of the table's extension); "" for
+/// none. `shown` gets its name for messages, as the command line names it.
+std::string description_file(const std::string& table_name, const std::string& extension, std::string& shown) {
+  if (options::given("lexicon")) return shown = options::value("lexicon");
+  std::string lex = filearg::vlastni_pripona(extension, ".LEX");
+  std::string path = table_name + lex;
+  if (::access(path.c_str(), F_OK) != 0) return shown = "";
+  std::string typed = platform::param_count() >= 1 ? platform::param_str(1) : "PASCAL.LL1";
+  std::size_t slash = typed.rfind('/'), name = slash == std::string::npos ? 0 : slash + 1;
+  if (std::size_t dot = typed.rfind('.'); dot != std::string::npos && dot > name) typed.erase(dot);
+  shown = typed + lex;
+  return path;
+}
+
+/// The lexicon of the lexical description `path`: a fault is one line
+/// each on standard error, FILE:LINE:COL: MESSAGE, and exit code 2.
+std::shared_ptr<const lexicon> read_description(const table& t, const std::string& path, const std::string& shown) {
+  for (const char* option : built_in_options)
+    if (options::given(option))
+      bad_value("volba \"--" + std::string(option) + "\" neplati s lexikalnim popisem " + shown);
+  std::string text;
+  reader in = file_reader(path);
+  char block[1 << 16];
+  while (true) {
+    long n = in(block, sizeof block);
+    if (n < 0) {
+      output::error_line(shown + ": soubor nelze cist (Runtime error " + std::to_string(-n) + ")");
+      platform::halt(2);
+    }
+    if (n == 0) break;
+    text.append(block, static_cast<std::size_t>(n));
+  }
+  std::vector<description_fault> faults;
+  std::shared_ptr<const lexicon> lex = make_lexicon(t, text, faults);
+  for (const description_fault& f : faults) output::fault_line(shown, f.line, f.column, f.message);
+  if (lex == nullptr) platform::halt(2);
+  return lex;
+}
+
+/// The number that option `name` gives, at least `least`, or `otherwise`.
+std::size_t count_option(const char* name, std::size_t least, std::size_t otherwise) {
+  if (!options::given(name)) return otherwise;
+  std::string v = options::value(name);
   std::size_t n = 0;
   auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-  if (ec != std::errc() || p != v.data() + v.size() || n < 2)
-    bad_value("spatna hodnota volby \"--stack-limit\": \"" + v + "\"");
+  if (ec != std::errc() || p != v.data() + v.size() || n < least)
+    bad_value("spatna hodnota volby \"--" + std::string(name) + "\": \"" + v + "\"");
   return n;
+}
+
+/// --conflicts: a line for each conflict cell met, as lltable names the
+/// cell, with how often it was met, decided by looking ahead and left to
+/// the policy as ambiguous, and the most tokens a decision looked at.
+void write_conflicts(const table& t, const parser& p, output::sink& out) {
+  const std::vector<conflict_count>& counts = p.conflict_counts();
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    const conflict_count& c = counts[i];
+    if (c.met == 0) continue;
+    const conflict& cell = t.conflicts[i];
+    out.text() += t.names[static_cast<std::size_t>(cell.nonterminal)] + " -> " +
+                  t.names[static_cast<std::size_t>(cell.terminal)] + " : potkano " + std::to_string(c.met) +
+                  ", rozhodnuto dopredu " + std::to_string(c.ahead) + ", nejednoznacne " +
+                  std::to_string(c.ambiguous) + ", nejvic symbolu " + std::to_string(c.most) + "\n";
+  }
 }
 
 /// How one FILE ended.
@@ -158,7 +233,8 @@ int main(int argc, char** argv) {
   int modes = options::given("tree") + options::given("rules") + options::given("tokens");
   if (modes > 1) bad_value("volby --tree, --rules a --tokens nelze spojit");
   lexer_options lexing = lexer_setup();
-  std::size_t limit = stack_limit();
+  std::size_t limit = count_option("stack-limit", 2, default_stack_limit);
+  std::size_t lookahead = count_option("lookahead", 1, default_lookahead);
 
   // 2. The table, refused before any input is read when it cannot be used.
   std::string jmeno, pripona;
@@ -166,15 +242,25 @@ int main(int argc, char** argv) {
   table t;
   load_error refused;
   if (!load_table(jmeno + pripona, t, refused)) {
-    output::error_line(refused.message);
-    platform::halt(refused.code != 0 ? refused.code : 2);
+    // A table that cannot be opened or read is named as a FILE is; one
+    // beyond the store ends with its run-time error.
+    bool unreadable = refused.code != 0 && refused.code != platform::range_error;
+    output::error_line(unreadable ? jmeno + pripona + ": " + detail::read_fault(refused.code) : refused.message);
+    if (!platform::error_afterword().empty()) output::error_line(platform::error_afterword());
+    platform::halt(unreadable || refused.code == 0 ? 2 : refused.code);
   }
 
-  // 3. The lexer's words from the table's terminals (none for token streams), the parser and its output.
+  // 3. The lexer: the lexical description's, else the built-in one's words
+  // from the table's terminals (none for token streams); the parser and its output.
   std::shared_ptr<const lexicon> lex;
   if (!options::given("token-input")) {
-    warn_of_missing_classes(t);
-    lex = make_lexicon(t, lexing);
+    std::string shown, description = description_file(jmeno, pripona, shown);
+    if (!description.empty()) {
+      lex = read_description(t, description, shown);
+    } else {
+      warn_of_missing_classes(t);
+      lex = make_lexicon(t, lexing);
+    }
   }
   output::sink out;
   output::rule_lines rules(t, out);
@@ -182,7 +268,8 @@ int main(int argc, char** argv) {
   events* ev = options::given("rules") ? static_cast<events*>(&rules)
                : options::given("tree") ? static_cast<events*>(&tree)
                                         : nullptr;
-  parser p(t, ev, limit);
+  parser p(t, ev, limit, lookahead);
+  if (options::given("conflicts")) p.count_conflicts();
 
   // 4. Each FILE, or standard input.
   int code = 0;
@@ -194,7 +281,8 @@ int main(int argc, char** argv) {
     if (r == result::rejected && code == 0) code = 1;
   }
 
-  // 5. The end.
+  // 5. The end, with how the conflict cells were decided.
+  if (options::given("conflicts")) write_conflicts(t, p, out);
   out.flush();
   platform::halt(code);
 }

@@ -19,6 +19,12 @@ A case holds for every store the build may have (the build folder's file
 77, in a build of another), and a folder `expected-large/`, when present,
 takes the place of `expected/` in a build with the large store.
 
+With --lookahead-one every llparse command of the case runs with
+`--lookahead=1` (the conflict policy alone, as before the parser looked
+ahead), and a folder `expected-lookahead1/`, when present, takes the place
+of `expected/`: it holds what llparse wrote before it looked ahead, where
+looking ahead changes it.
+
 A file `shared` lists files of the repository (paths from its root, one a
 line, e.g. examples/PASCAL.SYN) that are copied into the work folder as
 inputs beside the case's own, so a case runs on the bundled files as they
@@ -27,6 +33,7 @@ are instead of copies that could drift from them.
 import argparse
 import difflib
 import os
+import re
 import resource
 import shlex
 import shutil
@@ -49,7 +56,7 @@ def diff(name, want, got):
     return "".join(lines) or "(differs in bytes only)\n"
 
 
-def run(bindir, case, update, store):
+def run(bindir, case, update, store, lookahead_one=False):
     stores_file = os.path.join(case, "stores")
     if os.path.exists(stores_file):
         with open(stores_file) as f:
@@ -61,6 +68,10 @@ def run(bindir, case, update, store):
     expected_dir = os.path.join(case, "expected")
     if os.path.isdir(os.path.join(case, "expected-" + store)):
         expected_dir = os.path.join(case, "expected-" + store)
+    if lookahead_one:
+        commands = [re.sub(r"^(\s*llparse)(\s|$)", r"\1 --lookahead=1\2", line) for line in commands]
+        if os.path.isdir(os.path.join(case, "expected-lookahead1")):
+            expected_dir = os.path.join(case, "expected-lookahead1")
     work = tempfile.mkdtemp(prefix="case-")
     try:
         shared = os.path.join(case, "shared")
@@ -127,9 +138,11 @@ def run(bindir, case, update, store):
                 actual[rel] = relative(data)
 
         if update:
-            # A store other than the default gets results of its own.
+            # A store other than the default gets results of its own, and so does --lookahead=1.
             if store != "default":
                 expected_dir = os.path.join(case, "expected-" + store)
+            if lookahead_one:
+                expected_dir = os.path.join(case, "expected-lookahead1")
             shutil.rmtree(expected_dir, ignore_errors=True)
             for rel, data in actual.items():
                 if rel == "stderr" and not data:
@@ -171,14 +184,16 @@ def main():
     ap.add_argument("--bin", required=True, help="folder of the built programs")
     ap.add_argument("--update", action="store_true",
                     help="write the actual results as expected (as expected-STORE/ in a build of "
-                         "another store than the default)")
+                         "another store than the default, as expected-lookahead1/ with --lookahead-one)")
     ap.add_argument("--store", help="the store the programs have (default: as the file `store` "
                                      "in the folder of the programs says, else default)")
+    ap.add_argument("--lookahead-one", action="store_true",
+                    help="run llparse with --lookahead=1, against expected-lookahead1/ where the case has it")
     ap.add_argument("cases", nargs="+")
     args = ap.parse_args()
     bindir = os.path.abspath(args.bin)
     store = args.store or store_of(bindir)
-    results = [run(bindir, os.path.abspath(c), args.update, store) for c in args.cases]
+    results = [run(bindir, os.path.abspath(c), args.update, store, args.lookahead_one) for c in args.cases]
     failed = [r for r in results if r not in (0, SKIPPED)]
     sys.exit(max(failed) if failed else SKIPPED if all(r == SKIPPED for r in results) else 0)
 
