@@ -25,7 +25,9 @@ import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from testlib import ROOT, run  # noqa: E402
+
 SHOWN_FOLDER = "/home/you/calc"
 ANY = "..."
 
@@ -111,8 +113,7 @@ def main():
         for start, block in blocks:
             for command, want in commands(block):
                 count += 1
-                p = subprocess.run(["sh", "-c", command], cwd=work, env=env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+                p = run(["sh", "-c", command], work, env=env, stderr=subprocess.STDOUT, timeout=120)
                 got = p.stdout.decode("latin-1").replace(real, SHOWN_FOLDER).replace(work, SHOWN_FOLDER)
                 got_lines = trimmed(got.split("\n"))
                 if not trimmed(want) and p.returncode != 0:
