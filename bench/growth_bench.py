@@ -49,6 +49,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests"))
 import grammar_gen  # noqa: E402
 from chain_bench import measure_in, paired, slope  # noqa: E402
+from testlib import run_program  # noqa: E402
 
 SERIES = {"default": (100, 200, 400, 800), "large": (1600, 3200, 6400, 12800, 25600)}
 # The families: kind, the argument that gives about `rules` rules, seed.
@@ -155,8 +156,7 @@ def prepare(folder, text, bindir, to_sym=True, syn=False):
     grammar_gen.write(os.path.join(folder, "g.syn" if syn else "g.snt"), text)
     steps = (["rulexpand"] if syn else []) + (["gramcheck"] if to_sym else [])
     for prog in steps:
-        subprocess.run([os.path.join(bindir, prog), "-q", "g.syn" if syn else "g.snt"], cwd=folder,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        run_program(bindir, [prog, "-q", "g.syn" if syn else "g.snt"], folder)
 
 
 def series(store, bindir, work, family):
@@ -243,8 +243,7 @@ def llparse_part(bindir, work):
 
     def make(folder, text, syn):
         prepare(folder, text, bindir, syn=syn)
-        rep = subprocess.run([os.path.join(bindir, "lltable"), "-q", "g.sym"], cwd=folder,
-                             stdout=subprocess.PIPE).stdout.decode("latin-1")
+        rep = run_program(bindir, ["lltable", "-q", "g.sym"], folder).stdout.decode("latin-1")
         # The first token names no terminal: the reader stops there, the parser never starts.
         with open(os.path.join(folder, "none.tok"), "w") as f:
             f.write("zz_no_terminal\n")
