@@ -589,56 +589,38 @@ struct parser::fast_path {
   explicit fast_path(parser& p)
       : cells(p.pt_->slots.data()),
         rows(p.pt_->row_start.data()),
-        quick(p.pt_->quick.empty() ? nullptr : p.pt_->quick.data()),
         pool(p.pt_->shortcut_pool.data()),
         stack(p.stack_.data()),
         first_nt(p.t_.first_nonterminal()),
         terminals(p.t_.terminals),
-        atoms(p.t_.names.size()),
         fast_top(p.fast_top_),
         size(p.size_) {}
 
   /// Takes terminal la as feed() would; false when it needs feed_slowly,
-  /// the stack as far as it came (nullable nonterminals that vanished gone).
-  /// By `quick` when by_quick (it is there), else by the slots; with the
-  /// symbol on top carried in x from one token to the next when carried
-  /// (see carry()), else read from the stack.
-  template <bool by_quick, bool carried>
+  /// the stack as far as it came (nullable nonterminals that vanished
+  /// gone). With `carried`, the symbol on top is carried in x from one
+  /// token to the next (see carry()), the shortcut's own giving the new
+  /// one, so that a token need not wait for the stack just written.
+  template <bool carried>
   [[gnu::always_inline]] bool take(symbol la) {
     if (size - 1 >= fast_top || static_cast<unsigned>(la - 1) >= static_cast<unsigned>(terminals)) return false;
     if constexpr (!carried) x = stack[size - 1];
-    std::uint32_t s, top = 0;
-    symbol below = 0;  // the symbol under x, read before it is needed
-    if constexpr (by_quick) {
-      const prepared_table::quick_cell* row = quick + static_cast<std::size_t>(la) * atoms;
-      prepared_table::quick_cell q;
-      while (true) {
-        below = stack[size >= 2 ? size - 2 : 0];
-        q = row[x];
-        s = q.shortcut;
-        // No shortcut, or a conflict cell to decide by looking ahead.
-        if (s - 1 >= prepared_table::shortcut_conflict - 1) return false;
+    const prepared_table::slot* row = cells + la;
+    std::uint32_t s;
+    while (true) {
+      if (x < first_nt) {
+        if (x != la) return false;
         --size;
-        if (!(s & prepared_table::shortcut_vanishes)) break;
-        x = below;
+        if constexpr (carried) x = stack[size - 1];
+        return true;
       }
-      top = q.top;
-    } else {
-      const prepared_table::slot* row = cells + la;
-      while (true) {
-        if (x < first_nt) {
-          if (x != la) return false;
-          --size;
-          x = stack[size - 1];
-          return true;
-        }
-        const prepared_table::slot& c = row[rows[x]];
-        s = c.shortcut;
-        if (c.owner != x || s - 1 >= prepared_table::shortcut_conflict - 1) return false;
-        --size;
-        if (!(s & prepared_table::shortcut_vanishes)) break;
-        x = stack[size - 1];
-      }
+      const prepared_table::slot& c = row[rows[x]];
+      s = c.shortcut;
+      // No shortcut, or a conflict cell to decide by looking ahead.
+      if (c.owner != x || s - 1 >= prepared_table::shortcut_conflict - 1) return false;
+      --size;
+      if (!(s & prepared_table::shortcut_vanishes)) break;
+      x = stack[size - 1];
     }
     // What stays of the cell's expansions once the token is matched.
     std::uint32_t len = (s >> 20) & 1023;
@@ -648,15 +630,7 @@ struct parser::fast_path {
     else
       std::memcpy(stack + size, from, len * sizeof(std::uint16_t));
     size += len;
-    // The new top from the table, not from the stack just written.
-    if constexpr (!carried) {
-    } else if constexpr (by_quick) {
-      // Without a branch: a terminal matched on top leaves what was below it.
-      symbol kept = -static_cast<symbol>(len != 0);
-      x = (static_cast<symbol>(top) & kept) | (below & ~kept);
-    } else {
-      x = len != 0 ? from[len - 1] : stack[size - 1];
-    }
+    if constexpr (carried) x = len != 0 ? from[len - 1] : stack[size - 1];
     return true;
   }
 
@@ -665,12 +639,10 @@ struct parser::fast_path {
 
   const prepared_table::slot* cells;
   const std::uint32_t* rows;
-  const prepared_table::quick_cell* quick;
   const std::uint16_t* pool;
   std::uint16_t* stack;
   symbol first_nt;
   int terminals;
-  std::size_t atoms;
   std::size_t fast_top;
   std::size_t size;
   symbol x = 0;  ///< stack[size - 1]
@@ -679,7 +651,7 @@ struct parser::fast_path {
 status parser::feed(const llparse::token& tok) {
   if (fast_top_ != 0) {
     fast_path f(*this);
-    bool taken = f.take<false, false>(tok.terminal);
+    bool taken = f.take<false>(tok.terminal);
     size_ = f.size;
     if (taken) return status::more;
   }
@@ -798,10 +770,7 @@ status parse(lexer& lex, parser& p, lex_error& lex_fault) {
     if (p.fast_top_ != 0) {
       parser::fast_path f(p);
       f.carry();
-      if (f.quick != nullptr)
-        given = detail::scan_plain(*scanner.in, *scanner.ahead, tok, [&f](symbol la) { return f.take<true, true>(la); });
-      else
-        given = detail::scan_plain(*scanner.in, *scanner.ahead, tok, [&f](symbol la) { return f.take<false, true>(la); });
+      given = detail::scan_plain(*scanner.in, *scanner.ahead, tok, [&f](symbol la) { return f.take<true>(la); });
       p.size_ = f.size;
     }
     if (!given && !lex.next(tok)) {

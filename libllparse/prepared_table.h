@@ -53,21 +53,6 @@ struct prepared_table {
   /// Entries a shortcut's copy moves at least; the pool holds as many after its end.
   static constexpr std::size_t shortcut_copy = 8;
 
-  /// A shortcut as the parser's usual step takes it: with the symbol that
-  /// it leaves on top, when it leaves any, so that the next step need not
-  /// wait for the stack.
-  struct quick_cell {
-    std::uint32_t shortcut = 0;
-    std::uint32_t top = 0;
-  };
-  /// The shortcuts once more, one per terminal and atom, for a table small
-  /// enough (empty otherwise): quick[la * atoms + x] is the shortcut of x's
-  /// cell for la (0 for none), and a terminal's for itself matches with
-  /// nothing left. So the parser's usual step is one lookup a symbol on
-  /// top, with no row to find, no owner and no kind of symbol to check.
-  std::vector<quick_cell> quick;
-  static constexpr std::size_t most_quick = 1u << 16;  ///< the most entries of `quick`
-
 };
 
 }  // namespace llparse::detail

@@ -636,23 +636,6 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
   p.shortcut_pool.resize(p.shortcut_pool.size() + prepared_table::shortcut_copy);
 }
 
-/// Lays the shortcuts out by terminal and atom, when there are few enough of those.
-void lay_out_quick(const table& t, prepared_table& p) {
-  std::size_t atoms = t.names.size(), terminals = static_cast<std::size_t>(t.terminals) + 1;
-  if (atoms * terminals > prepared_table::most_quick) return;
-  p.quick.assign(atoms * terminals, {});
-  for (std::size_t s = 0; s < p.slots.size(); ++s) {
-    const prepared_table::slot& c = p.slots[s];
-    if (c.owner == 0) continue;
-    prepared_table::quick_cell& q = p.quick[(s - p.row_start[c.owner]) * atoms + c.owner];
-    q.shortcut = c.shortcut;
-    std::uint32_t length = c.shortcut >> 20 & 1023;
-    if (c.shortcut >> 30 == prepared_table::shortcut_matches >> 30 && length > 0)
-      q.top = p.shortcut_pool[(c.shortcut & 0xFFFFF) + length - 1];
-  }
-  for (std::size_t a = 1; a < terminals; ++a) p.quick[a * atoms + a].shortcut = prepared_table::shortcut_matches;
-}
-
 /// Builds the table from what the reader gave and prepares it for the parser.
 void prepare(file_data::gramatika&& g, std::vector<file_data::polozka>&& tab, table& t) {
   t = table{};
@@ -685,7 +668,6 @@ void prepare(file_data::gramatika&& g, std::vector<file_data::polozka>&& tab, ta
   }
   p->reversed_start[static_cast<std::size_t>(t.rules()) + 1] = static_cast<std::uint32_t>(p->reversed.size());
   follow_cells(t, cells, *p);
-  lay_out_quick(t, *p);
   t.prepared = std::move(p);
 }
 
