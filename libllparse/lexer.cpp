@@ -234,7 +234,14 @@ std::shared_ptr<const lexicon> make_lexicon(const table& t, std::string_view des
                                             std::vector<description_fault>& faults) {
   std::size_t before = faults.size();
   detail::description d;
+  // Every fault at once, in the order of the text: those of the lines as
+  // read, and the class terminals that the table lacks.
   detail::read_description(description, d, faults);
+  detail::check_terminals(t, d, faults);
+  std::stable_sort(faults.begin() + static_cast<std::ptrdiff_t>(before), faults.end(),
+                   [](const description_fault& x, const description_fault& y) {
+                     return x.line != y.line ? x.line < y.line : x.column < y.column;
+                   });
   auto a = std::make_unique<detail::automaton>();
   if (faults.size() != before || !detail::compile(t, d, *a, faults)) return nullptr;
   a->marker = markers_of(t);
