@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "libllparse/ll1_image.h"
 #include "libllparse/llparse.h"
 #include "libllparse/test_support.h"
 
@@ -74,6 +75,28 @@ TEST_F(TableTest, ATokenStreamRefusesUnknownNamesAndBadPlaces) {
 }
 
 // What write_token writes, the reader reads back.
+// A name is first the terminal's as NAME.TXT has it, else the first
+// whose name without its quotes it is: where names without quotes meet
+// (a table written by hand, or by another program), the rule decides.
+TEST_F(TableTest, ATokenNameIsTheTerminalsOwnBeforeOneWithoutQuotes) {
+  llparse_test::ll1_image g;
+  g.terminals = 4;
+  g.names = {"'x'", "x", "''y''", "'y'", "s"};
+  g.rules = {{5, {1, 2, 3, 4}}};
+  g.entries = {{5, 1, 1}};
+  table t = load(g.bytes());
+  struct row {
+    const char* name;
+    const char* want;
+  } rows[] = {{"x", "x"}, {"'x'", "'x'"}, {"y", "'y'"}, {"'y'", "'y'"}, {"''y''", "''y''"}, {"z", nullptr}};
+  for (const row& r : rows) {
+    std::string line = std::string(r.name) + "\n";
+    std::string got = read_all(t, line).front();
+    EXPECT_EQ(got, r.want ? std::string(r.want) + "  1:1" : "!1:1 chyba vstupu: neznamy terminal " + std::string(r.name))
+        << r.name;
+  }
+}
+
 TEST_F(TableTest, WrittenTokensReadBackTheSame) {
   table t = table_of(json_words);
   std::string every_byte;
