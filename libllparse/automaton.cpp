@@ -273,6 +273,8 @@ bool determinise(const nfa& a, int start, std::size_t classes, std::vector<std::
   ids.number(sets[1].data(), sets[1].size());
   std::vector<std::vector<int>> buckets(classes);
   std::vector<int> target;
+  numbering<int> seeds;               // the seeds of the closures made
+  std::vector<std::uint32_t> seed_set;  // the set each came to
   moves.assign(2 * classes, 0);
   for (std::size_t d = 1; d < sets.size(); ++d) {
     for (auto& b : buckets) b.clear();
@@ -283,14 +285,22 @@ bool determinise(const nfa& a, int start, std::size_t classes, std::vector<std::
     }
     for (std::size_t c = 0; c < classes; ++c) {
       if (buckets[c].empty()) continue;
-      closure(buckets[c], target);
+      // The same seeds (most classes of most sets have those of another)
+      // come to the same set: its closure is made once.
       bool fresh;
+      std::uint32_t seed = seeds.number(buckets[c].data(), buckets[c].size(), fresh);
+      if (!fresh) {
+        moves[d * classes + c] = seed_set[seed];
+        continue;
+      }
+      closure(buckets[c], target);
       std::uint32_t id = ids.number(target.data(), target.size(), fresh);
       if (fresh) {
         if (sets.size() >= max_states) return false;
         sets.push_back(target);
         moves.resize(moves.size() + classes, 0);
       }
+      seed_set.push_back(id);
       moves[d * classes + c] = id;
     }
   }
