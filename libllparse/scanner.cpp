@@ -1,9 +1,9 @@
 // The scanner of a lexical description. Ahead of the parser, the
 // automaton runs as a transducer over a block of the bytes at hand: a move
-// that dies restarts from the start state and marks where a token ended, in
-// the state it ended in, so a byte costs one table lookup and no branch
-// (two runs at once, joined where both end a token). The parser's token is
-// then the next entry. The slow path reads one token by itself: it moves
+// that dies restarts from the start state and marks where a token ended,
+// with what it ended as, so a byte costs one table lookup and no branch
+// (three runs at once, each joined to the one before where both end a
+// token). The parser's token is then the next entry. The slow path reads one token by itself: it moves
 // until the automaton dies and, when that state accepts nothing, walks the
 // text again for the last place that did; it steps over blanks without the
 // automaton, over comments, and reads on when the bytes at hand are used
