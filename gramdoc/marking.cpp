@@ -87,6 +87,11 @@ std::string notation(const item& bracket, std::size_t most) {
   return std::string(1, open) + inner + " " + close;
 }
 
+mark conflict_mark(int number, const std::string& terminal, const std::string& line) {
+  std::string n = std::to_string(number);
+  return {number, n + ": " + (terminal.empty() ? "(end)" : terminal), "conflict " + n + ": " + line};
+}
+
 placement place_rules(const std::vector<plain_rule>& plain, const table_rules& table) {
   std::unordered_map<std::string, std::vector<const plain_rule*>> by_key;
   for (auto it = plain.rbegin(); it != plain.rend(); ++it) by_key[key(it->left, it->right)].push_back(&*it);

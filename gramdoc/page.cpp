@@ -38,6 +38,7 @@ constexpr const char* page_style =
     "table{border-collapse:collapse;font-family:\"DejaVu Sans Mono\",monospace;font-size:.85em}\n"
     "td,th{border:1px solid #ccd;padding:.1em .4em;vertical-align:top;text-align:left}\n"
     "th{background:#f0f0f5;font-weight:normal}\n"
+    "table.grid td,table.grid th{white-space:nowrap}\n"
     "td.conflict{background:#fde7ef}\n"
     "td.conflict a{color:#880e4f;font-weight:bold}\n"
     "details{margin:.6em 0}\n"
@@ -217,8 +218,13 @@ class writer {
       }
       o_ += "</p>\n";
       if (c.reached) {
-        o_ += "<p class=\"prefix\">Reached by the input <code>";
+        // A long prefix is shown cut, and says so.
+        bool cut = c.prefix_length > c.prefix.size();
+        o_ += cut ? "<p class=\"prefix\">Reached by an input of " + std::to_string(c.prefix_length) +
+                        " terminals before it, the first " + std::to_string(c.prefix.size()) + " shown: <code>"
+                  : std::string("<p class=\"prefix\">Reached by the input <code>");
         for (const std::string& t : c.prefix) o_ += escape(t) + " ";
+        if (cut) o_ += "\u2026 ";
         o_ += "<span class=\"at\">\u2022</span> " + escape(c.terminal.empty() ? "(end of input)" : terminal_text(c.terminal)) +
               "</code></p>\n";
       } else {

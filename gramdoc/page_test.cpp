@@ -79,6 +79,10 @@ TEST(Page, AConflictItsPlacesItsPrefixAndItsCellInTheGrid) {
   c.reached = true;
   c.prefix = {};
   a.conflicts.push_back(c);
+  // The same conflict again, reached by a prefix too long to show whole.
+  c.prefix = {"x", "y"};
+  c.prefix_length = 250;
+  a.conflicts.push_back(c);
   a.nonterminals = {"s"};
   a.terminals = {"'a'", "'b'", ""};
   a.nullable = {false};
@@ -92,6 +96,8 @@ TEST(Page, AConflictItsPlacesItsPrefixAndItsCellInTheGrid) {
                     "and 2. Marked on alternative 1 in <a href=\"#rule-s\">s</a> and alternative 2 in "
                     "<a href=\"#rule-s\">s</a>."));
   EXPECT_TRUE(w.has("Reached by the input <code><span class=\"at\">\u2022</span> a</code>"));
+  EXPECT_TRUE(w.has("Reached by an input of 250 terminals before it, the first 2 shown: <code>x y \u2026 "
+                    "<span class=\"at\">\u2022</span> a</code>"));
   EXPECT_TRUE(w.has("<tr><td><a href=\"#rule-s\">s</a></td><td>&#39;a&#39;</td><td>(end of input)</td></tr>"));
   EXPECT_TRUE(w.has("<td class=\"conflict\"><a href=\"#conflict-1\">1 2</a></td><td></td><td></td>"));
   EXPECT_TRUE(w.has("<details open=\"open\"><summary>The LL(1) table (1 nonterminals"));
