@@ -5,6 +5,7 @@
 
 #include "common/ascii.h"
 #include "common/glob_var.h"
+#include "common/markers.h"
 #include "common/syn_check.h"
 #include "common/syn_nesting.h"
 #include "platform/file.h"
@@ -39,17 +40,7 @@ bool is(const word& w, char c) { return w.text.size() == 1 && w.text[0] == c; }
 bool is_name(const word& w) { return ascii::is_name_start(w.text[0]); }
 
 /// The special that a marker character becomes, or "" for another word.
-std::string_view special(const word& w) {
-  if (w.text.size() != 1) return "";
-  switch (w.text[0]) {
-    case ',': return "[,]";
-    case '>': return "[>]";
-    case ';': return "[n]";
-    case '~': return "[~]";
-    case '<': return "[<]";
-    default: return "";
-  }
-}
+std::string_view special(const word& w) { return w.text.size() == 1 ? markers::specialni(w.text[0]) : ""; }
 
 /// The kind of an opening bracket word, or the item kind of an ordinary one.
 kind bracket_kind(char c) { return c == '(' ? kind::group : c == '[' ? kind::option : kind::repetition; }
