@@ -183,6 +183,7 @@ class builder {
  public:
   builder(const defined_test& defined, double room) : defined_(defined), room_(room) {}
 
+  /// The alternatives of a rule or a bracket, stacked when more than one.
   node alternatives(const std::vector<alternative>& alts, double avail) {
     if (alts.size() == 1) return one(alts[0], avail);
     std::vector<node> kids;
@@ -220,6 +221,7 @@ class builder {
     return lines.size() == 1 ? std::move(lines[0]) : rows(std::move(lines));
   }
 
+  /// The nodes of an alternative's marks and items, its brackets laid out in `avail`.
   std::vector<node> items_of(const alternative& a, double avail) {
     std::vector<node> items;
     for (const mark& m : a.marks) items.push_back(leaf(mark_box(m, room_)));
@@ -227,6 +229,7 @@ class builder {
     return items;
   }
 
+  /// The node of one item: a box, or a bracket laid out in `avail`.
   node item_node(const item& it, double avail) {
     switch (it.k) {
       case kind::terminal:

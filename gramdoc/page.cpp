@@ -93,6 +93,7 @@ class writer {
  public:
   explicit writer(const page& p) : p_(p), s_(*p.text), x_(*p.refs), ids_(rule_ids(s_)) {}
 
+  /// The page, its parts in order.
   std::string write() {
     head();
     faults();
@@ -114,6 +115,7 @@ class writer {
     return r == p_.rule_of.end() ? escape(name) : link(ids_[r->second], name);
   }
 
+  /// The head, the title, what the page shows and its links to its parts.
   void head() {
     o_ += "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\" xml:lang=\"en\">\n<head>\n";
     o_ += "<meta charset=\"utf-8\"/>\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n";
@@ -149,6 +151,7 @@ class writer {
     return &ids_[std::size_t(r - s_.rules.begin())];
   }
 
+  /// The faults of the SYN text as rulexpand reports them, each linked to its rule.
   void faults() {
     if (s_.findings.empty()) return;
     o_ += "<section id=\"faults\">\n<h2>Faults of the SYN text</h2>\n";
@@ -165,6 +168,7 @@ class writer {
     o_ += "</pre>\n</section>\n";
   }
 
+  /// The conflicts of the table, each with its explanation, its places and its prefix.
   void conflicts() {
     o_ += "<section id=\"conflicts\">\n<h2>Conflicts</h2>\n";
     const analysis* a = p_.table;
@@ -235,6 +239,7 @@ class writer {
     o_ += "</ol>\n</section>\n";
   }
 
+  /// The index of the rules, then each rule: its diagram, its text and its users.
   void rules() {
     o_ += "<section id=\"rules\">\n<h2>Rules</h2>\n<ul class=\"index\">\n";
     for (std::size_t i = 0; i < s_.rules.size(); ++i) o_ += "<li>" + link(ids_[i], s_.rules[i].name) + "</li>\n";
@@ -262,6 +267,7 @@ class writer {
     o_ += "</section>\n";
   }
 
+  /// The names used without a rule, with the rules that use them.
   void undefined() {
     if (x_.undefined.empty()) return;
     o_ += "<section id=\"undefined\">\n<h2>Undefined nonterminals</h2>\n<p>Names used without a rule, drawn in "
@@ -274,6 +280,7 @@ class writer {
     o_ += "</ul>\n</section>\n";
   }
 
+  /// The rules that the start symbol never reaches.
   void unreachable() {
     if (x_.unreachable.empty()) return;
     o_ += "<section id=\"unreachable\">\n<h2>Unreachable rules</h2>\n<p>Rules that the start symbol " +
@@ -290,6 +297,7 @@ class writer {
     return t;
   }
 
+  /// The nullable nonterminals, First and Follow, and the table.
   void analysis_part() {
     const analysis* a = p_.table;
     if (!a || a->st != analysis::state::loaded) return;

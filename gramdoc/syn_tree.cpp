@@ -58,6 +58,7 @@ class builder {
  public:
   explicit builder(const std::vector<word>& words) : w_(words) {}
 
+  /// The rules of all the words.
   std::vector<rule> build() {
     for (i_ = 0; i_ < w_.size(); ++i_) step();
     end_rule();
@@ -80,6 +81,7 @@ class builder {
     return open_.empty() ? rules_.back().alternatives : open_.back().it.alternatives;
   }
 
+  /// Adds an item to the alternative being filled.
   void add(item it) {
     rules_.back().last_line = w_[i_].at.radek;
     alternatives().back().items.push_back(std::move(it));
@@ -92,12 +94,14 @@ class builder {
     alternatives().back().items.push_back(std::move(it));
   }
 
+  /// Ends the rule being read, closing what it left open.
   void end_rule() {
     if (rules_.empty()) return;
     while (!open_.empty()) close_one();
     in_rule_ = false;
   }
 
+  /// Takes the word at i_.
   void step() {
     const word& w = w_[i_];
     if (w.text == "\t") return;  // read as a blank by the next program
