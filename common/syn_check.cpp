@@ -6,6 +6,7 @@
 
 #include "common/ascii.h"
 #include "common/glob_var.h"
+#include "common/made_names.h"
 #include "platform/runtime.h"
 
 namespace syn_check {
@@ -74,14 +75,6 @@ std::string znak(char c) {
   unsigned char u = static_cast<unsigned char>(c);
   if (u > 32 && u < 127) return std::string("\"") + c + "\"";
   return "znak " + std::to_string(u);
-}
-
-/// True for a name of the form of those that rulexpand makes: "_k", "_h"
-/// or "_s" and digits. Such a name of the text would become one symbol with
-/// the nonterminal made for a bracket, and later programs take it for one.
-bool je_vyhrazene(std::string_view w) {
-  if (w.size() < 3 || w[0] != '_' || (w[1] != 'k' && w[1] != 'h' && w[1] != 's')) return false;
-  return std::all_of(w.begin() + 2, w.end(), ascii::is_digit);
 }
 
 /// The closing bracket of an opening one.
@@ -252,8 +245,11 @@ void zkontroluj_slovo(std::string_view w, pozice od, pozice po) {
   bool jmeno = ascii::is_name_start(w[0]);
   bool chybne = !k.vzdano && zkontroluj_tvar(w, od, po);
   slovo_textu tento = k.vzdano ? slovo_textu{} : po_apostrofech(w, od);
-  // A fault of the name's meaning, not of the rule's form, which is still checked.
-  if (jmeno && !k.vzdano && je_vyhrazene(w)) hlas(od, "jmeno " + std::string(w) + " je vyhrazeno pro rulexpand");
+  // A fault of the name's meaning, not of the rule's form, which is still
+  // checked: a name of the form of those that rulexpand makes would become
+  // one symbol with the nonterminal made for a bracket, and later programs
+  // take it for one.
+  if (jmeno && !k.vzdano && made_names::je_generovany(w)) hlas(od, "jmeno " + std::string(w) + " je vyhrazeno pro rulexpand");
   switch (k.vzdano ? stav::konec : k.s) {
     case stav::jmeno:
       if (jmeno) {

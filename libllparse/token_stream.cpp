@@ -85,6 +85,7 @@ struct token_reader::impl {
   std::string text;
   lex_error fault;
   long end_line = 1, end_column = 1;  ///< the place after the last token
+  bool started = false;               ///< the byte-order mark has been looked for
 
   /// Records a fault of the stream at line and column; false.
   bool fail(long line, long column, std::string message) {
@@ -99,6 +100,11 @@ struct token_reader::impl {
 
   /// The next token of the stream, or false at a fault.
   bool next(token& t) {
+    if (!started) {
+      // A stream written by an editor or a tool that marks its UTF-8.
+      started = true;
+      in.skip_byte_order_mark();
+    }
     while (true) {
       in.keep = in.pos;
       if (!in.has()) {

@@ -49,6 +49,9 @@ TEST_F(TableTest, ATokenStreamGivesNameTextAndPlace) {
   // The end of the input stands after the last token's text, over its line ends.
   EXPECT_EQ(read_all(t, "string\tab\\r\\ncd\t4\t9\n\n\n"), (lines{"'string' ab\r\ncd 4:9", "end 5:3"}));
   EXPECT_EQ(read_all(t, "\n\n"), (lines{"end 1:1"}));
+  // A UTF-8 byte-order mark at the very start is skipped, and only there.
+  EXPECT_EQ(read_all(t, "\xEF\xBB\xBF'{'\n'}'"), (lines{"'{'  1:1", "'}'  2:1", "end 2:1"}));
+  EXPECT_EQ(read_all(t, "'{'\n\xEF\xBB\xBF'}'").back(), "!2:1 chyba vstupu: neznamy terminal \xEF\xBB\xBF'}'");
 }
 
 TEST_F(TableTest, ATokenStreamRefusesUnknownNamesAndBadPlaces) {
