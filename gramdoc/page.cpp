@@ -84,6 +84,10 @@ std::string link(const std::string& id, std::string_view text) {
   return "<a href=\"#" + id + "\">" + escape(text) + "</a>";
 }
 
+/// A file as the page names it in its own words: without its folder, which
+/// is where the author keeps it, not where the reader does.
+std::string file_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 /// A terminal of the table as the page writes it: as lltable names it, the
 /// end of the input in words.
 std::string terminal_name(const std::string& t) { return t.empty() ? "(end of input)" : t; }
@@ -103,7 +107,7 @@ class writer {
     unreachable();
     analysis_part();
     o_ += "<footer><p class=\"note\">Written by gramdoc " + escape(options::version()) + " from " +
-          escape(p_.syn_file) + ".</p></footer>\n</main>\n";
+          escape(file_name(p_.syn_file)) + ".</p></footer>\n</main>\n";
     o_ += "<script>\n" + std::string(page_script) + "</script>\n</body>\n</html>\n";
     return std::move(o_);
   }
@@ -125,7 +129,7 @@ class writer {
           "px}\n" + std::string(diagram_style()) + "</style>\n</head>\n<body>\n<main>\n";
     o_ += "<h1>Grammar <code>" + escape(p_.name) + "</code></h1>\n";
     std::size_t conflicts = p_.table ? p_.table->conflicts.size() : 0;
-    o_ += "<p>Syntax diagrams of <code>" + escape(p_.syn_file) + "</code>: " + std::to_string(s_.rules.size()) +
+    o_ += "<p>Syntax diagrams of <code>" + escape(file_name(p_.syn_file)) + "</code>: " + std::to_string(s_.rules.size()) +
           (s_.rules.size() == 1 ? " rule" : " rules");
     if (!s_.rules.empty()) o_ += ", starting with " + link(ids_[0], s_.rules[0].name);
     o_ += ". Terminals stand in rounded boxes, nonterminals in square ones that lead to their rules, "
@@ -173,29 +177,29 @@ class writer {
     o_ += "<section id=\"conflicts\">\n<h2>Conflicts</h2>\n";
     const analysis* a = p_.table;
     if (!a || a->st == analysis::state::none) {
-      o_ += "<p>No table: <code>" + escape(a ? a->file : std::string()) +
+      o_ += "<p>No table: <code>" + escape(file_name(a ? a->file : std::string())) +
             "</code> does not stand beside the SYN text. Run rulexpand, gramcheck and lltable on it to see "
             "its conflicts here.</p>\n</section>\n";
       return;
     }
     if (a->st == analysis::state::refused) {
-      o_ += "<p class=\"fault\">The table <code>" + escape(a->file) + "</code> cannot be read: " +
+      o_ += "<p class=\"fault\">The table <code>" + escape(file_name(a->file)) + "</code> cannot be read: " +
             escape(a->message) + "</p>\n</section>\n";
       return;
     }
     if (a->older)
-      o_ += "<p class=\"fault\">The table <code>" + escape(a->file) +
+      o_ += "<p class=\"fault\">The table <code>" + escape(file_name(a->file)) +
             "</code> is older than the SYN text: it may not be the table of this grammar.</p>\n";
     if (a->unplaced > 0)
       o_ += "<p class=\"fault\">" + std::to_string(a->unplaced) +
             (a->unplaced == 1 ? " rule" : " rules") + " of the table " + (a->unplaced == 1 ? "is" : "are") +
             " not made by this SYN text: the table is not this grammar's.</p>\n";
     if (a->conflicts.empty()) {
-      o_ += "<p>No conflicts: the table of <code>" + escape(a->file) + "</code> is LL(1).</p>\n</section>\n";
+      o_ += "<p>No conflicts: the table of <code>" + escape(file_name(a->file)) + "</code> is LL(1).</p>\n</section>\n";
       return;
     }
     o_ += "<p>" + std::to_string(a->conflicts.size()) +
-          (a->conflicts.size() == 1 ? " conflict" : " conflicts") + " of <code>" + escape(a->file) +
+          (a->conflicts.size() == 1 ? " conflict" : " conflicts") + " of <code>" + escape(file_name(a->file)) +
           "</code>: two rules of a nonterminal apply when the terminal comes next. Each line as lltable "
           "writes it, with what <code>lltable --explain</code> says of it.</p>\n<ol class=\"conflicts\">\n";
     for (std::size_t i = 0; i < a->conflicts.size(); ++i) {
@@ -302,7 +306,7 @@ class writer {
     const analysis* a = p_.table;
     if (!a || a->st != analysis::state::loaded) return;
     o_ += "<section id=\"analysis\">\n<h2>Sets and table</h2>\n";
-    o_ += "<p>Of the plain rules in <code>" + escape(a->file) +
+    o_ += "<p>Of the plain rules in <code>" + escape(file_name(a->file)) +
           "</code>, as <code>lltable --sets</code> lists them (a set of more than " +
           std::to_string(set_shown) + " terminals cut); the names <code>_kN</code>, <code>_hN</code> and "
           "<code>_sN</code> are those rulexpand made for brackets, and lead to the rule they stand in.</p>\n";

@@ -12,16 +12,17 @@ using namespace gramdoc;
 
 namespace {
 
-/// The page of the SYN text `text` with table `a`.
+/// The page of the SYN text `text`, g.syn in `folder`, with table `a`.
 struct written {
   syntax s;
   xref x;
   std::string html;
 
-  written(const std::string& text, const analysis& a) : s(gramdoc_test::tree_of(text)), x(cross_reference(s)) {
+  written(const std::string& text, const analysis& a, const std::string& folder = "")
+      : s(gramdoc_test::tree_of(text, "g.syn", folder + "g.syn")), x(cross_reference(s)) {
     page p;
     p.name = "g";
-    p.syn_file = "g.syn";
+    p.syn_file = folder + "g.syn";
     p.text = &s;
     p.refs = &x;
     p.table = &a;
@@ -61,6 +62,21 @@ TEST(Page, TheFaultsLeadToTheirRulesAndTheNamesWithoutRules) {
   EXPECT_TRUE(w.has("No table: <code>g.ll1</code> does not stand beside the SYN text."));
   EXPECT_TRUE(w.has("<span class=\"ln\">2  </span>b = ( &#39;x&#39; ."));
   EXPECT_FALSE(w.has("id=\"analysis\""));
+}
+
+TEST(Page, NamesItsFilesWithoutTheAuthorsFolderSaveInTheReportsLines) {
+  analysis none;
+  none.file = "/home/author/g.ll1";
+  written w("s = a b .\nb = ( 'x' .", none, "/home/author/");
+  EXPECT_TRUE(w.has("<a href=\"#rule-b\">/home/author/g.syn:2:11: &quot;.&quot; uvnitr zavorek</a>")) << w.html;
+  EXPECT_TRUE(w.has("Syntax diagrams of <code>g.syn</code>: 2 rules"));
+  EXPECT_TRUE(w.has("No table: <code>g.ll1</code> does not stand beside the SYN text."));
+  EXPECT_TRUE(w.has("Written by gramdoc "));
+  EXPECT_TRUE(w.has(" from g.syn.</p></footer>"));
+  std::size_t folders = 0;
+  for (std::size_t at = w.html.find("/home/author/"); at != std::string::npos; at = w.html.find("/home/author/", at + 1))
+    ++folders;
+  EXPECT_EQ(folders, w.s.findings.size()) << "only the reports' lines name the folder";
 }
 
 TEST(Page, AConflictItsPlacesItsPrefixAndItsCellInTheGrid) {
