@@ -19,6 +19,8 @@ void events::rule(symbol, int, std::size_t) {}
 void events::token(const llparse::token&, std::size_t) {}
 void events::marker(symbol, marker_kind, const llparse::token&, std::size_t) {}
 void events::error(const syntax_error&) {}
+void events::inserted(const llparse::token&, std::size_t) {}
+void events::skipped(const llparse::token&, std::size_t) {}
 
 marker_kind marker_of(std::string_view name) {
   if (name == "[,]") return marker_kind::comma;
@@ -60,6 +62,18 @@ void parser::restart() {
   held_ = 0;
   queue_head_ = queue_size_ = 0;
   lineages_.clear();
+  undo_.clear();
+  undo_depth_.clear();
+  pending_.clear();
+  low_ = 0;
+  errors_ = 0;
+  left_out_ = false;
+  new_errors_.clear();
+  repairing_ = false;
+  before_.clear();
+  resumed_ = no_repair;
+  marks_.clear();
+  taking_inserted_ = false;
   replay_ = ev_ != nullptr || counting_;
   if (!loaded(t_)) return;
   std::size_t peak = t_.prepared->shortcut_peak + prepared_table::shortcut_copy;
@@ -93,36 +107,96 @@ bool parser::grow(std::size_t need) {
 void parser::allow_shortcuts() {
   if (t_.prepared == nullptr) return;
   std::size_t reach = t_.prepared->shortcut_peak + prepared_table::shortcut_copy;
-  bool idle = !deciding_ && queue_size_ == 0 && state_ == status::more;
+  bool idle = !deciding_ && !repairing_ && queue_size_ == 0 && state_ == status::more && new_errors_.empty();
   fast_top_ = idle && ev_ == nullptr && stack_.size() > reach ? stack_.size() - reach : 0;
 }
 
 status parser::fail(error_kind kind, const llparse::token& tok, symbol top) {
-  error_.kind = kind;
-  error_.found = tok.terminal;
-  error_.text.assign(tok.text);
-  error_.line = tok.line;
-  error_.column = tok.column;
-  error_.top = top;
-  error_.limit = reached_;
-  error_.expected.clear();
-  if (kind == error_kind::unexpected && failing_) {
-    error_.expected = failure_expected_;
-  } else if (kind == error_kind::unexpected) {
-    if (t_.is_nonterminal(top)) {
-      for (symbol a = 0; a <= t_.terminals; ++a)
-        if (t_.cell(top, a) != 0) error_.expected.push_back(a);
-    } else if (t_.is_terminal(top)) {
-      error_.expected.push_back(top);
-    }
-  }
+  syntax_error e;
+  e.kind = kind;
+  e.found = tok.terminal;
+  e.text.assign(tok.text);
+  e.line = tok.line;
+  e.column = tok.column;
+  e.top = top;
+  e.limit = reached_;
+  if (kind == error_kind::unexpected) e.expected = failing_ ? failure_expected_ : expected_before_token();
+  end_with(std::move(e), true);
+  return state_;
+}
+
+void parser::end_with(syntax_error e, bool reportable) {
+  // The repairs before it are reported first.
+  for (std::size_t i = 0; i < queue_size_ && state_ == status::more; ++i)
+    if (held_at(i).mark != held_token::none) fire_mark(held_at(i));
+  bool within = max_errors_ == 0 || errors_ < max_errors_;
+  left_out_ = reportable && !within;
   state_ = status::rejected;
   fast_top_ = 0;
   failing_ = false;
   deciding_ = false;
+  repairing_ = false;
   queue_size_ = 0;
-  if (ev_ != nullptr) ev_->error(error_);
-  return state_;
+  if (!reportable || !within) return;
+  if (errors_++ == 0) error_ = e;
+  new_errors_.push_back(std::move(e));
+  if (ev_ != nullptr) ev_->error(new_errors_.back());
+}
+
+void parser::finish() {
+  state_ = errors_ > 0 ? status::rejected : status::accepted;
+  fast_top_ = 0;
+}
+
+void parser::pop_entry() {
+  --size_;
+  if (size_ < low_) {
+    low_ = size_;
+    undo_.push_back(stack_[size_]);
+    if (ev_ != nullptr) undo_depth_.push_back(depth_[size_]);
+  }
+}
+
+void parser::undo() {
+  size_ = low_;
+  for (std::size_t i = undo_.size(); i-- > 0; ++size_) {
+    stack_[size_] = undo_[i];
+    if (ev_ != nullptr) depth_[size_] = undo_depth_[i];
+  }
+  undo_.clear();
+  undo_depth_.clear();
+  pending_.clear();
+}
+
+template <bool with_events>
+void parser::settle(const llparse::token& tok) {
+  undo_.clear();
+  if constexpr (with_events) {
+    undo_depth_.clear();
+    report_pending(tok);
+  }
+}
+
+void parser::report_pending(const llparse::token& tok) {
+  for (const pending_event& p : pending_) {
+    if (p.rule != 0)
+      ev_->rule(p.x, p.rule, p.depth);
+    else
+      ev_->marker(p.x, marker_of(t_.names[static_cast<std::size_t>(p.x)]), tok, p.depth);
+  }
+  pending_.clear();
+}
+
+parser::step parser::unexpected(const llparse::token& tok, symbol top) {
+  if (max_errors_ == 1) {
+    if (ev_ != nullptr) report_pending(tok);
+    fail(error_kind::unexpected, tok, top);
+    return step::rejected;
+  }
+  undo();
+  base_ = size_;
+  begin_repair(0, std::vector<lineage>(1), tok, top);
+  return step::repair;
 }
 
 template <bool with_events>
@@ -135,9 +209,9 @@ bool parser::expand(symbol x, int r) {
   std::size_t depth = 0;
   if constexpr (with_events) {
     depth = depth_[size_ - 1];
-    ev_->rule(x, r, depth);
+    pending_.push_back({x, r, depth});
   }
-  --size_;
+  pop_entry();
   std::copy_n(pt.reversed.data() + from, len, stack_.data() + size_);
   if constexpr (with_events) std::fill_n(depth_.data() + size_, len, depth + 1);
   size_ += len;
@@ -152,13 +226,16 @@ parser::step parser::run(const llparse::token& tok) {
   const int last_term = t_.terminals;
   const prepared_table::slot* cells = pt.slots.data() + la;
   const std::uint32_t* rows = pt.row_start.data();
+  // Nothing is taken off the stack for this token yet.
+  if (undo_.empty()) low_ = size_;
   while (true) {
     symbol x = stack_[size_ - 1];
     if (x >= first_nt) {
       const prepared_table::slot& c = cells[rows[x]];
       std::uint16_t r = c.owner == x ? c.rule : 0;
-      if (r == 0 || r == table::loop_cell) {
-        fail(r == 0 ? error_kind::unexpected : error_kind::table_loop, tok, x);
+      if (r == 0) return unexpected(tok, x);
+      if (r == table::loop_cell) {
+        fail(error_kind::table_loop, tok, x);
         return step::rejected;
       }
       if (c.shortcut >= prepared_table::shortcut_conflict) {
@@ -171,22 +248,23 @@ parser::step parser::run(const llparse::token& tok) {
         return step::rejected;
       }
     } else if (x <= last_term) {
-      if (x != la) {
-        fail(error_kind::unexpected, tok, x);
-        return step::rejected;
-      }
+      if (x != la) return unexpected(tok, x);
       --size_;
-      if constexpr (with_events) ev_->token(tok, depth_[size_]);
+      settle<with_events>(tok);
+      if constexpr (with_events) {
+        if (taking_inserted_)
+          ev_->inserted(tok, depth_[size_]);
+        else
+          ev_->token(tok, depth_[size_]);
+      }
       if (la == 0) {
-        state_ = status::accepted;
-        fast_top_ = 0;
+        finish();
         return step::accepted;
       }
       return step::more;
     } else {
-      --size_;
-      if constexpr (with_events)
-        ev_->marker(x, marker_of(t_.names[static_cast<std::size_t>(x)]), tok, depth_[size_]);
+      pop_entry();
+      if constexpr (with_events) pending_.push_back({x, 0, depth_[size_]});
     }
   }
 }
@@ -204,15 +282,27 @@ void parser::hold(const llparse::token& tok) {
   h.text.assign(tok.text);
   h.line = tok.line;
   h.column = tok.column;
+  h.inserted = false;
+  h.number = fed_;
+  h.mark = held_token::none;
 }
 
 void parser::drop_held(std::size_t n) {
+  for (std::size_t i = 0; i < n && state_ == status::more; ++i)
+    if (held_at(i).mark != held_token::none) fire_mark(held_at(i));
   queue_head_ = (queue_head_ + n) % std::max<std::size_t>(1, queue_.size());
   queue_size_ -= n;
+  if (queue_size_ == 0) marks_.clear();
 }
 
 status parser::drain() {
   while (state_ == status::more) {
+    if (repairing_) {
+      bool ended = queue_size_ > 0 && held_at(queue_size_ - 1).terminal == 0;
+      if (queue_size_ < awaited_ && !ended) break;
+      make_repair();
+      continue;
+    }
     if (deciding_) {
       if (held_ == queue_size_) break;
       llparse::token tok = held_at(held_++).view();
@@ -220,7 +310,14 @@ status parser::drain() {
       continue;
     }
     if (queue_size_ == 0) break;
-    step s = ev_ != nullptr ? run<true>(held_at(0).view()) : run<false>(held_at(0).view());
+    held_token& h = held_at(0);
+    if (h.mark != held_token::none) {
+      fire_mark(h);
+      if (state_ != status::more) break;
+    }
+    taking_inserted_ = h.inserted;
+    step s = ev_ != nullptr ? run<true>(h.view()) : run<false>(h.view());
+    taking_inserted_ = false;
     if (s == step::decide)
       open();
     else if (s == step::more)
@@ -311,12 +408,11 @@ std::uint64_t stack_hash(std::size_t pops, const std::vector<std::uint16_t>& own
 
 }  // namespace
 
-void parser::advance(const llparse::token& tok) {
+void parser::spread(std::vector<lineage>& from, symbol a, std::vector<lineage>& to) {
   const prepared_table& pt = *t_.prepared;
-  const symbol a = tok.terminal;
-  next_.clear();
+  to.clear();
   deaths_.clear();
-  for (lineage& start : lineages_) {
+  for (lineage& start : from) {
     work_.emplace_back(std::move(start), 0);
     while (!work_.empty()) {
       lineage l = std::move(work_.back().first);
@@ -328,8 +424,8 @@ void parser::advance(const llparse::token& tok) {
       way w;
       symbol x = l.own.empty() ? stack_[base_ - 1 - l.pops] : l.own.back();
       std::size_t height = base_ - l.pops + l.own.size();
-      std::uint32_t from = pt.reversed_start[static_cast<std::size_t>(rule)];
-      std::uint32_t len = pt.reversed_start[static_cast<std::size_t>(rule) + 1] - from;
+      std::uint32_t from_at = pt.reversed_start[static_cast<std::size_t>(rule)];
+      std::uint32_t len = pt.reversed_start[static_cast<std::size_t>(rule) + 1] - from_at;
       if (rule != 0 && height - 1 + len > limit_) {
         why = error_kind::stack_limit;
         top = x;
@@ -340,15 +436,18 @@ void parser::advance(const llparse::token& tok) {
             ++l.pops;
           else
             l.own.pop_back();
-          l.own.insert(l.own.end(), pt.reversed.data() + from, pt.reversed.data() + from + len);
+          l.own.insert(l.own.end(), pt.reversed.data() + from_at, pt.reversed.data() + from_at + len);
         }
         w = follow(l, a, why, top, cell);
       }
       if (w == way::matched) {
-        next_.push_back(std::move(l));
+        to.push_back(std::move(l));
       } else if (w == way::died) {
         if (deaths_.empty()) std::swap(dead_, l);
         deaths_.emplace_back(top, why);
+      } else if (lookahead_ <= 1) {
+        // The policy alone, as the stack machine takes it.
+        work_.emplace_back(std::move(l), t_.conflicts[cell].chosen);
       } else {
         // Each rule of the cell, the policy's first followed first.
         const std::vector<int>& order = t_.conflicts[cell].order;
@@ -363,8 +462,8 @@ void parser::advance(const llparse::token& tok) {
   }
   // Lineages on the same stack go on alike for ever: the policy's first is kept.
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < next_.size(); ++i) {
-    lineage& l = next_[i];
+  for (std::size_t i = 0; i < to.size(); ++i) {
+    lineage& l = to[i];
     while (!l.own.empty() && l.pops > 0 && l.own.front() == stack_[base_ - l.pops]) {
       l.own.erase(l.own.begin());
       --l.pops;
@@ -372,18 +471,22 @@ void parser::advance(const llparse::token& tok) {
     l.hash = stack_hash(l.pops, l.own);
     bool same = false;
     for (std::size_t j = 0; j < kept && !same; ++j) {
-      const lineage& k = next_[j];
+      const lineage& k = to[j];
       if (k.hash == l.hash && k.pops == l.pops && k.own == l.own) {
         same = true;
         ambiguous_ = ambiguous_ || k.first != l.first;
       }
     }
     if (!same) {
-      if (kept != i) next_[kept] = std::move(l);
+      if (kept != i) to[kept] = std::move(l);
       ++kept;
     }
   }
-  next_.resize(kept);
+  to.resize(kept);
+}
+
+void parser::advance(const llparse::token& tok) {
+  spread(lineages_, tok.terminal, next_);
   lineages_.swap(next_);
   if (lineages_.empty()) return fail_decision(tok);
   bool one_rule = std::all_of(lineages_.begin(), lineages_.end(),
@@ -412,10 +515,11 @@ void parser::resolve(std::uint32_t rank, bool ambiguous) {
     }
     std::copy(l.own.begin(), l.own.end(), stack_.begin() + static_cast<std::ptrdiff_t>(keep));
     size_ = size;
+    undo_.clear();
     drop_held(held_);
     held_ = 0;
     if (size_ == 0) {
-      state_ = status::accepted;
+      finish();
       queue_size_ = 0;
     }
     return;
@@ -429,25 +533,40 @@ void parser::resolve(std::uint32_t rank, bool ambiguous) {
 }
 
 void parser::fail_decision(const llparse::token& tok) {
+  symbol top = deaths_.front().first;
+  std::size_t k = held_ - 1;
+  if (max_errors_ != 1) {
+    // The decision is taken again once the input is repaired (and counted then).
+    deciding_ = false;
+    lineages_.clear();
+    if (k == 0) {
+      // Every rule failed at the decision's first token: the error is the
+      // stack machine's, on the stack as that token found it.
+      undo();
+      base_ = size_;
+      begin_repair(0, std::vector<lineage>(1), tok, top);
+    } else {
+      begin_repair(k, decision_before(k), tok, top);
+    }
+    return;
+  }
   if (counting_) {
     ++counts_[conflict_].met;
     counts_[conflict_].most = std::max(counts_[conflict_].most, held_);
   }
   if (!failing_) {
-    // The terminals that any of the rules failing last could have taken.
-    std::vector<bool> in(static_cast<std::size_t>(t_.terminals) + 1, false);
-    for (const auto& [top, why] : deaths_) {
-      if (why != error_kind::unexpected) continue;
-      if (t_.is_nonterminal(top)) {
-        for (symbol a = 0; a <= t_.terminals; ++a)
-          if (t_.cell(top, a) != 0) in[static_cast<std::size_t>(a)] = true;
-      } else if (t_.is_terminal(top)) {
-        in[static_cast<std::size_t>(top)] = true;
-      }
+    // The terminals that the parse could have gone on with: from the
+    // lineages before the token, or before the decision's first token.
+    lineage dead = std::move(dead_);
+    std::vector<std::pair<symbol, error_kind>> deaths = std::move(deaths_);
+    if (k == 0) {
+      failure_expected_ = expected_before_token();
+    } else {
+      std::vector<lineage> before = decision_before(k);
+      failure_expected_ = expected_of(before);
     }
-    failure_expected_.clear();
-    for (symbol a = 0; a <= t_.terminals; ++a)
-      if (in[static_cast<std::size_t>(a)]) failure_expected_.push_back(a);
+    dead_ = std::move(dead);
+    deaths_ = std::move(deaths);
     failing_ = true;
   }
   if (replay_) {
@@ -473,6 +592,7 @@ void parser::fail_decision(const llparse::token& tok) {
 
 status parser::feed(const llparse::token& tok) {
   const symbol la = tok.terminal;
+  ++fed_;
   // The usual case in few instructions: no events, a parse going on with
   // room on the stack for any shortcut, a terminal, and cells that all
   // have one.
@@ -506,20 +626,35 @@ status parser::feed(const llparse::token& tok) {
       size_ = size - 1;
       return status::more;
     }
-    size_ = size;
+    // The stack stays as the token found it: the steps are taken again one
+    // at a time, so that an error sees the stack before them.
   }
   if (state_ != status::more) return state_;
+  if (!new_errors_.empty()) new_errors_.clear();
+  /// Marks the parser as in feed() until it returns, for stop().
+  struct within {
+    bool& flag;
+    explicit within(bool& f) : flag(f) { flag = true; }
+    ~within() { flag = false; }
+  } feeding(feeding_);
   if (size_ == 0) return fail(loaded(t_) ? error_kind::stack_limit : error_kind::no_table, tok, t_.start());
   if (la < 0 || la > t_.terminals) return fail(error_kind::unknown_terminal, tok, stack_[size_ - 1]);
-  if (deciding_ || queue_size_ > 0) {
+  if (deciding_ || repairing_ || queue_size_ > 0) {
     hold(tok);
     return drain();
   }
   step s = ev_ != nullptr ? run<true>(tok) : run<false>(tok);
-  if (s != step::decide) return state_;
-  hold(tok);
-  open();
-  return drain();
+  if (s == step::decide) {
+    hold(tok);
+    open();
+    return drain();
+  }
+  if (s == step::repair) {
+    hold(tok);
+    return drain();
+  }
+  allow_shortcuts();
+  return state_;
 }
 
 namespace {
@@ -532,20 +667,41 @@ std::string terminal_words(const table& t, symbol a) {
   return t.names[static_cast<std::size_t>(a)];
 }
 
-/// The token found, in words: its terminal, and its text when that says more.
-std::string found_words(const table& t, const syntax_error& e) {
-  std::string s = terminal_words(t, e.found);
-  if (e.found <= 0 || !t.is_terminal(e.found) || static_cast<std::size_t>(e.found) >= t.names.size() ||
-      e.text.empty())
+/// A token in words: its terminal, and its text when that says more.
+std::string token_words(const table& t, symbol terminal, std::string_view text) {
+  std::string s = terminal_words(t, terminal);
+  if (terminal <= 0 || !t.is_terminal(terminal) || static_cast<std::size_t>(terminal) >= t.names.size() ||
+      text.empty())
     return s;
-  std::string_view word = bare(t.names[static_cast<std::size_t>(e.found)]);
-  bool same = word.size() == e.text.size() && std::equal(word.begin(), word.end(), e.text.begin(), [](char a, char b) {
+  std::string_view word = bare(t.names[static_cast<std::size_t>(terminal)]);
+  bool same = word.size() == text.size() && std::equal(word.begin(), word.end(), text.begin(), [](char a, char b) {
                 return a == detail::lower(b);
               });
   if (same) return s;
   // The text as the token stream writes it, so that the message stays one line.
   s += ' ';
-  escape_text(s, e.text);
+  escape_text(s, text);
+  return s;
+}
+
+/// The token found, in words.
+std::string found_words(const table& t, const syntax_error& e) { return token_words(t, e.found, e.text); }
+
+/// What a repair did, after the error's words: ", vynechano T TEXT ...",
+/// ", vlozeno T ...", the first few of each and how many more.
+std::string repair_words(const table& t, const repair& r) {
+  constexpr std::size_t listed = 5;
+  std::string s;
+  auto list = [&](const char* verb, std::size_t n, auto&& word) {
+    if (n == 0) return;
+    s += ", ";
+    s += verb;
+    for (std::size_t i = 0; i < n && i < listed; ++i) s += ' ' + word(i);
+    if (n > listed) s += " a dalsich " + std::to_string(n - listed);
+  };
+  list("vynechano", r.deleted.size(),
+       [&](std::size_t i) { return token_words(t, r.deleted[i].terminal, r.deleted[i].text); });
+  list("vlozeno", r.inserted.size(), [&](std::size_t i) { return terminal_words(t, r.inserted[i]); });
   return s;
 }
 
@@ -575,7 +731,7 @@ std::string describe(const table& t, const syntax_error& e) {
       s += terminal_words(t, e.expected[i]);
     }
   }
-  return s;
+  return s + repair_words(t, e.repaired);
 }
 
 namespace {
