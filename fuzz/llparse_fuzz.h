@@ -2,7 +2,9 @@
 // Shared by the llparse fuzz targets: the table of the bundled Pascal
 // grammar, loaded once (for the targets that the build gives it), and the
 // parse of one token source twice, with and without events, which must end
-// alike.
+// alike: without events the parser takes shortcuts and, at a conflict cell,
+// the stack of the one way left; with them it takes every step and the
+// decided rule again on the held tokens.
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,14 +40,21 @@ struct counter : llparse::events {
   void marker(llparse::symbol, llparse::marker_kind, const llparse::token&, std::size_t) override { ++seen; }
 };
 
+/// The look-ahead a fuzz input picks with one of its bytes: the policy
+/// alone, a token or two ahead, or the default.
+inline std::size_t lookahead_of(unsigned byte) {
+  constexpr std::size_t choices[] = {1, 2, 3, llparse::default_lookahead};
+  return choices[byte % 4];
+}
+
 /// Parses twice with table `t` and `run` (which feeds a parser and fills a
-/// lexical fault), with a stack limit of `limit`: with events (step by
-/// step) and without (shortcuts); both must come to the same end at the
-/// same token.
+/// lexical fault), with a stack limit of `limit` and a look-ahead of
+/// `lookahead`: with events (step by step) and without (shortcuts); both
+/// must come to the same end at the same token.
 template <class parse_with>
-void parse_twice(parse_with run, std::size_t limit, const llparse::table& t) {
+void parse_twice(parse_with run, std::size_t limit, const llparse::table& t, std::size_t lookahead) {
   counter c;
-  llparse::parser slow(t, &c, limit), fast(t, nullptr, limit);
+  llparse::parser slow(t, &c, limit, lookahead), fast(t, nullptr, limit, lookahead);
   llparse::lex_error fault_slow, fault_fast;
   llparse::status a = run(slow, fault_slow);
   llparse::status b = run(fast, fault_fast);
@@ -58,7 +67,7 @@ void parse_twice(parse_with run, std::size_t limit, const llparse::table& t) {
 
 /// Parses the list of tokens `list` twice with table `t`, as parse_twice does.
 inline void parse_list_twice(const std::vector<llparse::token>& list, std::size_t limit,
-                             const llparse::table& t) {
+                             const llparse::table& t, std::size_t lookahead) {
   parse_twice(
       [&](llparse::parser& p, llparse::lex_error& fault) {
         fault = {};
@@ -66,7 +75,7 @@ inline void parse_list_twice(const std::vector<llparse::token>& list, std::size_
           if (llparse::status s = p.feed(tok); s != llparse::status::more) return s;
         return llparse::status::more;
       },
-      limit, t);
+      limit, t, lookahead);
 }
 
 }  // namespace llparse_fuzz

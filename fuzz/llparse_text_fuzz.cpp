@@ -1,5 +1,6 @@
 // Fuzzes llparse on source text: the Pascal table through the built-in
-// lexer and the parser. The first byte picks a stack limit.
+// lexer and the parser. The first byte picks a stack limit, the last a
+// look-ahead.
 
 #include "fuzz/llparse_fuzz.h"
 
@@ -17,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         llparse::lexer in(lex, llparse::memory_reader(text));
         return llparse::parse(in, p, fault);
       },
-      limit, llparse_fuzz::pascal());
+      limit, llparse_fuzz::pascal(), llparse_fuzz::lookahead_of(size > 0 ? data[size - 1] : 3));
   return 0;
 }

@@ -52,6 +52,7 @@ parser::parser(const table& t, events* ev, std::size_t stack_limit, std::size_t 
 }
 
 void parser::restart() {
+  pt_ = t_.prepared.get();
   state_ = status::more;
   error_ = syntax_error{};
   size_ = 0;
@@ -61,7 +62,7 @@ void parser::restart() {
   failing_ = false;
   held_ = 0;
   queue_head_ = queue_size_ = 0;
-  lineages_.clear();
+  live_ = work_live_ = 0;
   undo_.clear();
   undo_depth_.clear();
   pending_.clear();
@@ -201,7 +202,7 @@ parser::step parser::unexpected(const llparse::token& tok, symbol top) {
 
 template <bool with_events>
 bool parser::expand(symbol x, int r) {
-  const prepared_table& pt = *t_.prepared;
+  const prepared_table& pt = *pt_;
   std::uint32_t from = pt.reversed_start[static_cast<std::size_t>(r)];
   std::uint32_t len = pt.reversed_start[static_cast<std::size_t>(r) + 1] - from;
   std::size_t need = size_ - 1 + len;
@@ -220,7 +221,7 @@ bool parser::expand(symbol x, int r) {
 
 template <bool with_events>
 parser::step parser::run(const llparse::token& tok) {
-  const prepared_table& pt = *t_.prepared;
+  const prepared_table& pt = *pt_;
   const symbol la = tok.terminal;
   const int first_nt = t_.first_nonterminal();
   const int last_term = t_.terminals;
@@ -269,28 +270,54 @@ parser::step parser::run(const llparse::token& tok) {
   }
 }
 
+namespace {
+
+/// Appends n symbols from `from` to a lineage's stack.
+inline void push_symbols(std::vector<std::uint16_t>& own, const std::uint16_t* from, std::size_t n) {
+  own.insert(own.end(), from, from + n);
+}
+
+/// The next place of `v` past its `live` ones, made when there is none; its contents are stale.
+template <class lineage>
+inline lineage& next_place(std::vector<lineage>& v, std::size_t& live) {
+  if (live == v.size()) [[unlikely]]
+    v.emplace_back();
+  return v[live++];
+}
+
+}  // namespace
+
 void parser::hold(const llparse::token& tok) {
   if (queue_size_ == queue_.size()) {
     // Full: laid out anew from its head, twice as long.
     std::vector<held_token> wider(std::max<std::size_t>(8, 2 * queue_.size()));
-    for (std::size_t i = 0; i < queue_size_; ++i) wider[i] = std::move(held_at(i));
+    for (std::size_t i = 0; i < queue_size_; ++i) wider[i] = held_at(i);
     queue_.swap(wider);
     queue_head_ = 0;
   }
+  if (queue_size_ == 0) {
+    held_text_.clear();
+  } else if (std::size_t dead = held_at(0).from; dead > 4096 && dead > held_text_.size() / 2) {
+    // The texts of tokens no longer held, cut off once they are most of it.
+    held_text_.erase(0, dead);
+    for (std::size_t i = 0; i < queue_size_; ++i) held_at(i).from -= dead;
+  }
   held_token& h = held_at(queue_size_++);
   h.terminal = tok.terminal;
-  h.text.assign(tok.text);
+  h.from = held_text_.size();
+  h.length = tok.text.size();
   h.line = tok.line;
   h.column = tok.column;
   h.inserted = false;
   h.number = fed_;
   h.mark = held_token::none;
+  held_text_.append(tok.text);
 }
 
 void parser::drop_held(std::size_t n) {
   for (std::size_t i = 0; i < n && state_ == status::more; ++i)
     if (held_at(i).mark != held_token::none) fire_mark(held_at(i));
-  queue_head_ = (queue_head_ + n) % std::max<std::size_t>(1, queue_.size());
+  queue_head_ = queue_.empty() ? 0 : (queue_head_ + n) & (queue_.size() - 1);
   queue_size_ -= n;
   if (queue_size_ == 0) marks_.clear();
 }
@@ -305,18 +332,17 @@ status parser::drain() {
     }
     if (deciding_) {
       if (held_ == queue_size_) break;
-      llparse::token tok = held_at(held_++).view();
+      llparse::token tok = held_view(held_++);
       advance(tok);
       continue;
     }
     if (queue_size_ == 0) break;
-    held_token& h = held_at(0);
-    if (h.mark != held_token::none) {
-      fire_mark(h);
+    if (held_at(0).mark != held_token::none) {
+      fire_mark(held_at(0));
       if (state_ != status::more) break;
     }
-    taking_inserted_ = h.inserted;
-    step s = ev_ != nullptr ? run<true>(h.view()) : run<false>(h.view());
+    taking_inserted_ = held_at(0).inserted;
+    step s = ev_ != nullptr ? run<true>(held_view(0)) : run<false>(held_view(0));
     taking_inserted_ = false;
     if (s == step::decide)
       open();
@@ -333,15 +359,15 @@ void parser::open() {
   base_ = size_;
   ambiguous_ = false;
   fast_top_ = 0;
-  lineages_.resize(1);
-  lineage& l = lineages_[0];
+  live_ = 0;
+  lineage& l = next_place(lineages_, live_);
   l.pops = 0;
   l.own.clear();
   l.first = std::uint32_t(-1);
 }
 
 parser::way parser::follow(lineage& l, symbol a, error_kind& why, symbol& top, std::uint32_t& cell) {
-  const prepared_table& pt = *t_.prepared;
+  const prepared_table& pt = *pt_;
   const int first_nt = t_.first_nonterminal();
   const prepared_table::slot* cells = pt.slots.data() + a;
   const std::uint32_t* rows = pt.row_start.data();
@@ -372,7 +398,7 @@ parser::way parser::follow(lineage& l, symbol a, error_kind& why, symbol& top, s
         pop();
         if (s & prepared_table::shortcut_vanishes) continue;
         const std::uint16_t* from = pt.shortcut_pool.data() + (s & 0xFFFFF);
-        l.own.insert(l.own.end(), from, from + ((s >> 20) & 1023));
+        push_symbols(l.own, from, (s >> 20) & 1023);
         return way::matched;
       }
       std::uint32_t from = pt.reversed_start[r], len = pt.reversed_start[r + 1u] - from;
@@ -382,7 +408,7 @@ parser::way parser::follow(lineage& l, symbol a, error_kind& why, symbol& top, s
         return way::died;
       }
       pop();
-      l.own.insert(l.own.end(), pt.reversed.data() + from, pt.reversed.data() + from + len);
+      push_symbols(l.own, pt.reversed.data() + from, len);
     } else if (x <= t_.terminals) {
       if (x != a) {
         why = error_kind::unexpected;
@@ -397,35 +423,55 @@ parser::way parser::follow(lineage& l, symbol a, error_kind& why, symbol& top, s
   }
 }
 
-namespace {
-
-/// A hash of a lineage's stack above what it keeps of the main stack.
-std::uint64_t stack_hash(std::size_t pops, const std::vector<std::uint16_t>& own) {
-  std::uint64_t h = 1469598103934665603ull ^ pops;
-  for (std::uint16_t x : own) h = (h ^ x) * 1099511628211ull;
-  return h;
+bool parser::covers(const lineage& a, const lineage& b) const {
+  // Below the entries that both keep the stacks are the same; above, from
+  // the top down, each symbol of b's must be the next of a's that is not
+  // passed over.
+  std::size_t common = base_ - std::max(a.pops, b.pops);
+  auto at = [&](const lineage& l, std::size_t k) {  // k-th entry from the bottom
+    std::size_t keep = base_ - l.pops;
+    return k < keep ? stack_[k] : l.own[k - keep];
+  };
+  std::size_t i = base_ - a.pops + a.own.size(), j = base_ - b.pops + b.own.size();
+  while (j > common) {
+    if (i == common) return false;
+    symbol x = at(a, i - 1);
+    if (x == at(b, j - 1)) {
+      --i;
+      --j;
+    } else if (t_.is_special(x) || (t_.is_nonterminal(x) && t_.prepared->nullable[static_cast<std::size_t>(x)])) {
+      --i;
+    } else {
+      return false;
+    }
+  }
+  for (; i > common; --i) {
+    symbol x = at(a, i - 1);
+    if (!t_.is_special(x) && !(t_.is_nonterminal(x) && t_.prepared->nullable[static_cast<std::size_t>(x)])) return false;
+  }
+  return true;
 }
 
-}  // namespace
-
-void parser::spread(std::vector<lineage>& from, symbol a, std::vector<lineage>& to) {
-  const prepared_table& pt = *t_.prepared;
-  to.clear();
+bool parser::spread(symbol a) {
+  const prepared_table& pt = *pt_;
+  // Lineages move between the lists by swaps, so that their stacks keep their room.
+  std::size_t next_live = 0;
   deaths_.clear();
-  for (lineage& start : from) {
-    work_.emplace_back(std::move(start), 0);
-    while (!work_.empty()) {
-      lineage l = std::move(work_.back().first);
-      int rule = work_.back().second;
-      work_.pop_back();
+  for (std::size_t i = 0; i < live_; ++i) {
+    swap(next_place(work_, work_live_), lineages_[i]);
+    if (work_rules_.size() < work_.size()) work_rules_.resize(work_.size());
+    work_rules_[work_live_ - 1] = 0;
+    while (work_live_ > 0) {
+      lineage& l = work_[work_live_ - 1];
+      int rule = work_rules_[work_live_ - 1];
       error_kind why = error_kind::unexpected;
       symbol top = 0;
       std::uint32_t cell = 0;
       way w;
       symbol x = l.own.empty() ? stack_[base_ - 1 - l.pops] : l.own.back();
       std::size_t height = base_ - l.pops + l.own.size();
-      std::uint32_t from_at = pt.reversed_start[static_cast<std::size_t>(rule)];
-      std::uint32_t len = pt.reversed_start[static_cast<std::size_t>(rule) + 1] - from_at;
+      std::uint32_t from = pt.reversed_start[static_cast<std::size_t>(rule)];
+      std::uint32_t len = pt.reversed_start[static_cast<std::size_t>(rule) + 1] - from;
       if (rule != 0 && height - 1 + len > limit_) {
         why = error_kind::stack_limit;
         top = x;
@@ -436,65 +482,106 @@ void parser::spread(std::vector<lineage>& from, symbol a, std::vector<lineage>& 
             ++l.pops;
           else
             l.own.pop_back();
-          l.own.insert(l.own.end(), pt.reversed.data() + from_at, pt.reversed.data() + from_at + len);
+          push_symbols(l.own, pt.reversed.data() + from, len);
         }
         w = follow(l, a, why, top, cell);
       }
+      --work_live_;
       if (w == way::matched) {
-        to.push_back(std::move(l));
+        swap(next_place(next_, next_live), l);
       } else if (w == way::died) {
-        if (deaths_.empty()) std::swap(dead_, l);
+        if (deaths_.empty()) swap(dead_, l);
         deaths_.emplace_back(top, why);
       } else if (lookahead_ <= 1) {
-        // The policy alone, as the stack machine takes it.
-        work_.emplace_back(std::move(l), t_.conflicts[cell].chosen);
+        // The policy alone, as the stack machine takes it: l followed again.
+        work_rules_[work_live_++] = t_.conflicts[cell].chosen;
       } else {
+        if (work_live_ + next_live + t_.conflicts[cell].order.size() > most_lineages) {
+          work_live_ = 0;
+          live_ = 0;
+          return false;
+        }
         // Each rule of the cell, the policy's first followed first.
+        swap(forking_, l);
         const std::vector<int>& order = t_.conflicts[cell].order;
-        bool top_level = l.first == std::uint32_t(-1);
+        bool top_level = forking_.first == std::uint32_t(-1);
         for (std::size_t k = order.size(); k-- > 0;) {
-          lineage n = k == 0 ? std::move(l) : l;
+          lineage& n = next_place(work_, work_live_);
+          if (k == 0) {
+            swap(n, forking_);
+          } else {
+            n.pops = forking_.pops;
+            n.own.assign(forking_.own.begin(), forking_.own.end());
+            n.first = forking_.first;
+          }
           if (top_level) n.first = static_cast<std::uint32_t>(k);
-          work_.emplace_back(std::move(n), order[k]);
+          if (work_rules_.size() < work_.size()) work_rules_.resize(work_.size());
+          work_rules_[work_live_ - 1] = order[k];
         }
       }
     }
   }
-  // Lineages on the same stack go on alike for ever: the policy's first is kept.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < to.size(); ++i) {
-    lineage& l = to[i];
-    while (!l.own.empty() && l.pops > 0 && l.own.front() == stack_[base_ - l.pops]) {
-      l.own.erase(l.own.begin());
+  // A lineage whose stack is an earlier one's without some symbols that
+  // derive the empty string can go on with nothing the earlier one cannot
+  // (it passes over them), and the earlier is the policy's first: the
+  // later one is dropped. So lineages on the same stack are kept once, and
+  // the dangling else is decided at its else.
+  std::size_t kept = next_live < 2 ? next_live : 0;
+  for (std::size_t i = kept; i < next_live; ++i) {
+    lineage& l = next_[i];
+    std::size_t shared = 0;
+    while (shared < l.own.size() && l.pops > 0 && l.own[shared] == stack_[base_ - l.pops]) {
+      ++shared;
       --l.pops;
     }
-    l.hash = stack_hash(l.pops, l.own);
-    bool same = false;
-    for (std::size_t j = 0; j < kept && !same; ++j) {
-      const lineage& k = to[j];
-      if (k.hash == l.hash && k.pops == l.pops && k.own == l.own) {
-        same = true;
-        ambiguous_ = ambiguous_ || k.first != l.first;
-      }
+    if (shared > 0) l.own.erase(l.own.begin(), l.own.begin() + static_cast<std::ptrdiff_t>(shared));
+    bool covered = false;
+    for (std::size_t j = 0; j < kept && !covered; ++j) {
+      if (!covers(next_[j], l)) continue;
+      covered = true;
+      ambiguous_ = ambiguous_ || next_[j].first != l.first;
     }
-    if (!same) {
-      if (kept != i) to[kept] = std::move(l);
+    if (!covered) {
+      if (kept != i) swap(next_[kept], l);
       ++kept;
     }
   }
-  to.resize(kept);
+  lineages_.swap(next_);
+  live_ = kept;
+  return true;
 }
 
 void parser::advance(const llparse::token& tok) {
-  spread(lineages_, tok.terminal, next_);
-  lineages_.swap(next_);
-  if (lineages_.empty()) return fail_decision(tok);
-  bool one_rule = std::all_of(lineages_.begin(), lineages_.end(),
-                              [&](const lineage& l) { return l.first == lineages_[0].first; });
+  // Past most_lineages ways at once the policy takes its rule among those
+  // that went on to this token, as when the tokens to look at run out.
+  const std::uint32_t fallback = lineages_[0].first == std::uint32_t(-1) ? 0 : lineages_[0].first;
+  if (!spread(tok.terminal)) return resolve(fallback, true);
+  if (live_ == 0) return fail_decision(tok);
+  bool one_rule = true;
+  for (std::size_t i = 1; i < live_; ++i) one_rule = one_rule && lineages_[i].first == lineages_[0].first;
   if (one_rule)
     resolve(lineages_[0].first, ambiguous_);
   else if (held_ >= lookahead_)
     resolve(lineages_[0].first, true);
+}
+
+bool parser::install(const lineage& l, const llparse::token& at) {
+  std::size_t keep = base_ - l.pops, size = keep + l.own.size();
+  if (size > stack_.size() && !grow(size)) {
+    fail(error_kind::stack_limit, at, stack_[size_ - 1]);
+    return false;
+  }
+  std::copy(l.own.begin(), l.own.end(), stack_.begin() + static_cast<std::ptrdiff_t>(keep));
+  size_ = size;
+  return true;
+}
+
+void parser::take_again(int rule) {
+  deciding_ = false;
+  symbol x = stack_[size_ - 1];
+  bool room = ev_ != nullptr ? expand<true>(x, rule) : expand<false>(x, rule);
+  held_ = 0;
+  if (!room) fail(error_kind::stack_limit, held_view(0), x);
 }
 
 void parser::resolve(std::uint32_t rank, bool ambiguous) {
@@ -504,17 +591,13 @@ void parser::resolve(std::uint32_t rank, bool ambiguous) {
     ++(ambiguous ? c.ambiguous : c.ahead);
     c.most = std::max(c.most, held_);
   }
-  deciding_ = false;
-  if (!replay_ && lineages_.size() == 1) {
-    // The one lineage left is what the stack machine would have come to.
-    const lineage& l = lineages_[0];
-    std::size_t keep = base_ - l.pops, size = keep + l.own.size();
-    if (size > stack_.size() && !grow(size)) {
-      fail(error_kind::stack_limit, held_at(held_ - 1).view(), stack_[size_ - 1]);
-      return;
-    }
-    std::copy(l.own.begin(), l.own.end(), stack_.begin() + static_cast<std::ptrdiff_t>(keep));
-    size_ = size;
+  auto taken = [&](const lineage& l) { return l.first == rank; };
+  auto end = lineages_.begin() + static_cast<std::ptrdiff_t>(live_);
+  if (!replay_ && std::count_if(lineages_.begin(), end, taken) == 1) {
+    // The one lineage of the rule is what the stack machine would have come
+    // to: each decision met on its way was made as it would be again.
+    deciding_ = false;
+    if (!install(*std::find_if(lineages_.begin(), end, taken), held_view(held_ - 1))) return;
     undo_.clear();
     drop_held(held_);
     held_ = 0;
@@ -525,11 +608,7 @@ void parser::resolve(std::uint32_t rank, bool ambiguous) {
     return;
   }
   // The rule taken again on the held tokens from the start.
-  int rule = t_.conflicts[conflict_].order[rank];
-  symbol x = stack_[size_ - 1];
-  bool room = ev_ != nullptr ? expand<true>(x, rule) : expand<false>(x, rule);
-  held_ = 0;
-  if (!room) fail(error_kind::stack_limit, held_at(0).view(), x);
+  take_again(t_.conflicts[conflict_].order[rank]);
 }
 
 void parser::fail_decision(const llparse::token& tok) {
@@ -538,7 +617,6 @@ void parser::fail_decision(const llparse::token& tok) {
   if (max_errors_ != 1) {
     // The decision is taken again once the input is repaired (and counted then).
     deciding_ = false;
-    lineages_.clear();
     if (k == 0) {
       // Every rule failed at the decision's first token: the error is the
       // stack machine's, on the stack as that token found it.
@@ -557,7 +635,8 @@ void parser::fail_decision(const llparse::token& tok) {
   if (!failing_) {
     // The terminals that the parse could have gone on with: from the
     // lineages before the token, or before the decision's first token.
-    lineage dead = std::move(dead_);
+    lineage dead;
+    swap(dead, dead_);
     std::vector<std::pair<symbol, error_kind>> deaths = std::move(deaths_);
     if (k == 0) {
       failure_expected_ = expected_before_token();
@@ -565,39 +644,27 @@ void parser::fail_decision(const llparse::token& tok) {
       std::vector<lineage> before = decision_before(k);
       failure_expected_ = expected_of(before);
     }
-    dead_ = std::move(dead);
+    swap(dead, dead_);
     deaths_ = std::move(deaths);
     failing_ = true;
   }
   if (replay_) {
     // The derivation of the first rule to fail last, taken again up to its fault.
-    deciding_ = false;
-    int rule = t_.conflicts[conflict_].order[dead_.first];
-    symbol x = stack_[size_ - 1];
-    bool room = ev_ != nullptr ? expand<true>(x, rule) : expand<false>(x, rule);
-    held_ = 0;
-    if (!room) fail(error_kind::stack_limit, held_at(0).view(), x);
+    take_again(t_.conflicts[conflict_].order[dead_.first]);
     return;
   }
   // That rule's stack as it failed, and its fault.
-  std::size_t keep = base_ - dead_.pops, size = keep + dead_.own.size();
-  if (size > stack_.size() && !grow(size)) {
-    fail(error_kind::stack_limit, tok, stack_[size_ - 1]);
-    return;
-  }
-  std::copy(dead_.own.begin(), dead_.own.end(), stack_.begin() + static_cast<std::ptrdiff_t>(keep));
-  size_ = size;
-  fail(deaths_.front().second, tok, deaths_.front().first);
+  deciding_ = false;
+  if (install(dead_, tok)) fail(deaths_.front().second, tok, deaths_.front().first);
 }
 
 status parser::feed(const llparse::token& tok) {
   const symbol la = tok.terminal;
-  ++fed_;
   // The usual case in few instructions: no events, a parse going on with
   // room on the stack for any shortcut, a terminal, and cells that all
   // have one.
   if (size_ - 1 < fast_top_ && static_cast<unsigned>(la - 1) < static_cast<unsigned>(t_.terminals)) {
-    const prepared_table& pt = *t_.prepared;
+    const prepared_table& pt = *pt_;
     const prepared_table::slot* cells = pt.slots.data() + la;
     const std::uint32_t* rows = pt.row_start.data();
     const std::uint16_t* pool = pt.shortcut_pool.data();
@@ -629,7 +696,15 @@ status parser::feed(const llparse::token& tok) {
     // The stack stays as the token found it: the steps are taken again one
     // at a time, so that an error sees the stack before them.
   }
+  return feed_slowly(tok);
+}
+
+status parser::feed_slowly(const llparse::token& tok) {
+  const symbol la = tok.terminal;
   if (state_ != status::more) return state_;
+  // The tokens that take this way are numbered (so are all those held
+  // after a repair, which is what the repairs count).
+  ++fed_;
   if (!new_errors_.empty()) new_errors_.clear();
   /// Marks the parser as in feed() until it returns, for stop().
   struct within {
@@ -744,6 +819,7 @@ status parse_from(source& in, parser& p, lex_error& lex_fault) {
   while (true) {
     if (!in.next(tok)) {
       lex_fault = in.error();
+      p.stop();
       return status::rejected;
     }
     status s = p.feed(tok);

@@ -200,6 +200,9 @@ class parser {
 
  private:
   friend struct detail::repair_search;
+  /// feed() past its few instructions for the usual case: apart, so that
+  /// they stay few.
+  [[gnu::noinline]] status feed_slowly(const llparse::token& tok);
   /// What the stack machine came to on a token.
   enum class step { more, accepted, rejected, decide, repair };
   /// The stack machine one step at a time, up to matching `tok`, a fault,
@@ -244,19 +247,24 @@ class parser {
     std::size_t pops = 0;
     std::vector<std::uint16_t> own;
     std::uint32_t first = 0;  ///< the decision's rule it follows, as a place in the conflict's order
-    std::uint64_t hash = 0;
+    friend void swap(lineage& a, lineage& b) noexcept {
+      std::swap(a.pops, b.pops);
+      a.own.swap(b.own);
+      std::swap(a.first, b.first);
+    }
   };
   /// A token held while a decision is open or a repair is looked for, its
-  /// text copied.
+  /// text copied to held_text_.
   struct held_token {
     symbol terminal = 0;
-    std::string text;
+    std::size_t from = 0, length = 0;
     long line = 0, column = 0;
     bool inserted = false;       ///< put in by a repair
-    std::uint64_t number = 0;    ///< the input's token it is (an inserted one: the one it stands before)
     std::uint32_t mark = none;   ///< the repair that begins here, in marks_
+    /// The token's number among those fed the slow way (an inserted one:
+    /// that of the token it stands before).
+    std::uint64_t number = 0;
     static constexpr std::uint32_t none = 0xFFFFFFFF;
-    llparse::token view() const { return {terminal, text, line, column}; }
   };
   /// How following a lineage on a token ended.
   enum class way { matched, died, fork };
@@ -267,22 +275,36 @@ class parser {
   void open();
   /// Follows every lineage on the next held token, then decides when it can.
   void advance(const llparse::token& tok);
-  /// Follows every lineage of `from` on terminal a into `to`, a lineage for
-  /// each rule of a conflict cell met (the policy's first first; with a
-  /// lookahead of 1, the policy's rule alone), those on the same stack as
-  /// an earlier one dropped. The first lineage that fails and the tops and
-  /// kinds of all that do go to dead_ and deaths_.
-  void spread(std::vector<lineage>& from, symbol a, std::vector<lineage>& to);
+  /// Follows the live lineages on terminal a: those that went on are the
+  /// live ones then, a lineage for each rule of a conflict cell met (the
+  /// policy's first first; with a lookahead of 1, the policy's rule alone),
+  /// one that another covers dropped. The first lineage that fails and the
+  /// tops and kinds of all that do go to dead_ and deaths_. False, and none
+  /// live, past most_lineages ways at once.
+  bool spread(symbol a);
   /// Follows lineage l on terminal a up to matching it, a fault (kind and
   /// top in `why` and `top`), or a conflict cell (its number in `cell`).
   way follow(lineage& l, symbol a, error_kind& why, symbol& top, std::uint32_t& cell);
+  /// True when lineage b's stack is a's without some symbols that derive
+  /// the empty string (or the same): b can go on with nothing a cannot.
+  bool covers(const lineage& a, const lineage& b) const;
+  /// Puts lineage l's stack in place of the main stack's; false, with the
+  /// stack limit's error at `at`, when there is no room for it.
+  bool install(const lineage& l, const llparse::token& at);
+  /// Ends the decision with `rule` expanding the conflict's nonterminal, the
+  /// held tokens to be taken again from the first.
+  void take_again(int rule);
   /// Ends the decision with the rule at place `rank` of the conflict's order.
   void resolve(std::uint32_t rank, bool ambiguous);
   /// Ends the decision when no lineage can go on.
   void fail_decision(const llparse::token& tok);
   void hold(const llparse::token& tok);
-  held_token& held_at(std::size_t i) { return queue_[(queue_head_ + i) % queue_.size()]; }
-  const held_token& held_at(std::size_t i) const { return queue_[(queue_head_ + i) % queue_.size()]; }
+  held_token& held_at(std::size_t i) { return queue_[(queue_head_ + i) & (queue_.size() - 1)]; }
+  /// The i-th held token, its text valid until a token is held again.
+  llparse::token held_view(std::size_t i) {
+    const held_token& h = held_at(i);
+    return {h.terminal, std::string_view(held_text_).substr(h.from, h.length), h.line, h.column};
+  }
   void drop_held(std::size_t n);
 
   // The repairs (repair.cpp).
@@ -306,6 +328,7 @@ class parser {
   bool shortest(symbol x, std::size_t most, std::vector<symbol>& out) const;
 
   const table& t_;
+  const detail::prepared_table* pt_ = nullptr;  ///< the table's own for the parser, when it has it
   events* ev_;
   std::size_t limit_;
   std::size_t reached_;  ///< the limit reported: limit_, or the room there was when memory ran out
@@ -337,15 +360,24 @@ class parser {
   bool counting_ = false;
   std::vector<conflict_count> counts_;
   bool replay_;  ///< a decided rule is taken again on the held tokens (events, counts), not its lineage's stack
-  std::vector<held_token> queue_;  ///< a ring: the open decision's tokens first, then those still to take
+  std::vector<held_token> queue_;  ///< a ring of 2^n places: the open decision's tokens first, then those still to take
   std::size_t queue_head_ = 0, queue_size_ = 0;
+  std::string held_text_;  ///< the texts of the held tokens, one after the other
   bool deciding_ = false;
   std::size_t held_ = 0;    ///< the tokens the open decision has taken
   std::size_t base_ = 0;    ///< the main stack's size when the decision opened
   std::uint32_t conflict_ = 0;
   bool ambiguous_ = false;  ///< two lineages of different rules came to the same stack
-  std::vector<lineage> lineages_, next_;
-  std::vector<std::pair<lineage, int>> work_;  ///< lineages to follow, with a rule to expand first (0: none)
+  /// The lineages of the open decision in the policy's order (the first
+  /// live_ of lineages_), those that went on (next_), those still to follow
+  /// on the token (the first work_live_ of work_, each with a rule to
+  /// expand first or 0) and one that forks. Places past the live ones keep
+  /// their room for the next.
+  std::vector<lineage> lineages_, next_, work_;
+  static constexpr std::size_t most_lineages = 4096;
+  std::size_t live_ = 0, work_live_ = 0;
+  std::vector<int> work_rules_;
+  lineage forking_;
   /// The first lineage that failed on the latest token, and the tops and
   /// kinds of all that did.
   lineage dead_;
@@ -361,7 +393,7 @@ class parser {
   std::size_t errors_ = 0;
   bool left_out_ = false;
   std::vector<syntax_error> new_errors_;
-  std::uint64_t fed_ = 0;  ///< the input's tokens fed so far
+  std::uint64_t fed_ = 0;  ///< the tokens fed the slow way so far
   /// A repair being looked for: the error at held token error_at_, with
   /// the lineages before it (on the main stack below base_), waiting for
   /// `awaited_` held tokens or the end of the input.
@@ -387,7 +419,7 @@ class parser {
 
 /// Parses all of `in` with the lexer's tokens: each token goes to `p`
 /// until the input ends or is rejected. A lexical fault comes back in
-/// `lex_fault` with status rejected and no syntax error.
+/// `lex_fault` with status rejected; the parse stops there (p.stop()).
 status parse(lexer& lex, parser& p, lex_error& lex_fault);
 /// The same with the tokens of a token stream.
 status parse(token_reader& in, parser& p, lex_error& lex_fault);

@@ -432,13 +432,15 @@ TEST_F(TableTest, TheParserCountsHowEachConflictWasDecided) {
     // The else of the only if: the empty rule cannot go on.
     EXPECT_EQ(feed_all(p, tokens_of(t, "if ident then ident else ident", texts)), status::accepted);
     p.restart();
-    // The dangling else: both can, up to the same stack after the fifth token.
+    // The dangling else: the rule of the inner if can go on wherever the
+    // empty rule can (its stack is the other's with the outer if's option
+    // left), so the policy decides at the else.
     EXPECT_EQ(feed_all(p, tokens_of(t, "if ident then if ident then ident else ident", texts)), status::accepted);
     const conflict_count& c = p.conflict_counts()[0];
     EXPECT_EQ(c.met, 2u) << k;
     EXPECT_EQ(c.ahead, k > 1 ? 1u : 0u) << k;
     EXPECT_EQ(c.ambiguous, k > 1 ? 1u : 0u) << k;
-    EXPECT_EQ(c.most, k == 64 ? 3u : k == 3 ? 3u : 0u) << k;
+    EXPECT_EQ(c.most, k > 1 ? 1u : 0u) << k;
   }
 }
 

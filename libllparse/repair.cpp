@@ -83,11 +83,17 @@ struct detail::repair_search {
     }
     return c;
   }
-  /// The lineages of `at` after terminal a.
-  std::vector<lineage> after(std::vector<lineage> at, symbol a) {
-    std::vector<lineage> out;
-    p.spread(at, a, out);
-    return out;
+  /// The lineages of `at` after terminal a (none past the most there may be).
+  std::vector<lineage> after(const std::vector<lineage>& at, symbol a) {
+    if (p.lineages_.size() < at.size()) p.lineages_.resize(at.size());
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      p.lineages_[i].pops = at[i].pops;
+      p.lineages_[i].own.assign(at[i].own.begin(), at[i].own.end());
+      p.lineages_[i].first = at[i].first;
+    }
+    p.live_ = at.size();
+    if (!p.spread(a)) return {};
+    return std::vector<lineage>(p.lineages_.begin(), p.lineages_.begin() + static_cast<std::ptrdiff_t>(p.live_));
   }
   /// Lineage l can take terminal a: its top (past the specials) has a cell
   /// or is a, and following it matches a.
@@ -103,14 +109,12 @@ struct detail::repair_search {
   /// The input's tokens from held token `from` on that the lineages take,
   /// at most reach_seen; reach_seen when they take the end of the input.
   std::size_t reach(std::vector<lineage> at, std::size_t from) {
-    std::vector<lineage> next;
     std::size_t got = 0;
     for (std::size_t i = from; i < p.queue_size_ && got < reach_seen; ++i, ++got) {
       symbol a = p.held_at(i).terminal;
-      p.spread(at, a, next);
-      if (next.empty()) return got;
+      at = after(at, a);
+      if (at.empty()) return got;
       if (a == 0) return reach_seen;
-      at.swap(next);
     }
     return got;
   }
@@ -166,7 +170,7 @@ struct detail::repair_search {
                 std::none_of(constructs.begin(), constructs.end(),
                              [&](const insertion& c) { return c.terminals == s; })) {
               std::vector<lineage> then = at;
-              for (symbol a : s) then = after(std::move(then), a);
+              for (symbol a : s) then = after(then, a);
               if (!then.empty()) constructs.push_back({std::move(s), std::move(then)});
             }
             if (!t.prepared->nullable[static_cast<std::size_t>(x)]) break;
@@ -266,24 +270,26 @@ struct detail::repair_search {
   /// terminals put in there, the repair's mark on the first of them.
   void edit(std::size_t k, std::size_t deleted, const std::vector<symbol>& inserted, std::uint32_t mark) {
     using held = parser::held_token;
+    std::size_t n = p.queue_size_ - deleted + inserted.size(), room = 8;
+    while (room <= n) room *= 2;
     std::vector<held> q;
-    std::size_t n = p.queue_size_ - deleted + inserted.size();
-    q.reserve(std::max<std::size_t>(8, n + n / 2));
-    for (std::size_t i = 0; i < k; ++i) q.push_back(std::move(p.held_at(i)));
+    q.reserve(room);
+    for (std::size_t i = 0; i < k; ++i) q.push_back(p.held_at(i));
     const held& next = p.held_at(k + deleted);
     for (symbol a : inserted) {
       held h;
       h.terminal = a;
+      h.from = next.from;
       h.line = next.line;
       h.column = next.column;
       h.inserted = true;
       h.number = next.number;
-      q.push_back(std::move(h));
+      q.push_back(h);
     }
-    for (std::size_t i = k + deleted; i < p.queue_size_; ++i) q.push_back(std::move(p.held_at(i)));
+    for (std::size_t i = k + deleted; i < p.queue_size_; ++i) q.push_back(p.held_at(i));
     if (mark != held::none) q[k].mark = mark;
-    p.queue_size_ = q.size();
-    q.resize(std::max<std::size_t>(8, n + n / 2));
+    p.queue_size_ = n;
+    q.resize(room);
     p.queue_.swap(q);
     p.queue_head_ = 0;
   }
@@ -400,12 +406,10 @@ std::vector<symbol> parser::expected_before_token() {
 }
 
 std::vector<parser::lineage> parser::decision_before(std::size_t k) {
-  std::vector<lineage> at(1), next;
+  detail::repair_search s{*this, t_};
+  std::vector<lineage> at(1);
   at[0].first = std::uint32_t(-1);
-  for (std::size_t i = 0; i < k; ++i) {
-    spread(at, held_at(i).terminal, next);
-    at.swap(next);
-  }
+  for (std::size_t i = 0; i < k; ++i) at = s.after(at, held_at(i).terminal);
   return at;
 }
 
@@ -468,9 +472,9 @@ void parser::make_repair() {
   }
   syntax_error e = found_;
   for (std::size_t i = 0; i < deleted; ++i) {
-    held_token& h = held_at(k + i);
-    if (h.mark != held_token::none) fire_mark(h);
-    e.repaired.deleted.push_back({h.terminal, h.text, h.line, h.column});
+    if (held_at(k + i).mark != held_token::none) fire_mark(held_at(k + i));
+    llparse::token d = held_view(k + i);
+    e.repaired.deleted.push_back({d.terminal, std::string(d.text), d.line, d.column});
   }
   e.repaired.inserted = inserted;
   if (reportable && errors_++ == 0) error_ = e;

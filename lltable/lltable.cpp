@@ -47,7 +47,7 @@ const options::program_info info = {
     "standard output. A run longer than half a second shows its progress and\n"
     "the fill of its work stores below them while it runs, when standard error\n"
     "is a terminal.\n",
-    {{0, "explain", nullptr, "explain each conflict: its rules, kind and witnesses"},
+    {{0, "explain", nullptr, "explain conflicts: rules, kind, witnesses, look-ahead"},
      {0, "sets", nullptr, "list the nullable nonterminals, First and Follow"},
      {0, "strict", nullptr, "fail on conflicts, and when NAME.$$$ is not older"}},
     "  0    the table is written, also when it has conflicts (not with --strict)\n"

@@ -162,9 +162,11 @@ def run(bindir, case, update, store, lookahead_one=False):
                 actual[rel] = relative(data)
 
         if update:
-            # A store other than the default gets results of its own.
+            # A store other than the default gets results of its own, and so does --lookahead=1.
             if store != "default":
                 expected_dir = os.path.join(case, "expected-" + store)
+            if lookahead_one:
+                expected_dir = os.path.join(case, "expected-lookahead1")
             shutil.rmtree(expected_dir, ignore_errors=True)
             for rel, data in actual.items():
                 if rel == "stderr" and not data:
@@ -206,7 +208,7 @@ def main():
     ap.add_argument("--bin", required=True, help="folder of the built programs")
     ap.add_argument("--update", action="store_true",
                     help="write the actual results as expected (as expected-STORE/ in a build of "
-                         "another store than the default)")
+                         "another store than the default, as expected-lookahead1/ with --lookahead-one)")
     ap.add_argument("--store", help="the store the programs have (default: as the file `store` "
                                      "in the folder of the programs says, else default)")
     ap.add_argument("--lookahead-one", action="store_true",
@@ -215,8 +217,7 @@ def main():
     args = ap.parse_args()
     bindir = os.path.abspath(args.bin)
     store = args.store or store_of(bindir)
-    results = [run(bindir, os.path.abspath(c), args.update and not args.lookahead_one, store, args.lookahead_one)
-               for c in args.cases]
+    results = [run(bindir, os.path.abspath(c), args.update, store, args.lookahead_one) for c in args.cases]
     failed = [r for r in results if r not in (0, SKIPPED)]
     sys.exit(max(failed) if failed else SKIPPED if all(r == SKIPPED for r in results) else 0)
 

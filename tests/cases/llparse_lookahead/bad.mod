@@ -1,0 +1,4 @@
+module m;
+begin
+  a b
+end m.
