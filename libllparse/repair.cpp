@@ -18,12 +18,14 @@ namespace {
 
 /// Tokens from the one at the error on that a repair may leave out.
 constexpr std::size_t most_deleted = 3;
-/// Tokens that the parse must take after a repair (unless the input ends first).
-constexpr std::size_t least_reach = 3;
-/// Tokens after a repair looked at to choose among repairs of one cost.
-constexpr std::size_t reach_seen = 8;
-/// Tokens after a repair matched before another error is reported.
-constexpr std::uint64_t quiet_tokens = 4;
+/// Tokens that the parse must take after a repair within a few tokens
+/// (unless the input ends first); an error within as many tokens after
+/// any repair is repaired without a word.
+constexpr std::size_t least_reach = 4;
+constexpr std::uint64_t quiet_tokens = least_reach;
+/// Tokens after a repair looked at to choose among repairs: the one the
+/// parse goes on furthest after wins, then the cheaper.
+constexpr std::size_t reach_seen = 40;
 /// The longest string put in for a missing construct.
 constexpr std::size_t most_construct = 8;
 /// The most terminals put in at once (the rest of a deep stack at the end of the input).
@@ -193,27 +195,30 @@ struct detail::repair_search {
     std::size_t deletable = 0;
     while (deletable < most_deleted && k + deletable + 1 < p.queue_size_ && p.held_at(k + deletable).terminal != 0)
       ++deletable;
+    // The repair the parse goes on furthest after (as far as reach_seen),
+    // of those the cheapest, then the one leaving out the fewest tokens,
+    // then the first tried. Dearer groups are tried until one goes as far
+    // as is looked.
+    bool found = false;
+    std::size_t best_reach = 0;
     for (const std::vector<repair_shape>& group : costs) {
-      bool found = false;
-      std::size_t best_reach = 0;
+      bool here = false;  // found in this group
       for (const repair_shape& shape : group) {
         if ((forced && shape.deleted == 0) || shape.deleted > deletable) continue;
         for (const insertion& ins : options(shape.inserted)) {
           if (ins.after.empty()) continue;
           std::size_t r = reach(ins.after, k + shape.deleted);
-          if (r < least_reach) continue;
-          // Of one cost, the repair the parse goes on furthest after, then the one leaving out fewest tokens.
-          if (!found || r > best_reach || (r == best_reach && shape.deleted < deleted)) {
-            found = true;
-            best_reach = r;
-            deleted = shape.deleted;
-            inserted = ins.terminals;
-          }
+          if (r < least_reach || (found && r < best_reach)) continue;
+          if (found && r == best_reach && (!here || shape.deleted >= deleted)) continue;
+          found = here = true;
+          best_reach = r;
+          deleted = shape.deleted;
+          inserted = ins.terminals;
         }
       }
-      if (found) return true;
+      if (found && best_reach >= reach_seen) return true;
     }
-    return false;
+    return found;
   }
 
   /// Skipping to a token that some symbol on a lineage's stack can take,
