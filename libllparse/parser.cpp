@@ -325,8 +325,7 @@ void parser::drop_held(std::size_t n) {
 status parser::drain() {
   while (state_ == status::more) {
     if (repairing_) {
-      bool ended = queue_size_ > 0 && held_at(queue_size_ - 1).terminal == 0;
-      if (queue_size_ < awaited_ && !ended) break;
+      if (queue_size_ < awaited_ && !end_held()) break;
       make_repair();
       continue;
     }

@@ -300,6 +300,9 @@ class parser {
   void fail_decision(const llparse::token& tok);
   void hold(const llparse::token& tok);
   held_token& held_at(std::size_t i) { return queue_[(queue_head_ + i) & (queue_.size() - 1)]; }
+  const held_token& held_at(std::size_t i) const { return queue_[(queue_head_ + i) & (queue_.size() - 1)]; }
+  /// The end of the input is held (no token comes after it).
+  bool end_held() const { return queue_size_ > 0 && held_at(queue_size_ - 1).terminal == 0; }
   /// The i-th held token, its text valid until a token is held again.
   llparse::token held_view(std::size_t i) {
     const held_token& h = held_at(i);

@@ -240,7 +240,7 @@ struct detail::repair_search {
       }
       if (a == 0) return skip_end::none;
     }
-    return skip_end::wait;
+    return p.end_held() ? skip_end::none : skip_end::wait;
   }
 
   /// Panic mode: skipping to a token that a symbol on the stack has a cell
@@ -268,7 +268,7 @@ struct detail::repair_search {
       }
       if (a == 0) return skip_end::none;
     }
-    return skip_end::wait;
+    return p.end_held() ? skip_end::none : skip_end::wait;
   }
 
   /// The held tokens with `deleted` of them left out from k on and the
@@ -442,12 +442,12 @@ void parser::make_repair() {
   // insertion goes, and the error stands at the input's next token.
   if (held_at(k).inserted) {
     std::size_t n = 0;
-    while (held_at(k + n).inserted) {
+    while (k + n < queue_size_ && held_at(k + n).inserted) {
       if (held_at(k + n).mark != held_token::none) fire_mark(held_at(k + n));
       ++n;
     }
     s.edit(k, n, {}, held_token::none);
-    if (queue_size_ < awaited_ && held_at(queue_size_ - 1).terminal != 0) return;
+    if (queue_size_ < awaited_ && !end_held()) return;
   }
   // Where no token was matched since the last repair, this one leaves one out.
   bool forced = held_at(k).number == resumed_;
