@@ -19,10 +19,12 @@ namespace {
 /// Tokens from the one at the error on that a repair may leave out.
 constexpr std::size_t most_deleted = 3;
 /// Tokens that the parse must take after a repair within a few tokens
-/// (unless the input ends first); an error within as many tokens after
-/// any repair is repaired without a word.
-constexpr std::size_t least_reach = 4;
-constexpr std::uint64_t quiet_tokens = least_reach;
+/// (unless the input ends first), else it skips to a token the stack can
+/// take.
+constexpr std::size_t least_reach = 2;
+/// Tokens after a repair that the parse must take before another error is
+/// reported: one found sooner is repaired without a word.
+constexpr std::uint64_t quiet_tokens = 4;
 /// Tokens after a repair looked at to choose among repairs: the one the
 /// parse goes on furthest after wins, then the cheaper.
 constexpr std::size_t reach_seen = 40;
