@@ -66,6 +66,7 @@ void parser::restart() {
   undo_.clear();
   undo_depth_.clear();
   pending_.clear();
+  counted_.clear();
   low_ = 0;
   errors_ = 0;
   left_out_ = false;
@@ -159,6 +160,9 @@ void parser::pop_entry() {
 }
 
 void parser::undo() {
+  // The conflict cells met for the token are met again once it is repaired.
+  for (std::uint32_t c : counted_) --counts_[c].met;
+  counted_.clear();
   size_ = low_;
   for (std::size_t i = undo_.size(); i-- > 0; ++size_) {
     stack_[size_] = undo_[i];
@@ -172,6 +176,7 @@ void parser::undo() {
 template <bool with_events>
 void parser::settle(const llparse::token& tok) {
   undo_.clear();
+  if (!counted_.empty()) counted_.clear();
   if constexpr (with_events) {
     undo_depth_.clear();
     report_pending(tok);
@@ -242,7 +247,10 @@ parser::step parser::run(const llparse::token& tok) {
       if (c.shortcut >= prepared_table::shortcut_conflict) {
         conflict_ = c.shortcut & ~prepared_table::shortcut_conflict;
         if (lookahead_ > 1) return step::decide;
-        if (counting_) ++counts_[conflict_].met;
+        if (counting_) {
+          ++counts_[conflict_].met;
+          counted_.push_back(conflict_);
+        }
       }
       if (!expand<with_events>(x, r)) {
         fail(error_kind::stack_limit, tok, x);

@@ -358,6 +358,7 @@ class parser {
     std::size_t depth;
   };
   std::vector<pending_event> pending_;
+  std::vector<std::uint32_t> counted_;  ///< the conflict cells counted as met for the token at hand (a look-ahead of 1)
 
   std::size_t lookahead_;
   bool counting_ = false;

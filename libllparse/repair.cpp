@@ -263,7 +263,8 @@ struct detail::repair_search {
         else
           continue;
         std::vector<symbol> c;
-        if (!complete(l, keep, c)) continue;
+        // Nothing left out nor put in is no repair.
+        if (!complete(l, keep, c) || (j == k && c.empty())) continue;
         deleted = j - k;
         inserted = std::move(c);
         return skip_end::found;
