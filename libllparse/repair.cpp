@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "libllparse/letters.h"
 #include "libllparse/parser.h"
 #include "libllparse/prepared_table.h"
 
@@ -34,6 +35,23 @@ constexpr std::size_t most_construct = 8;
 constexpr std::size_t most_inserted = 1 << 20;
 /// Tokens held more at a time while looking for one to skip to.
 constexpr std::size_t skip_step = 16;
+
+/// Two words that differ in at most a third of their letters (by the
+/// fewest letters changed, left out or put in), case aside: a keyword
+/// misspelt as the other.
+bool close_words(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1), next(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    next[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      bool same = detail::lower(a[i - 1]) == detail::lower(b[j - 1]);
+      next[j] = std::min({row[j] + 1, next[j - 1] + 1, row[j - 1] + (same ? 0 : 1)});
+    }
+    row.swap(next);
+  }
+  return 3 * row[b.size()] <= std::max(a.size(), b.size());
+}
 
 /// What a repair within a few tokens puts in.
 enum class insertion_kind { none, one, two, construct };
@@ -197,11 +215,31 @@ struct detail::repair_search {
     std::size_t deletable = 0;
     while (deletable < most_deleted && k + deletable + 1 < p.queue_size_ && p.held_at(k + deletable).terminal != 0)
       ++deletable;
+    // The terminals the stack has at the error, past what can vanish: those
+    // the parse must take unless an optional part comes first.
+    std::vector<symbol> due;
+    for (const lineage& l : at) {
+      for (std::size_t h = height(l); h-- > 0;) {
+        symbol x = entry(l, h);
+        if (t.is_terminal(x)) due.push_back(x);
+        if (!t.is_special(x) && (t.is_terminal(x) || !t.prepared->nullable[static_cast<std::size_t>(x)])) break;
+      }
+    }
+    // How much a repair that replaces a token looks like a slip: 2 when the
+    // terminal put in is spelt nearly as the token left out (a misspelt
+    // keyword), 1 when it is one the stack has (it completes what was
+    // begun), else 0.
+    auto likeness = [&](std::size_t deleted_here, const std::vector<symbol>& ins) {
+      if (deleted_here == 0 || ins.empty()) return 0;
+      if (close_words(p.held_view(k).text, bare(t.names[static_cast<std::size_t>(ins[0])]))) return 2;
+      return std::find(due.begin(), due.end(), ins[0]) != due.end() ? 1 : 0;
+    };
     // The repair the parse goes on furthest after (as far as reach_seen),
-    // of those the cheapest, then the one leaving out the fewest tokens,
-    // then the first tried. Dearer groups are tried until one goes as far
-    // as is looked.
+    // of those the cheapest, then the one most like a slip, then the one
+    // leaving out the fewest tokens, then the first tried. Dearer groups
+    // are tried until one goes as far as is looked.
     bool found = false;
+    int best_like = 0;
     std::size_t best_reach = 0;
     for (const std::vector<repair_shape>& group : costs) {
       bool here = false;  // found in this group
@@ -211,9 +249,13 @@ struct detail::repair_search {
           if (ins.after.empty()) continue;
           std::size_t r = reach(ins.after, k + shape.deleted);
           if (r < least_reach || (found && r < best_reach)) continue;
-          if (found && r == best_reach && (!here || shape.deleted >= deleted)) continue;
+          int like = likeness(shape.deleted, ins.terminals);
+          if (found && r == best_reach &&
+              (!here || like < best_like || (like == best_like && shape.deleted >= deleted)))
+            continue;
           found = here = true;
           best_reach = r;
+          best_like = like;
           deleted = shape.deleted;
           inserted = ins.terminals;
         }
