@@ -3,10 +3,12 @@
 prints every figure as a ratio measured in the same run (absolute times on
 a shared machine drift):
 
-1. the whole chain (rulexpand, gramcheck, lltable one after another)
+1. the whole chain (rulexpand, gramcheck, lltable one after another, each
+   a process of its own, their files replacing those of an earlier run)
    against three starts of /bin/true, on the bundled Pascal grammar and on
-   two grammars that fill the default store: one its words, rules and
-   right-side symbols, one 95 % of its parse table (target: at most 2.0);
+   grammars that fill the default store: its words, rules and right-side
+   symbols, 95 % of its parse table, and the whole table (target: at most
+   1.5);
 2. gramcheck and lltable alone on generated grammars (with Follow cycles)
    of about 100, 200, 400 and 800 rules, and with the large store of about
    1,600, 3,200, 6,400 and 12,800 rules: the exponent of a log-log fit of
@@ -45,6 +47,7 @@ TRUE = "/bin/true"
 SERIES = {"default": (100, 200, 400, 800), "large": (1600, 3200, 6400, 12800)}
 FILL = {"default": (700, 999, 1999), "large": (65535, 65534, 65534)}
 TABLE95 = {"default": 5700, "large": 62258}
+TABLE_FULL = 6000  # the default store's table, every entry
 
 
 def run_all(cmds, cwd):
@@ -105,6 +108,19 @@ def slope(xs, ys):
     return sum((a - mx) * (b - my) for a, b in zip(lx, ly)) / sum((a - mx) ** 2 for a in lx)
 
 
+def measure_in(work, prefix, parts):
+    """Runs parts(folder) in `work` (or in a scratch folder, removed after)
+    and prints whether every target it reports was met."""
+    folder = work or tempfile.mkdtemp(prefix=prefix)
+    results = []
+    try:
+        results = parts(folder)
+    finally:
+        if not work:
+            shutil.rmtree(folder, ignore_errors=True)
+    print("all targets met" if all(results) else "some targets missed")
+
+
 def program(bindir, name):
     return os.path.join(bindir, name) if os.sep not in name else name
 
@@ -138,7 +154,7 @@ def series_grammar(bindir, work, rules):
 
 
 def chain_part(bindir, work, reps):
-    print("1. The whole chain against three starts of %s (target: at most 2.0)" % TRUE)
+    print("1. The whole chain against three starts of %s (target: at most 1.5)" % TRUE)
     with open(os.path.join(ROOT, "examples", "PASCAL.SYN"), "rb") as f:
         pascal = f.read().decode("latin-1")
     W, R, V = FILL["default"]
@@ -146,18 +162,21 @@ def chain_part(bindir, work, reps):
         ("Pascal (examples/PASCAL.SYN)", pascal),
         ("%d words, %d rules, %d symbols" % (W, R, V), grammar_gen.generate("fill", FILL["default"], 1, syn=True)),
         ("%d of 6000 table entries" % TABLE95["default"], grammar_gen.generate("table", [TABLE95["default"]], 1, syn=True)),
+        ("all %d table entries" % TABLE_FULL, grammar_gen.generate("table", [TABLE_FULL], 1, syn=True)),
     ]
     chain = [[program(bindir, p), "g.syn"] for p in ("rulexpand", "gramcheck", "lltable")]
     worst = 0
     for i, (label, text) in enumerate(grammars):
         folder = os.path.join(work, "chain%d" % i)
         prepare(bindir, folder, text)
+        # A run before the timed ones: every file of the chain is there, and replaced.
+        subprocess.run(chain[-1], cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
         tc, tt, ratio = paired(chain, [[TRUE]] * 3, folder, reps)
         wc, wt = paired.wall
         worst = max(worst, ratio)
         print("   %-34s chain %6.2f ms   3 x true %5.2f ms   ratio %5.2f   (clock: %6.2f / %5.2f ms)"
               % (label, tc * 1e3, tt * 1e3, ratio, wc * 1e3, wt * 1e3))
-    return worst <= 2.0
+    return worst <= 1.5
 
 
 def series_part(bins, work, reps):
@@ -249,19 +268,16 @@ def main():
     bins = {"default": os.path.abspath(a.bin)}
     if a.large_bin:
         bins["large"] = os.path.abspath(a.large_bin)
-    work = a.work or tempfile.mkdtemp(prefix="chain-bench-")
-    results = []
-    try:
-        results.append(chain_part(bins["default"], work, a.reps))
-        results.append(series_part(bins, work, a.reps))
+
+    def parts(work):
+        results = [chain_part(bins["default"], work, a.reps), series_part(bins, work, a.reps)]
         if "large" in bins:
             results.append(fill_part(bins, work, a.fill_reps or a.reps))
         if a.rulexpand:
             results.append(rulexpand_part(bins["default"], work, a.reps))
-    finally:
-        if not a.work:
-            shutil.rmtree(work, ignore_errors=True)
-    print("all targets met" if all(results) else "some targets missed")
+        return results
+
+    measure_in(a.work, "chain-bench-", parts)
 
 
 if __name__ == "__main__":

@@ -28,24 +28,34 @@ ROOT = os.path.dirname(HERE)
 GNU_TIME = os.path.exists("/usr/bin/time")
 
 
-def timed(cmd, cwd):
-    """Runs cmd with its output thrown away; returns (seconds, max RSS in KB, exit code)."""
+def timed(cmd, cwd, rss=True, processor=False):
+    """Runs cmd with its output thrown away; returns (seconds, max RSS in KB
+    or 0 when not asked for, exit code). The seconds are the wall clock's,
+    or with `processor` the processor time (user and system) of the program
+    alone, from the system's accounting of the finished child."""
     rss_file = None
-    if GNU_TIME:
+    if rss and GNU_TIME:
         rss_file = tempfile.NamedTemporaryFile(prefix="rss-", delete=False)
         rss_file.close()
         cmd = ["/usr/bin/time", "-q", "-f", "%M", "-o", rss_file.name] + cmd
     start = time.perf_counter()
-    p = subprocess.run(cmd, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       stdin=subprocess.DEVNULL)
-    seconds = time.perf_counter() - start
-    rss = 0
+    p = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                         stdin=subprocess.DEVNULL)
+    _, status, usage = os.wait4(p.pid, 0)
+    seconds = usage.ru_utime + usage.ru_stime if processor else time.perf_counter() - start
+    peak = 0
     if rss_file:
         with open(rss_file.name) as f:
             text = f.read().split()
-        rss = int(text[-1]) if text else 0
+        peak = int(text[-1]) if text else 0
         os.remove(rss_file.name)
-    return seconds, rss, p.returncode
+    return seconds, peak, os.waitstatus_to_exitcode(status)
+
+
+def chain(bindir, work, name):
+    """Makes the table of grammar `name` in `work` with the chain of `bindir`."""
+    for prog in ("rulexpand", "gramcheck", "lltable"):
+        subprocess.run([os.path.join(bindir, prog), "-q", name], cwd=work, check=True, stdout=subprocess.DEVNULL)
 
 
 def main():
@@ -65,9 +75,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     try:
         shutil.copy(os.path.join(ROOT, "examples", "PASCAL.SYN"), work)
-        for prog in ("rulexpand", "gramcheck", "lltable"):
-            subprocess.run([os.path.join(bindir, prog), "-q"], cwd=work, check=True,
-                           stdout=subprocess.DEVNULL)
+        chain(bindir, work, "PASCAL")
         llparse = os.path.join(bindir, "llparse")
         print(f"{'file MB':>8} {'wc -w s':>8} {'MB/s':>7} {'llparse s':>10} {'MB/s':>7} {'ratio':>6} "
               f"{'max RSS KB':>11}")

@@ -28,6 +28,9 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
+sys.path.insert(0, HERE)
+from llparse_bench import chain  # noqa: E402
+
 
 def cpu_seconds(cmd, cwd):
     """Runs cmd with its output thrown away; returns (user + system seconds, exit code)."""
@@ -36,11 +39,6 @@ def cpu_seconds(cmd, cwd):
     _, status, usage = os.wait4(p.pid, 0)
     p.returncode = os.waitstatus_to_exitcode(status)
     return usage.ru_utime + usage.ru_stime, p.returncode
-
-
-def chain(bindir, work, name):
-    for prog in ("rulexpand", "gramcheck", "lltable"):
-        subprocess.run([os.path.join(bindir, prog), "-q", name], cwd=work, check=True, stdout=subprocess.DEVNULL)
 
 
 def paired(commands, work, runs):

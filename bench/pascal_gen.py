@@ -10,7 +10,7 @@ expressions of all four levels of precedence, set constructors, strings
 with doubled quotes, reals with exponents, comments of both kinds and now
 and then a word symbol in capitals. The same seed gives the same file.
 
-usage: pascal_gen.py OUT.pas [--mb 20] [--seed 1]
+usage: pascal_gen.py OUT.pas [--mb 20] [--seed 1] [--no-comments]
 """
 import argparse
 import random
@@ -31,8 +31,9 @@ MULTIPLYING = ("*", "/", "div", "mod", "and")
 class Writer:
     """Builds the program text of one routine at a time from a seeded generator."""
 
-    def __init__(self, rng):
+    def __init__(self, rng, comments=True):
         self.rng = rng
+        self.comments = comments
         self.labels = []
 
     def kw(self, word):
@@ -187,7 +188,7 @@ class Writer:
         items = [self.statement(indent, depth) for _ in range(count)]
         for label, at in zip(labelled, self.rng.sample(range(len(items)), len(labelled))):
             items[at] = f"{label}: {items[at].lstrip()}"
-        if self.rng.random() < 0.1:
+        if self.rng.random() < 0.1 and self.comments:
             items.append("  " * indent + self.comment())
         return ";\n".join(items)
 
@@ -302,11 +303,14 @@ def main():
     ap.add_argument("out")
     ap.add_argument("--mb", type=float, default=20, help="size in megabytes (default 20)")
     ap.add_argument("--seed", type=int, default=1, help="seed of the generator (default 1)")
+    ap.add_argument("--no-comments", action="store_true", help="write no comments")
     args = ap.parse_args()
     target = int(args.mb * 1024 * 1024)
-    w = Writer(random.Random(args.seed))
+    w = Writer(random.Random(args.seed), comments=not args.no_comments)
     with open(args.out, "w", encoding="ascii", newline="\n") as f:
-        head = ["program generated(input, output);", "{ written by bench/pascal_gen.py }"]
+        head = ["program generated(input, output);"]
+        if w.comments:
+            head.append("{ written by bench/pascal_gen.py }")
         head += w.declarations(0)
         labels = w.labels
         text = "\n".join(head) + "\n\n"

@@ -124,6 +124,13 @@ def measure(cmd, cwd, reps, limit, timeout):
     return statistics.median(times), resident(cmd, cwd, timeout)
 
 
+def timing_options(ap):
+    """The options of measure: --reps, --limit and --timeout."""
+    ap.add_argument("--reps", type=int, default=11)
+    ap.add_argument("--limit", type=float, default=2.0)
+    ap.add_argument("--timeout", type=float, default=600)
+
+
 def show(result, timeout):
     if result is None:
         return "%23s" % ("over %d s" % timeout)
@@ -149,9 +156,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--bin", required=True)
     ap.add_argument("--old")
-    ap.add_argument("--reps", type=int, default=11)
-    ap.add_argument("--limit", type=float, default=2.0)
-    ap.add_argument("--timeout", type=float, default=600)
+    timing_options(ap)
     a = ap.parse_args()
     bindir = os.path.abspath(a.bin)
     store = store_of(bindir)

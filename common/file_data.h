@@ -37,10 +37,19 @@ enum class chyba_cteni { zadna, spatny_tvar, nevejde_se, rozsah, konec_souboru }
 /// Fills `buf` with the next `n` bytes of a file; false when it ends first.
 using cti_bajty = std::function<bool(void* buf, std::size_t n)>;
 
-/// Appends `w` as the files hold a number: 16 bits, the least significant byte first.
+/// Puts `w` at d as the files hold a number: 16 bits, the least
+/// significant byte first; returns the place after it.
+inline char* pis_cislo(char* d, long w) {
+  d[0] = static_cast<char>(w & 0xFF);
+  d[1] = static_cast<char>((w >> 8) & 0xFF);
+  return d + 2;
+}
+
+/// Appends `w` as the files hold a number.
 inline void pridej_cislo(std::string& out, long w) {
-  out.push_back(static_cast<char>(w & 0xFF));
-  out.push_back(static_cast<char>((w >> 8) & 0xFF));
+  char b[2];
+  pis_cislo(b, w);
+  out.append(b, 2);
 }
 
 /// Reads the grammar part of a SYM or LL1 file through `cti` into `g`, in

@@ -1,8 +1,9 @@
 #pragma once
 // The grammar store: one process-wide grammar of fixed capacity, the parse
-// table, the parser's working fields and the report stream stdout_.
+// table, the nullable list and the report stream stdout_.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/capacity.h"
@@ -30,7 +31,6 @@ using index_n_rep = std::uint16_t;        ///< storage of n_
 constexpr int maxne = 200;                ///< highest index of NE
 using index_n_rep = std::uint8_t;         ///< storage of n_
 #endif
-constexpr int maxff = 100;                ///< highest index of FF
 static_assert(maxne <= max_atom, "NE lists atoms");
 constexpr char mezery = ' ';              ///< the blank
 constexpr char eof_char = '\x1a';         ///< the end-of-file character
@@ -60,7 +60,6 @@ struct pekm {
   std::uint16_t pos = 0;
 };
 using index_n = subrange<maxne, index_n_rep>;
-using index_f = subrange<maxff, std::uint8_t>;
 
 // The live store: the grammar, its counts, the parse table, the nullable
 // list and the report stream.
@@ -76,63 +75,23 @@ extern atom specs;                      ///< number of specials
 extern std::uint16_t len_of_str;        ///< sum over all words of (length + 1), wrapping
 extern tabulka_typ* tabulka;            ///< the parse table, one heap block
 extern checked_array<atom, maxne> NE;   ///< nonterminals that derive the empty string
-extern checked_array<atom, maxff> FF;   ///< a list of atoms (lltable clears it)
 extern index_t t_;                      ///< entries in tabulka
 extern index_n n_;                      ///< entries in NE
-extern index_f f_;                      ///< entries in FF
 extern platform::text_file stdout_;     ///< the report stream: the process's standard output
 
-// Parser fields: the working fields of a table-driven parser that reads a
-// source text with the table. No program of the toolchain reads or writes
-// them; start() gives the look-ahead and line fields their first values.
-
-constexpr int maxmin = 500;               ///< highest index of mina
-constexpr int maxstck = 1000;             ///< highest index of the parser stacks
-constexpr int max_pozice_na_radku = 75;   ///< highest position on an output line
-using index_m = subrange<maxmin>;
-using index_s = subrange<maxstck>;
-
-/// One word of the input text.
-struct vstupni_slovo {
-  pstring<255> s;
-  atom ter;
-  bool id = false;
-  bool int_ = false;
-};
-
-extern pstring<79> vstupni_jmeno;       ///< input file name
-extern pstring<79> vystupni_jmeno;      ///< output file name
-extern std::int32_t InputSize;          ///< size of the input
-extern checked_array<pekm, maxmin> mina;  ///< rule positions
-extern index_m m_;                      ///< entries in mina
-extern char input_char;                 ///< current input character
-extern char secund_char;                ///< next input character
-extern vstupni_slovo symb;              ///< current input word
-extern std::int16_t spx;                ///< a position in stckx
-extern std::int16_t sp;                 ///< a position in stck
-extern std::int16_t tabs;               ///< a counter of the parser
-extern checked_array<atom, maxstck> stckx;  ///< symbol stack
-extern checked_array<atom, maxstck> stck;   ///< symbol stack
-extern checked_array<index_t, max_pravidel> tabulka_uk;  ///< a table index per rule
-extern platform::text_file vstup;       ///< input text
-extern platform::text_file vystup;      ///< output text
-extern atom identifikator;              ///< atom of the identifier class
-extern atom retezec;                    ///< atom of the string class
-extern atom posloupnost_cislic;         ///< atom of the digit-sequence class
-extern atom CELE_CISLO;                 ///< atom of the integer class
-extern atom realne_cislo;               ///< atom of the real-number class
-extern atom _asm_0;                     ///< reserved
-extern atom _asm_1;                     ///< reserved
-extern atom _asm_2;                     ///< reserved
-extern bool make_new_line;              ///< a line break is due
-extern std::int32_t new_lines;          ///< count of line breaks
-
-/// The store's start-up: parser fields set, stdout_ opened, glob_exit
-/// installed, files written in place reported, the parse table allocated.
+/// The store's start-up: stdout_ opened, glob_exit installed, files
+/// written in place reported, the parse table allocated.
 void start();
+
+/// Writes out what stdout_ holds, as the exit procedure would (a failure
+/// is its run-time error): before a run's files replace the old ones.
+void dopis_hlaseni();
 
 /// The exit procedure: frees the parse table and closes stdout_.
 void glob_exit();
+
+/// Appends the right side of rule r to `out`, each word followed by a blank.
+void pridej_pravou_stranu(std::string& out, long r);
 
 /// Writes one report line on stdout_: `popis`, the file name and a blank.
 void hlas_soubor(std::string_view popis, std::string_view soubor);

@@ -23,24 +23,22 @@ void pis_rozkladovou_tabulku(const std::string& soubor) {
   symfile::pis_gramatiku(f);
   // T and the entries, three numbers each, least significant byte first, in one block.
   const tabulka_typ& tab = *tabulka;
-  std::string data;
-  data.reserve(2 + 6 * std::size_t(long(t_)));
-  file_data::pridej_cislo(data, t_);
+  std::string data(2 + 6 * std::size_t(long(t_)), '\0');
+  char* d = file_data::pis_cislo(data.data(), t_);
   for (long i = 1; i <= t_; ++i) {
-    file_data::pridej_cislo(data, tab[i].net);
-    file_data::pridej_cislo(data, tab[i].ter);
-    file_data::pridej_cislo(data, tab[i].prav);
+    d = file_data::pis_cislo(d, tab[i].net);
+    d = file_data::pis_cislo(d, tab[i].ter);
+    d = file_data::pis_cislo(d, tab[i].prav);
   }
   f.block_write(data.data(), data.size());
   f.close();
 }
 
-void cti_rozkladovou_tabulku(const std::string& soubor) {
+bool zkus_cist_rozkladovou_tabulku(const std::string& soubor) {
   platform::place here("cti_rozkladovou_tabulku");
   platform::bin_file f;
   f.assign(soubor);
   f.reset();
-  tabulka->clear();
   file_data::gramatika g;
   std::vector<file_data::polozka> tab;
   file_data::chyba_cteni c = file_data::nacti_rozkladovou_tabulku(
@@ -49,12 +47,23 @@ void cti_rozkladovou_tabulku(const std::string& soubor) {
         return true;
       },
       g, tab);
-  if (c != file_data::chyba_cteni::zadna) symfile::ukonci_cteni(c, file_data::spatny_tvar_ll1, true);
+  using enum file_data::chyba_cteni;
+  if (c == spatny_tvar || c == nevejde_se) return false;
+  if (c != zadna) symfile::ukonci_cteni(c, file_data::spatny_tvar_ll1, true);
+  tabulka->clear();
   symfile::uloz_gramatiku(g);
   tabulka_typ& t = *tabulka;
   for (std::size_t i = 0; i < tab.size(); ++i) t[long(i) + 1] = pek{tab[i].net, tab[i].ter, tab[i].prav};
   t_ = long(tab.size());
   f.close();
+  return true;
+}
+
+void cti_rozkladovou_tabulku(const std::string& soubor) {
+  if (!zkus_cist_rozkladovou_tabulku(soubor)) {
+    tabulka->clear();
+    symfile::ukonci_cteni(file_data::chyba_cteni::spatny_tvar, file_data::spatny_tvar_ll1, true);
+  }
 }
 
 }  // namespace llfile

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/io.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 
@@ -51,6 +52,8 @@ bool read_screen_test(std::string_view v, platform::screen_timing& t) {
 
 /// The command line that read_command_line kept.
 command_line kept;
+/// The name of the program whose command line it is.
+std::string_view program_name;
 
 /// The option of `info` called `long_name`, or of letter `short_name`.
 const option* find(const program_info& info, std::string_view long_name, char short_name) {
@@ -218,11 +221,8 @@ void read_command_line(int argc, char** argv, const program_info& info) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   kept = parse(info, args);
-  if (!kept.fault.empty()) {
-    std::string line = std::string(info.name) + ": " + kept.fault + "; viz " + info.name + " --help\n";
-    platform::write_out(2, line);
-    platform::halt(usage_error);
-  }
+  program_name = info.name;
+  if (!kept.fault.empty()) refuse(kept.fault);
   if (kept.help || kept.version) {
     platform::place here(kept.help ? "help" : "version");
     std::string text = kept.help ? help_text(info) : version_text(info);
@@ -255,5 +255,11 @@ std::vector<std::string> values(std::string_view long_name) {
 }
 
 bool quiet() { return kept.quiet; }
+
+void refuse(std::string_view fault) {
+  std::string name(program_name);
+  platform::write_out(2, name + ": " + std::string(fault) + "; viz " + name + " --help\n");
+  platform::halt(usage_error);
+}
 
 }  // namespace options

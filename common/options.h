@@ -74,4 +74,8 @@ std::vector<std::string> values(std::string_view long_name);
 /// True when -q or --quiet was given: no screen at all.
 bool quiet();
 
+/// Ends the program on a command line that cannot be used: one line on
+/// standard error, "NAME: FAULT; viz NAME --help", and exit code 64.
+[[noreturn]] void refuse(std::string_view fault);
+
 }  // namespace options

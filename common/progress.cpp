@@ -23,6 +23,8 @@ constexpr char spinner_chars[4] = {'/', '\xC4', '\\', '\xB3'};
 
 /// Writes `text` at (x, y) and puts the cursor back where it was.
 void draw_at(int x, int y, std::string_view text) {
+  // Drawing leaves the cursor where it was: with no screen to be seen, nothing is drawn.
+  if (!platform::screen_active()) return;
   int saved_x = platform::wherex(), saved_y = platform::wherey();
   platform::gotoxy(x, y);
   platform::scr_write(text);
@@ -46,6 +48,7 @@ void procenta_krok() {
   std::int32_t p = static_cast<std::int32_t>(static_cast<std::int64_t>(count) * 100 / total);
   if (p <= last_percentage) return;
   last_percentage = p;
+  if (!platform::screen_active()) return;
   std::string text = std::to_string(p);
   if (text.size() < 4) text.insert(0, 4 - text.size(), ' ');
   draw_at(counter_x, counter_y, text);

@@ -1,6 +1,7 @@
 #include "common/symfile.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "common/glob_var.h"
 #include "platform/runtime.h"
@@ -20,23 +21,30 @@ namespace {
 }  // namespace
 
 void pis_gramatiku(platform::bin_file& f) {
-  using file_data::pridej_cislo;
   long p = pravidel;
   long v = prave[p + 1];
-  std::string out;
-  pridej_cislo(out, p);
-  for (long r = 1; r <= p; ++r) pridej_cislo(out, leve[r]);
-  for (long r = 1; r <= p + 1; ++r) pridej_cislo(out, prave[r]);
-  for (long x = 1; x <= v - 1; ++x) pridej_cislo(out, vektor[x]);
-  pridej_cislo(out, atoms);
-  pridej_cislo(out, terms);
-  pridej_cislo(out, neterms);
-  pridej_cislo(out, specs);
+  // The whole part in one block, its size known beforehand.
+  std::size_t velikost = 2 * std::size_t(1 + p + (p + 1) + (v - 1) + 4);
+  for (long a = 1; a <= atoms; ++a) velikost += slovo[a].length() + 1u;
+  std::string out(velikost + znaku_na_slovo, '\0');
+  char* d = out.data();
+  auto cislo = [&d](long w) { d = file_data::pis_cislo(d, w); };
+  cislo(p);
+  for (long r = 1; r <= p; ++r) cislo(leve[r]);
+  for (long r = 1; r <= p + 1; ++r) cislo(prave[r]);
+  for (long x = 1; x <= v - 1; ++x) cislo(vektor[x]);
+  cislo(atoms);
+  cislo(terms);
+  cislo(neterms);
+  cislo(specs);
+  // A word is its length byte and its characters: the stored string as it
+  // lies, copied whole.
   for (long a = 1; a <= atoms; ++a) {
-    out.push_back(static_cast<char>(slovo[a].length()));
-    out.append(slovo[a].view());
+    *d = static_cast<char>(slovo[a].length());
+    std::memcpy(d + 1, slovo[a].view().data(), znaku_na_slovo);
+    d += 1 + slovo[a].length();
   }
-  f.block_write(out.data(), out.size());
+  f.block_write(out.data(), velikost);
 }
 
 void uloz_gramatiku(const file_data::gramatika& g) {

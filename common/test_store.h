@@ -109,7 +109,7 @@ inline std::vector<std::string> tabulka_text() { return texty(*tabulka, t_); }
 class Ll1Example : public testing::Test {
  protected:
   void SetUp() override {
-    if (tabulka == nullptr) tabulka = new tabulka_typ;
+    if (tabulka == nullptr) tabulka = platform::new_zeroed<tabulka_typ>();
     tabulka->clear();
     soubor = test_files::temp_name("gram.ll1");
     nahraj("s => 'x' a [k] # a => 'y' | #");

@@ -3,13 +3,13 @@
 // loaded, the table built or taken, tested and described; the output files
 // go nowhere, and a halt or run-time error ends the run only.
 
+#include "common/explain.h"
 #include "common/glob_var.h"
 #include "common/llfile.h"
+#include "common/sets.h"
 #include "common/symfile.h"
 #include "fuzz/fuzz_harness.h"
-#include "lltable/explain.h"
 #include "lltable/popis.h"
-#include "lltable/sets.h"
 #include "lltable/stores.h"
 #include "lltable/table.h"
 
@@ -18,7 +18,7 @@ namespace lltable_fuzz {
 /// Once per process: halts become exceptions, the parse table exists.
 inline void start() {
   fuzz::start();
-  if (glob_var::tabulka == nullptr) glob_var::tabulka = new glob_var::tabulka_typ;
+  if (glob_var::tabulka == nullptr) glob_var::tabulka = platform::new_zeroed<glob_var::tabulka_typ>();
 }
 
 /// The driver's steps after loading, every option on; `hotova` when the
@@ -30,12 +30,12 @@ inline void po_nacteni(bool hotova) {
     llfile::pis_rozkladovou_tabulku("/dev/null");
   }
   // As with --explain and --sets.
-  lltable::vysvetleni v = lltable::priprav_vysvetleni();
+  explain::vysvetleni v = explain::priprav_vysvetleni();
   lltable::testuj_tabulku([&](const glob_var::pek& a, const glob_var::pek& b) {
-    lltable::vysvetli_konflikt(v, a, b);
+    explain::vysvetli_konflikt(v, a, b);
   });
   lltable::pis_popis("/dev/null");
-  lltable::pis_mnoziny(v.m);
+  sets::pis_mnoziny(v.m);
 }
 
 /// Runs lltable on `data` stored as a file with extension `ext`.

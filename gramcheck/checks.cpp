@@ -15,12 +15,13 @@ namespace grammar {
 
 namespace {
 
-using priznaky = checked_array<bool, max_atom>;
+/// One flag per atom 0 .. atoms, sized by the grammar (not the store).
+using priznaky = std::vector<char>;
 
 /// Reports every use of a nonterminal that has no rule; true when none.
 bool vse_definovano() {
-  priznaky definovano;
-  for (long r = 1; r <= pravidel; ++r) definovano[leve[r]] = true;
+  priznaky definovano(std::size_t(atoms) + 1, 0);
+  for (long r = 1; r <= pravidel; ++r) definovano[std::size_t(leve[r])] = true;
   platform::scr_writeln("Proveruji, zda je vse definovano :");
   long konec = long(prave[pravidel + 1]) - 1;
   progress::procenta_start(konec);
@@ -29,7 +30,7 @@ bool vse_definovano() {
   const std::vector<char> neterminal = neterminaly();
   for (long x = 1; x <= konec; ++x) {
     atom a = vektor[x];
-    if (!definovano[a] && (std::size_t(a) < neterminal.size()
+    if (!definovano[std::size_t(a)] && (std::size_t(a) < neterminal.size()
                                ? neterminal[std::size_t(a)]
                                : trida_slova(slovo[a].view()) == trida::neterminal)) {
       ok = false;
@@ -47,7 +48,7 @@ bool vse_definovano() {
 bool vse_odvoditelne() {
   platform::scr_write("Proveruji redundanci ... ");
   progress::vrtule_start(10);
-  priznaky dosazeno;
+  priznaky dosazeno(std::size_t(atoms) + 1, 0);
   atom start = leve[1];
   long prvni = long(terms) + long(specs) + 1;
   // Every nonterminal reached is scanned once, from a list of those still
@@ -55,8 +56,8 @@ bool vse_odvoditelne() {
   const pravidla_leve podle = pravidla_podle_leve();
   std::vector<atom> ke_zpracovani;
   auto dosahni = [&](long a) {
-    if (dosazeno[a]) return;
-    dosazeno[a] = true;
+    if (dosazeno[std::size_t(a)]) return;
+    dosazeno[std::size_t(a)] = true;
     if (a >= prvni && a <= atoms) ke_zpracovani.push_back(a);
   };
   dosahni(start);
@@ -73,7 +74,7 @@ bool vse_odvoditelne() {
   stdout_.writeln();
   bool ok = true;
   for (long j = prvni; j <= atoms; ++j) {
-    if (dosazeno[j]) continue;
+    if (dosazeno[std::size_t(j)]) continue;
     ok = false;
     stdout_.write("Z \"");
     stdout_.write(slovo[start].view());

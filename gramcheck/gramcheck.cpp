@@ -36,11 +36,13 @@ const options::program_info info = {
 
 }  // namespace
 
+/// The driver: load, order and check, write the ordered grammar and the symbol table.
 int main(int argc, char** argv) {
-  // 1. The runtime and the command line, the store, the screen.
+  // 1. The runtime and the command line, the screen, the store.
   options::read_command_line(argc, argv, info);
-  glob_var::start();
   platform::screen_start(!options::quiet());
+  glob_var::start();
+  platform::hold_replacements();
 
   // 2. The grammar file.
   std::string jmeno, pripona;
@@ -69,6 +71,9 @@ int main(int argc, char** argv) {
   // 8. The symbol table.
   symfile::pis_tabulku_symbolu(jmeno + filearg::vlastni_pripona(pripona, ok ? ".SYM" : ".$$$"));
 
-  // 9. Exit code 0 for a sound grammar.
+  // 9. The report written out, the files replace those of the run before,
+  // together; exit code 0 for a sound grammar.
+  glob_var::dopis_hlaseni();
+  platform::replace_held();
   platform::halt(ok ? 0 : 1);
 }

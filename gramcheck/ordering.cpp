@@ -8,7 +8,7 @@
 
 #include "common/glob_var.h"
 #include "common/progress.h"
-#include "common/tools.h"
+#include "common/ascii.h"
 #include "gramcheck/grammar.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
@@ -87,17 +87,15 @@ void setrid_mnoho(std::vector<razeni>& poradi) {
 }
 
 /// True when w holds a letter A-Z.
-bool ma_velka(std::string_view w) {
-  return std::any_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-}
+bool ma_velka(std::string_view w) { return std::any_of(w.begin(), w.end(), ascii::is_upper); }
 
 /// Sorts the word table and renumbers the rules to match. Equal words keep
 /// their order, as an exchange sort that never exchanges them would.
 void setrid_slova() {
-  checked_array<atom, max_atom> nove_cislo;
+  std::vector<std::uint16_t> nove_cislo(std::size_t(atoms) + 1, 0);
   std::vector<razeni> poradi(std::size_t(atoms) + 1);
   for (long i = 0; i <= atoms; ++i) {
-    if (ma_velka(slovo[i].view())) slovo[i] = tools::lowstr(slovo[i].view());
+    if (ma_velka(slovo[i].view())) slovo[i] = ascii::lowered(slovo[i].view());
     poradi[std::size_t(i)] = razeni{predni_klic(slovo[i]), static_cast<std::uint16_t>(i)};
   }
   platform::scr_write("Radim atomy ... ");
@@ -112,12 +110,12 @@ void setrid_slova() {
     if (i + 16 <= atoms) __builtin_prefetch(&stara[poradi[std::size_t(i) + 16].cislo]);
     long puvodni = poradi[std::size_t(i)].cislo;
     slovo[i] = stara[std::size_t(puvodni)];
-    nove_cislo[puvodni] = i;
+    nove_cislo[std::size_t(puvodni)] = static_cast<std::uint16_t>(i);
   }
   // One step a word, as one pass of an exchange sort would count.
   for (long i = 0; i <= atoms; ++i) progress::procenta_krok();
-  for (long r = 1; r <= pravidel; ++r) leve[r] = nove_cislo[leve[r]];
-  for (long x = 1; x <= long(prave[pravidel + 1]) - 1; ++x) vektor[x] = nove_cislo[vektor[x]];
+  for (long r = 1; r <= pravidel; ++r) leve[r] = nove_cislo[std::size_t(leve[r])];
+  for (long x = 1; x <= long(prave[pravidel + 1]) - 1; ++x) vektor[x] = nove_cislo[std::size_t(vektor[x])];
   platform::scr_writeln();
 }
 
@@ -127,17 +125,18 @@ void setrid_pravidla() {
   progress::vrtule_start(20);
   const pravidla_leve podle = pravidla_podle_leve();
   const std::vector<char> neterminal = neterminaly();
-  leve_strany nove_leve;
-  prave_strany nove_prave;
-  vektor_pravych_stran novy_vektor;
+  // The new rules, as long as the old ones at most (the unreached go).
+  long stare_pravidel = pravidel, stary_konec = prave[stare_pravidel + 1];
+  std::vector<std::uint16_t> nove_leve(std::size_t(stare_pravidel) + 2, 0), nove_prave(nove_leve.size(), 0);
+  std::vector<std::uint16_t> novy_vektor(std::size_t(std::max(stary_konec, 1L)), 0);
   // A left side whose rules are placed; atom 0 counts as one (nove_leve[0] holds it).
-  std::vector<char> umisteno(std::size_t(max_atom) + 1, 0);
+  std::vector<char> umisteno(std::size_t(atoms) + 1, 0);
   umisteno[0] = 1;
   long n = 0;
   novy_vektor[0] = leve[1];
   long q = 1;
   for (long p = 0; p < q; ++p) {
-    atom a = novy_vektor[p];
+    atom a = novy_vektor[std::size_t(p)];
     if (std::size_t(a) < neterminal.size() ? !neterminal[std::size_t(a)]
                                            : trida_slova(slovo[a].view()) != trida::neterminal)
       continue;
@@ -146,15 +145,18 @@ void setrid_pravidla() {
     for (std::int32_t i = podle.zacatek[std::size_t(a)]; i < podle.zacatek[std::size_t(a) + 1]; ++i) {
       long r = podle.poradi[std::size_t(i)];
       ++n;
-      nove_leve[n] = a;
-      nove_prave[n] = q;
-      for (long x = prave[r]; x < prave[r + 1]; ++x) novy_vektor[q++] = vektor[x];
+      nove_leve[std::size_t(n)] = static_cast<std::uint16_t>(long(a));
+      nove_prave[std::size_t(n)] = static_cast<std::uint16_t>(q);
+      for (long x = prave[r]; x < prave[r + 1]; ++x) novy_vektor[std::size_t(q++)] = static_cast<std::uint16_t>(long(vektor[x]));
       umisteno[std::size_t(a)] = 1;
     }
   }
-  leve = nove_leve;
-  prave = nove_prave;
-  vektor = novy_vektor;
+  // The new rules replace the old; what the old held beyond them becomes 0.
+  for (long r = 1; r <= stare_pravidel + 1; ++r) {
+    leve[r] = r <= n ? nove_leve[std::size_t(r)] : 0;
+    prave[r] = r <= n ? nove_prave[std::size_t(r)] : 0;
+  }
+  for (long x = 1; x < stary_konec; ++x) vektor[x] = x < q ? novy_vektor[std::size_t(x)] : 0;
   leve[0] = 0;
   prave[0] = 0;
   vektor[0] = 0;
@@ -174,7 +176,7 @@ std::vector<char> neterminaly() {
 
 pravidla_leve pravidla_podle_leve() {
   pravidla_leve p;
-  p.zacatek.assign(std::size_t(max_atom) + 2, 0);
+  p.zacatek.assign(std::size_t(atoms) + 2, 0);
   for (long r = 1; r <= pravidel; ++r) ++p.zacatek[std::size_t(leve[r]) + 1];
   for (std::size_t a = 1; a < p.zacatek.size(); ++a) p.zacatek[a] += p.zacatek[a - 1];
   p.poradi.resize(std::size_t(pravidel));

@@ -15,9 +15,9 @@ namespace grammar {
 
 bool vse_produktivni() {
   platform::place here("vse_produktivni");
-  checked_array<bool, max_atom> ma_pravidlo;
-  checked_array<bool, max_atom> produktivni;
-  for (long r = 1; r <= pravidel; ++r) ma_pravidlo[leve[r]] = true;
+  // One flag per atom, sized by the grammar.
+  std::vector<char> ma_pravidlo(std::size_t(atoms) + 1, 0), produktivni(std::size_t(atoms) + 1, 0);
+  for (long r = 1; r <= pravidel; ++r) ma_pravidlo[std::size_t(leve[r])] = true;
   // A word ends a derivation when it is a terminal or a special, a
   // nonterminal found productive, or one without rules: that one is
   // reported as undefined already, and its users are not blamed for it.
@@ -26,7 +26,7 @@ bool vse_produktivni() {
   // nonterminal found productive counts down the rules that use it.
   std::vector<char> ceka(std::size_t(atoms) + 1, 0);  // a nonterminal with rules
   for (long a = 0; a <= atoms; ++a)
-    ceka[std::size_t(a)] = ma_pravidlo[a] && trida_slova(slovo[a].view()) == trida::neterminal;
+    ceka[std::size_t(a)] = ma_pravidlo[std::size_t(a)] && trida_slova(slovo[a].view()) == trida::neterminal;
   auto ceka_na = [&](long a) { return std::size_t(a) < ceka.size() && ceka[std::size_t(a)]; };
   std::vector<std::int32_t> chybi(std::size_t(pravidel) + 1, 0);
   std::vector<std::int32_t> od(std::size_t(atoms) + 2, 0);  // the rules that use each atom
@@ -48,15 +48,15 @@ bool vse_produktivni() {
   while (!hotova.empty()) {
     long a = leve[hotova.back()];
     hotova.pop_back();
-    if (produktivni[a]) continue;
-    produktivni[a] = true;
+    if (produktivni[std::size_t(a)]) continue;
+    produktivni[std::size_t(a)] = true;
     if (!ceka_na(a)) continue;
     for (std::int32_t i = od[std::size_t(a)]; i < od[std::size_t(a) + 1]; ++i)
       if (--chybi[std::size_t(uziti[std::size_t(i)])] == 0) hotova.push_back(uziti[std::size_t(i)]);
   }
   bool ok = true;
   for (long j = 1; j <= atoms; ++j) {
-    if (!ma_pravidlo[j] || produktivni[j]) continue;
+    if (!ma_pravidlo[std::size_t(j)] || produktivni[std::size_t(j)]) continue;
     ok = false;
     stdout_.write("Z \"");
     stdout_.write(slovo[j].view());

@@ -1,10 +1,12 @@
 // Reading SNT text: characters, words, word numbers and rules.
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "common/ascii.h"
 #include "common/glob_var.h"
 #include "common/progress.h"
 #include "gramcheck/grammar.h"
@@ -18,70 +20,142 @@ namespace grammar {
 namespace {
 
 platform::text_file soubor_snt;  ///< the text being read
-char znak = mezery;              ///< the next character not yet taken
+
+/// The block of the text at hand, [p, konec): bytes are taken from the
+/// read buffer, a block at a time, with no call per character.
+const char* p = nullptr;
+const char* konec = nullptr;
+/// The lookahead: the next character not yet taken, A-Z lowered; eof_char
+/// at the end of the text or at a byte 26, where it stays.
+char znak = mezery;
 
 /// The longest word kept while reading; further characters are dropped.
 constexpr std::size_t max_slovo = 255;
 /// The word returned at the end of the text.
-const std::string eof_slovo(1, eof_char);
+constexpr char eof_text[1] = {eof_char};
+constexpr std::string_view eof_slovo(eof_text, 1);
+/// The word being read: slovo_text[0 .. delka).
+char slovo_text[max_slovo];
+std::size_t delka = 0;
 
 bool je_mezera(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-bool je_cislice(char c) { return c >= '0' && c <= '9'; }
-bool je_pismeno(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-/// Returns the lookahead and reads the next character (A-Z lowered); at the
-/// end of the text or at a byte 26 the lookahead stays eof_char.
-char cti_znak() {
-  char c = znak;
-  if (znak != eof_char) {
-    if (soubor_snt.eof()) {
-      znak = eof_char;
-    } else {
-      char n = soubor_snt.read_char();
-      znak = n >= 'A' && n <= 'Z' ? static_cast<char>(n + 32) : n;
-    }
+/// Reads the next block into [p, konec); false at the end of the file.
+bool dalsi_blok() {
+  soubor_snt.take(std::size_t(konec - soubor_snt.ahead_now().data()));
+  std::string_view a = soubor_snt.ahead();
+  p = a.data();
+  konec = a.data() + a.size();
+  return !a.empty();
+}
+
+/// The lookahead from the byte at p: A-Z lowered, a byte 26 the end.
+void nastav_znak() { znak = ascii::lower(*p); }
+
+/// Moves the lookahead to the next character.
+void posun() {
+  if (znak == eof_char) return;
+  if (++p == konec && !dalsi_blok()) {
+    znak = eof_char;
+    return;
   }
-  return c;
+  nastav_znak();
+}
+
+/// The first lookahead of the text.
+void zacni_cist() {
+  p = konec = soubor_snt.ahead_now().data();
+  if (dalsi_blok())
+    nastav_znak();
+  else
+    znak = eof_char;
 }
 
 void preskoc_mezery() {
-  while (je_mezera(znak)) cti_znak();
+  while (je_mezera(znak)) {
+    // The blanks within the block at hand in one step.
+    while (++p < konec && je_mezera(*p)) {
+    }
+    if (p < konec)
+      nastav_znak();
+    else if (!dalsi_blok())
+      znak = eof_char;
+    else
+      nastav_znak();
+  }
 }
 
-/// Takes the lookahead into w unless w is full.
-void vezmi(std::string& w) {
-  char c = cti_znak();
-  if (w.size() < max_slovo) w.push_back(c);
+/// Takes the lookahead into the word unless it is full.
+void vezmi() {
+  if (delka < max_slovo) slovo_text[delka++] = znak;
+  posun();
 }
 
-/// The next word, or eof_slovo at the end of the text. A quoted or
-/// bracketed word still open at the end ends there.
-std::string cti_slovo_snt() {
+/// The end of the word that begins at p (the lookahead), when the word and
+/// the character after it lie in the block at hand; nullptr otherwise.
+const char* konec_v_bloku() {
+  const char* q = p;
+  char c = znak;
+  if (ascii::is_digit(c)) {
+    while (++q < konec && ascii::is_digit(*q)) {
+    }
+  } else if (ascii::is_name_start(c)) {
+    while (++q < konec && ascii::is_word_char(*q)) {
+    }
+  } else if (c == '\'') {
+    do {
+      while (++q < konec && *q != '\'' && *q != eof_char) {
+      }
+      if (q == konec || *q == eof_char) return nullptr;
+      ++q;
+    } while (q < konec && *q == '\'');
+  } else if (c == '[') {
+    while (++q < konec && *q != ']' && *q != eof_char) {
+    }
+    if (q == konec || *q == eof_char) return nullptr;
+    ++q;
+  } else {
+    ++q;
+  }
+  return q < konec && std::size_t(q - p) <= max_slovo ? q : nullptr;
+}
+
+/// The next word, or eof_slovo at the end of the text; it stays valid
+/// until the next call. A quoted or bracketed word still open at the end
+/// ends there.
+std::string_view cti_slovo_snt() {
   preskoc_mezery();
-  std::string w;
+  delka = 0;
   if (znak == eof_char) return eof_slovo;
-  if (je_cislice(znak)) {
-    while (je_cislice(znak)) vezmi(w);
-  } else if (je_pismeno(znak) || znak == '_') {
-    while (je_pismeno(znak) || je_cislice(znak) || znak == '_') vezmi(w);
+  if (const char* q = konec_v_bloku()) {
+    // Most words lie within the block: copied, lowered, in one step.
+    std::size_t n = std::size_t(q - p);
+    for (std::size_t i = 0; i < n; ++i) slovo_text[i] = ascii::lower(p[i]);
+    delka = n;
+    p = q;
+    nastav_znak();
+  } else if (ascii::is_digit(znak)) {
+    while (ascii::is_digit(znak)) vezmi();
+  } else if (ascii::is_name_start(znak)) {
+    while (ascii::is_word_char(znak)) vezmi();
   } else if (znak == '\'') {
     while (znak == '\'') {
-      vezmi(w);
-      while (znak != '\'' && znak != eof_char) vezmi(w);
+      vezmi();
+      while (znak != '\'' && znak != eof_char) vezmi();
       if (znak == eof_char) break;
-      vezmi(w);
+      vezmi();
     }
   } else if (znak == '[') {
-    while (znak != ']' && znak != eof_char) vezmi(w);
-    if (znak != eof_char) vezmi(w);
+    while (znak != ']' && znak != eof_char) vezmi();
+    if (znak != eof_char) vezmi();
   } else {
-    vezmi(w);
+    vezmi();
   }
-  return w;  // cti_znak has lowered A-Z already
+  return std::string_view(slovo_text, delka);  // A-Z lowered as taken
 }
 
-/// The word numbers by their texts: open addressing over twice as many
-/// slots as the word table. A slot holds the word's number in its low 16
+/// The word numbers by their texts: open addressing over at least twice as
+/// many slots as words, doubled as the words grow. A slot holds the word's number in its low 16
 /// bits and 16 bits of its hash above them, which tell most other words
 /// apart without a look at the word table; 0 is a free slot.
 std::vector<std::uint32_t> rejstrik;
@@ -107,9 +181,9 @@ std::size_t slot_slova(std::string_view w, std::uint32_t h) {
   }
 }
 
-/// Indexes the words 1 .. atoms of the store.
-void zarad_slova() {
-  rejstrik.assign(std::bit_ceil(2 * std::size_t(max_atom + 1)), 0);
+/// Indexes the words 1 .. atoms of the store, in room for `slov` words.
+void zarad_slova(std::size_t slov = 0) {
+  rejstrik.assign(std::bit_ceil(std::max<std::size_t>(1024, 2 * (std::max<std::size_t>(slov, atoms) + 1))), 0);
   for (long a = 1; a <= atoms; ++a) {
     std::uint32_t h = rozptyl(slovo[a].view());
     std::size_t i = slot_slova(slovo[a].view(), h);
@@ -146,6 +220,7 @@ atom najdi_atom(std::string_view w) {
   if (n > max_atom) platform::runtime_error(platform::range_error);
   rejstrik[i] = (h & 0xFFFF0000u) | std::uint32_t(n);
   rejstrik_slov = n;
+  bool plny = 2 * std::size_t(n + 1) > rejstrik.size();
   ++atoms;
   slovo[n] = w;
   len_of_str = static_cast<std::uint16_t>(len_of_str + w.size() + 1);
@@ -154,6 +229,7 @@ atom najdi_atom(std::string_view w) {
     case trida::specialni: ++specs; break;
     case trida::neterminal: ++neterms; break;
   }
+  if (plny) zarad_slova(2 * std::size_t(n));
   return n;
 }
 
@@ -163,7 +239,7 @@ void cti_syntaxi(const std::string& soubor) {
   platform::scr_write("Pravidlo : ");
   soubor_snt.assign(soubor);
   soubor_snt.reset();
-  znak = mezery;
+  zacni_cist();
   progress::procenta_start(100);
 
   leve.clear();
@@ -179,7 +255,7 @@ void cti_syntaxi(const std::string& soubor) {
   len_of_str = 0;
   index_ k = 1;
 
-  std::string w = cti_slovo_snt();
+  std::string_view w = cti_slovo_snt();
   while (w != eof_slovo) {
     progress::procenta_krok();
     ++pravidel;

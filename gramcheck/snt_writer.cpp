@@ -24,12 +24,10 @@ void pis_syntaxi(const std::string& soubor) {
     }
     // One alternative a line, written at once.
     radek = "   ";
-    for (long x = prave[r]; x < prave[r + 1]; ++x) {
-      // The words lie all over the word table: one some symbols ahead is asked for early.
-      if (x + 16 < prave[pravidel + 1]) __builtin_prefetch(&slovo[vektor[x + 16]]);
-      radek += slovo[vektor[x]].view();
-      radek += ' ';
-    }
+    // The words lie all over the word table: those of a rule some rules ahead are asked for early.
+    if (r + 4 <= pravidel)
+      for (long x = prave[r + 4]; x < prave[r + 5] && x < prave[r + 4] + 8; ++x) __builtin_prefetch(&slovo[vektor[x]]);
+    pridej_pravou_stranu(radek, r);
     radek += r < pravidel && leve[r + 1] == leve[r] ? '|' : '#';
     f.writeln(radek);
   }

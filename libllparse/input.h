@@ -31,9 +31,11 @@ struct input {
   std::size_t keep = 0;      ///< bytes from here on stay when the buffer is refilled
   long long base = 0;        ///< offset in the input of buf[0]
   bool at_end = false;       ///< the reader has no more (or byte 26 ended the text)
+  bool byte26_ends = true;   ///< a byte 26 ends the text (not so for a lexical description)
   int io_code = 0;           ///< run-time error number of a failed read
   long line = 1;             ///< the line of `pos`
   long long line_start = 0;  ///< offset in the input where that line begins
+  long long after_cr = -1;   ///< offset in the input just after the last CR counted as a line end
 
   /// Reads more bytes after `end`; false when none came. Keeps the bytes
   /// from `keep` on, moved to the front of the buffer.
@@ -58,7 +60,7 @@ struct input {
       return false;
     }
     // A byte 26 ends a text: whatever follows it is never read.
-    const void* eof = std::memchr(buf.data() + end, 26, static_cast<std::size_t>(n));
+    const void* eof = byte26_ends ? std::memchr(buf.data() + end, 26, static_cast<std::size_t>(n)) : nullptr;
     if (eof != nullptr) {
       at_end = true;
       n = static_cast<const char*>(eof) - (buf.data() + end);
@@ -84,6 +86,28 @@ struct input {
     ++line;
     line_start = base + static_cast<long long>(i);
   }
+  /// Counts the line ends of buf[from, to): LF, CR LF or CR alone, a CR
+  /// LF one line end even when the two are counted apart.
+  void count_lines(std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      char c = buf[i];
+      if (c != '\n' && c != '\r') continue;
+      long long at = base + static_cast<long long>(i);
+      if (c == '\r' || at != after_cr) ++line;
+      line_start = at + 1;
+      if (c == '\r') after_cr = at + 1;
+    }
+  }
+  /// Steps over a UTF-8 byte-order mark at the very start of the input;
+  /// the line's columns count from after it.
+  void skip_byte_order_mark() {
+    if (base != 0 || pos != 0) return;
+    static constexpr unsigned char mark[] = {0xEF, 0xBB, 0xBF};
+    for (std::size_t k = 0; k < 3; ++k)
+      if (peek(k) != mark[k]) return;
+    pos = 3;
+    line_start = 3;
+  }
   /// Steps over a line end at pos (LF, CR LF or CR alone).
   void skip_line_end() {
     bool cr = buf[pos] == '\r';
@@ -92,6 +116,13 @@ struct input {
     new_line(pos);
   }
 };
+
+/// The most bytes of a token's text that a message shows.
+constexpr std::size_t shown_text = 60;
+
+/// Appends `text` to a message as the token-stream format writes it, cut
+/// after shown_text bytes with "...", so that the message stays one short line.
+void append_shown(std::string& message, std::string_view text);
 
 /// The message of a failed read.
 inline std::string read_fault(int code) {

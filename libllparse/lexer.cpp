@@ -10,9 +10,11 @@
 #include <array>
 #include <bit>
 
+#include "common/ascii.h"
+#include "libllparse/automaton.h"
 #include "libllparse/input.h"
-#include "libllparse/letters.h"
 #include "libllparse/lexer.h"
+#include "libllparse/scanner.h"
 
 namespace llparse {
 
@@ -83,12 +85,17 @@ bool is_word(std::string_view s) {
 /// A byte in a message: itself in quotes when printable, else #code.
 std::string byte_words(int b) {
   if (b > 32 && b < 127) return std::string("'") + static_cast<char>(b) + "'";
-  return "#" + std::to_string(b);
+  std::string code = "#";
+  code += std::to_string(b);
+  return code;
 }
 
 }  // namespace
 
 struct lexicon {
+  /// The automaton of a lexical description; null for the built-in lexer.
+  std::unique_ptr<const detail::automaton> automaton;
+
   symbol ident = 0, unsigned_int = 0, unsigned_real = 0, string = 0;
 
   /// Keywords in lower case, by the slots of their keys with open
@@ -127,7 +134,7 @@ struct lexicon {
       const slot& k = keywords[i];
       if (k.terminal == 0) return 0;
       if (k.key == key && k.length == n &&
-          (n <= 8 || std::equal(s + 8, s + n, k.rest.begin(), [](char a, char b) { return detail::lower(a) == b; })))
+          (n <= 8 || std::equal(s + 8, s + n, k.rest.begin(), [](char a, char b) { return ascii::lower(a) == b; })))
         return k.terminal;
     }
   }
@@ -152,7 +159,7 @@ std::shared_ptr<const lexicon> make_lexicon(const table& t, const lexer_options&
     std::string w(bare(t.names[static_cast<std::size_t>(a)]));
     if (w.empty()) continue;
     if (is_word(w)) {
-      std::transform(w.begin(), w.end(), w.begin(), detail::lower);
+      std::transform(w.begin(), w.end(), w.begin(), ascii::lower);
       lex->underscore |= w.find('_') != std::string::npos;
       lex->longest_keyword = std::max(lex->longest_keyword, w.size());
       words.emplace_back(w, a);
@@ -216,23 +223,42 @@ std::shared_ptr<const lexicon> make_lexicon(const table& t, const lexer_options&
   return lex;
 }
 
+std::shared_ptr<const lexicon> make_lexicon(const table& t, std::string_view description,
+                                            std::vector<description_fault>& faults) {
+  std::size_t before = faults.size();
+  detail::description d;
+  detail::read_description(description, d, faults);
+  auto a = std::make_unique<detail::automaton>();
+  if (faults.size() != before || !detail::compile(t, d, *a, faults)) return nullptr;
+  auto lex = std::make_shared<lexicon>();
+  lex->automaton = std::move(a);
+  return lex;
+}
+
 /// The lexer's state: its lexicon, its input and its last fault.
 struct lexer::impl {
-  impl(std::shared_ptr<const lexicon> l, reader r) : lex(std::move(l)), in(std::move(r)) {}
-
-  /// Bytes that stand in the buffer after a token's start, unless the input
-  /// ends first: a token shorter than this is read without refilling.
-  static constexpr std::size_t lookahead = 256;
+  impl(std::shared_ptr<const lexicon> l, reader r) : lex(std::move(l)), in(std::move(r)) {
+    in.byte26_ends = lex->automaton == nullptr;
+  }
 
   std::shared_ptr<const lexicon> lex;
+  const detail::automaton* automaton = lex->automaton.get();
   detail::input in;
   lex_error fault;
+  bool started = false;  ///< the byte-order mark has been looked for
+  detail::lookahead ahead;  ///< the ends of the tokens ahead, for a lexical description
 
-  /// Reads on until `lookahead` bytes stand after pos or the input ends.
+  /// The first token: a byte-order mark stepped over first.
+  [[gnu::noinline]] bool first(token& t) {
+    started = true;
+    in.skip_byte_order_mark();
+    return automaton != nullptr ? detail::scan_slow(*automaton, in, t, fault) : next(t);
+  }
+
+  /// Reads on when every byte at hand has been used.
   void fill() {
     in.keep = in.pos;
-    while (in.end - in.pos < lookahead && in.more()) {
-    }
+    if (in.pos == in.end) in.more();
   }
 
   /// True when the text at pos begins with s.
@@ -302,12 +328,11 @@ struct lexer::impl {
     }
   }
 
-  /// Steps over blanks, line ends and comments; false at a fault. Then at
-  /// least `lookahead` bytes stand after pos, unless the input ends first.
+  /// Steps over blanks, line ends and comments; false at a fault.
   bool skip_separators() {
     const std::uint8_t* between = lex->between.data();
     while (true) {
-      if (in.end - in.pos < lookahead) fill();
+      fill();
       const unsigned char* b = reinterpret_cast<const unsigned char*>(in.buf.data());
       std::size_t p = in.pos;
       std::uint8_t k;
@@ -361,7 +386,7 @@ struct lexer::impl {
         return a;
       }
     // Row 0 of pair_table is empty; the byte 0 at the end of the bytes read ends no pair.
-    if (in.pos + 1 == in.end) in.has(1);
+    if (in.pos + 1 == in.end && lex->pair_row[first] != 0) in.has(1);
     symbol a = lex->pair_table[lex->pair_row[first] * std::size_t{256} +
                                static_cast<unsigned char>(in.buf[in.pos + 1])];
     if (a != 0) {
@@ -410,8 +435,9 @@ struct lexer::impl {
       return true;
     }
     scan([](unsigned char c) { return byte_classes[c] == letter || byte_classes[c] == digit; });
-    return fail(t.line, t.column,
-                "chyba lexikalni: nezname slovo " + std::string(in.buf.data() + in.keep, in.pos - in.keep));
+    std::string message = "chyba lexikalni: nezname slovo ";
+    detail::append_shown(message, std::string_view(in.buf.data() + in.keep, in.pos - in.keep));
+    return fail(t.line, t.column, std::move(message));
   }
 
   /// An unsigned number at pos: digits, then a fraction and an exponent when the grammar has reals.
@@ -419,8 +445,9 @@ struct lexer::impl {
     scan_digits();
     if (lex->unsigned_real == 0) return lex->unsigned_int;
     bool real = false;
-    int d1 = in.peek(1);
-    if (in.peek() == '.' && d1 >= '0' && d1 <= '9') {
+    // Only the bytes that decide are looked at, so that nothing more is read from a terminal.
+    int d1 = in.peek() == '.' ? in.peek(1) : -1;
+    if (d1 >= '0' && d1 <= '9') {
       ++in.pos;
       scan_digits();
       real = true;
@@ -490,9 +517,12 @@ lexer::lexer(std::shared_ptr<const lexicon> lex, reader in)
 lexer::~lexer() = default;
 
 bool lexer::next(token& t) {
-  bool ok = p_->next(t);
-  if (p_->in.io_code != 0) [[unlikely]] {
-    p_->fault = {p_->in.line, p_->in.column(p_->in.pos), detail::read_fault(p_->in.io_code), p_->in.io_code};
+  impl& m = *p_;
+  // The automaton's common case reads no bytes: a failed read can only come from its slow path.
+  if (m.automaton != nullptr && m.started) return detail::scan(*m.automaton, m.in, m.ahead, t, m.fault);
+  bool ok = m.started ? m.next(t) : m.first(t);
+  if (m.in.io_code != 0) [[unlikely]] {
+    m.fault = {m.in.line, m.in.column(m.in.pos), detail::read_fault(m.in.io_code), m.in.io_code};
     return false;
   }
   return ok;

@@ -1,6 +1,7 @@
 #pragma once
-// The built-in lexer of the Pascal family, the tokens it gives and its
-// faults; its lexical rules (the lexicon) come from a table's terminals.
+// The lexer, the tokens it gives and its faults; its lexical rules (the
+// lexicon) come from a table's terminals: the built-in ones of the Pascal
+// family, or those of a lexical description.
 
 #include <memory>
 #include <string>
@@ -50,8 +51,24 @@ struct lexicon;
 /// Builds the lexicon of `t`; it refers to nothing of `t` afterwards.
 std::shared_ptr<const lexicon> make_lexicon(const table& t, const lexer_options& options);
 
-/// The built-in lexer of the Pascal family: reads tokens from `in` one at a
-/// time. Without a lexicon (a null one) it knows no terminal.
+/// A fault of a lexical description: its place in the text (both from 1,
+/// the column in bytes) and the message ("neznama direktiva %foo").
+struct description_fault {
+  long line = 0;
+  long column = 0;
+  std::string message;
+};
+
+/// Builds the lexicon of `t` from a lexical description (the text of a
+/// NAME.LEX file): its patterns, the terminals' own texts, its skips and
+/// comments compiled into one deterministic automaton. Null, with every
+/// fault found in `faults`, when the description cannot be used.
+std::shared_ptr<const lexicon> make_lexicon(const table& t, std::string_view description,
+                                            std::vector<description_fault>& faults);
+
+/// The lexer: the built-in one of the Pascal family, or that of a lexical
+/// description, as its lexicon says; reads tokens from `in` one at a time.
+/// Without a lexicon (a null one) it knows no terminal.
 class lexer {
  public:
   lexer(std::shared_ptr<const lexicon> lex, reader in);

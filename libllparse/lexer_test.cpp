@@ -19,16 +19,7 @@ const char* const pascal_words =
 /// the fault's "!line:column message" when there is one.
 std::vector<std::string> lex_all(const table& t, std::string_view text, const lexer_options& o = {},
                                  std::size_t chunk = 0) {
-  reader in = memory_reader(text);
-  if (chunk > 0) {
-    // At most `chunk` bytes a read, as a pipe may give them.
-    in = [text, chunk](char* buf, std::size_t n) mutable {
-      std::size_t take = std::min({n, chunk, text.size()});
-      std::memcpy(buf, text.data(), take);
-      text.remove_prefix(take);
-      return static_cast<long>(take);
-    };
-  }
+  reader in = llparse_test::chunked_reader(text, chunk);
   lexer lex(make_lexicon(t, o), in);
   std::vector<std::string> out;
   token tok;
@@ -83,6 +74,10 @@ TEST_F(TableTest, CommentsOfEitherKindCloseWithEitherCloser) {
 
 TEST_F(TableTest, LinesEndWithLfCrLfOrCrAndAByte26EndsTheText) {
   table t = table_of(pascal_words);
+  // A UTF-8 byte-order mark at the very start is skipped, and only there.
+  EXPECT_EQ(lex_all(t, "\xEF\xBB\xBF" "begin"), (lines{"'begin' begin 1:1", "end 1:6"}));
+  EXPECT_EQ(lex_all(t, "\xEF\xBB" "begin"), (lines{"!1:1 chyba lexikalni: nepripustny znak #239"}));
+  EXPECT_EQ(lex_all(t, "a \xEF\xBB\xBF"), (lines{"'ident' a 1:1", "!1:3 chyba lexikalni: nepripustny znak #239"}));
   EXPECT_EQ(lex_all(t, "a\r\nb\rc\n\td\x1a e"),
             (lines{"'ident' a 1:1", "'ident' b 2:1", "'ident' c 3:1", "'ident' d 4:2", "end 4:3"}));
 }

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "libllparse/letters.h"
+#include "common/ascii.h"
+#include "libllparse/input.h"
 #include "libllparse/parser.h"
 #include "libllparse/prepared_table.h"
 
@@ -76,6 +77,8 @@ void parser::restart() {
   resumed_ = no_repair;
   marks_.clear();
   taking_inserted_ = false;
+  forced_.clear();
+  forced_at_ = 0;
   replay_ = ev_ != nullptr || counting_;
   if (!loaded(t_)) return;
   std::size_t peak = t_.prepared->shortcut_peak + prepared_table::shortcut_copy;
@@ -246,8 +249,18 @@ parser::step parser::run(const llparse::token& tok) {
       }
       if (c.shortcut >= prepared_table::shortcut_conflict) {
         conflict_ = c.shortcut & ~prepared_table::shortcut_conflict;
-        if (lookahead_ > 1) return step::decide;
-        if (counting_) {
+        if (forced_at_ < forced_.size()) {
+          // A decision that the lineage taken made on its way.
+          r = static_cast<std::uint16_t>(t_.conflicts[conflict_].order[forced_[forced_at_++]]);
+          if (counting_) {
+            conflict_count& n = counts_[conflict_];
+            ++n.met;
+            ++n.ahead;
+            n.most = std::max(n.most, forced_held_);
+          }
+        } else if (lookahead_ > 1) {
+          return step::decide;
+        } else if (counting_) {
           ++counts_[conflict_].met;
           counted_.push_back(conflict_);
         }
@@ -370,6 +383,7 @@ void parser::open() {
   lineage& l = next_place(lineages_, live_);
   l.pops = 0;
   l.own.clear();
+  l.path.clear();
   l.first = std::uint32_t(-1);
 }
 
@@ -428,6 +442,12 @@ parser::way parser::follow(lineage& l, symbol a, error_kind& why, symbol& top, s
       pop();
     }
   }
+}
+
+std::uint64_t parser::stack_hash(const lineage& l) {
+  std::uint64_t h = 1469598103934665603ull ^ l.pops;
+  for (std::uint16_t x : l.own) h = (h ^ x) * 1099511628211ull;
+  return h;
 }
 
 bool parser::covers(const lineage& a, const lineage& b) const {
@@ -520,8 +540,12 @@ bool parser::spread(symbol a) {
             n.pops = forking_.pops;
             n.own.assign(forking_.own.begin(), forking_.own.end());
             n.first = forking_.first;
+            n.path.assign(forking_.path.begin(), forking_.path.end());
           }
-          if (top_level) n.first = static_cast<std::uint32_t>(k);
+          if (top_level)
+            n.first = static_cast<std::uint32_t>(k);
+          else
+            n.path.push_back(static_cast<std::uint16_t>(k));
           if (work_rules_.size() < work_.size()) work_rules_.resize(work_.size());
           work_rules_[work_live_ - 1] = order[k];
         }
@@ -542,11 +566,15 @@ bool parser::spread(symbol a) {
       --l.pops;
     }
     if (shared > 0) l.own.erase(l.own.begin(), l.own.begin() + static_cast<std::ptrdiff_t>(shared));
+    // The first few earlier lineages are compared whole, the rest only
+    // for the same stack, by a hash: so many ways stay cheap.
+    l.hash = stack_hash(l);
     bool covered = false;
     for (std::size_t j = 0; j < kept && !covered; ++j) {
-      if (!covers(next_[j], l)) continue;
+      const lineage& k = next_[j];
+      if (j < compared_whole ? !covers(k, l) : k.hash != l.hash || k.pops != l.pops || k.own != l.own) continue;
       covered = true;
-      ambiguous_ = ambiguous_ || next_[j].first != l.first;
+      ambiguous_ = ambiguous_ || k.first != l.first;
     }
     if (!covered) {
       if (kept != i) swap(next_[kept], l);
@@ -583,8 +611,14 @@ bool parser::install(const lineage& l, const llparse::token& at) {
   return true;
 }
 
-void parser::take_again(int rule) {
+void parser::take_again(int rule, const std::vector<std::uint16_t>* path) {
   deciding_ = false;
+  forced_.clear();
+  forced_at_ = 0;
+  if (path != nullptr) {
+    forced_ = *path;
+    forced_held_ = held_;
+  }
   symbol x = stack_[size_ - 1];
   bool room = ev_ != nullptr ? expand<true>(x, rule) : expand<false>(x, rule);
   held_ = 0;
@@ -600,11 +634,14 @@ void parser::resolve(std::uint32_t rank, bool ambiguous) {
   }
   auto taken = [&](const lineage& l) { return l.first == rank; };
   auto end = lineages_.begin() + static_cast<std::ptrdiff_t>(live_);
-  if (!replay_ && std::count_if(lineages_.begin(), end, taken) == 1) {
-    // The one lineage of the rule is what the stack machine would have come
-    // to: each decision met on its way was made as it would be again.
+  if (std::count_if(lineages_.begin(), end, taken) == 1) {
+    // The one lineage of the rule is what the stack machine comes to on
+    // the held tokens, with the decisions it made on its way: its stack is
+    // taken, or without that, its way again with events.
+    const lineage& l = *std::find_if(lineages_.begin(), end, taken);
+    if (replay_) return take_again(t_.conflicts[conflict_].order[rank], &l.path);
     deciding_ = false;
-    if (!install(*std::find_if(lineages_.begin(), end, taken), held_view(held_ - 1))) return;
+    if (!install(l, held_view(held_ - 1))) return;
     undo_.clear();
     drop_held(held_);
     held_ = 0;
@@ -614,8 +651,9 @@ void parser::resolve(std::uint32_t rank, bool ambiguous) {
     }
     return;
   }
-  // The rule taken again on the held tokens from the start.
-  take_again(t_.conflicts[conflict_].order[rank]);
+  // The rule taken again on the held tokens from the start, each decision
+  // on the way made anew.
+  take_again(t_.conflicts[conflict_].order[rank], nullptr);
 }
 
 void parser::fail_decision(const llparse::token& tok) {
@@ -657,7 +695,7 @@ void parser::fail_decision(const llparse::token& tok) {
   }
   if (replay_) {
     // The derivation of the first rule to fail last, taken again up to its fault.
-    take_again(t_.conflicts[conflict_].order[dead_.first]);
+    take_again(t_.conflicts[conflict_].order[dead_.first], &dead_.path);
     return;
   }
   // That rule's stack as it failed, and its fault.
@@ -757,12 +795,12 @@ std::string token_words(const table& t, symbol terminal, std::string_view text) 
     return s;
   std::string_view word = bare(t.names[static_cast<std::size_t>(terminal)]);
   bool same = word.size() == text.size() && std::equal(word.begin(), word.end(), text.begin(), [](char a, char b) {
-                return a == detail::lower(b);
+                return a == ascii::lower(b);
               });
   if (same) return s;
-  // The text as the token stream writes it, so that the message stays one line.
+  // The text as the token stream writes it, cut, so that the message stays one short line.
   s += ' ';
-  escape_text(s, text);
+  detail::append_shown(s, text);
   return s;
 }
 

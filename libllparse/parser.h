@@ -247,10 +247,14 @@ class parser {
     std::size_t pops = 0;
     std::vector<std::uint16_t> own;
     std::uint32_t first = 0;  ///< the decision's rule it follows, as a place in the conflict's order
+    std::uint64_t hash = 0;   ///< of pops and own, once the token is taken
+    std::vector<std::uint16_t> path;  ///< the places in their conflicts' orders of the rules it took at forks since
     friend void swap(lineage& a, lineage& b) noexcept {
       std::swap(a.pops, b.pops);
       a.own.swap(b.own);
       std::swap(a.first, b.first);
+      std::swap(a.hash, b.hash);
+      a.path.swap(b.path);
     }
   };
   /// A token held while a decision is open or a repair is looked for, its
@@ -288,12 +292,15 @@ class parser {
   /// True when lineage b's stack is a's without some symbols that derive
   /// the empty string (or the same): b can go on with nothing a cannot.
   bool covers(const lineage& a, const lineage& b) const;
+  static std::uint64_t stack_hash(const lineage& l);
   /// Puts lineage l's stack in place of the main stack's; false, with the
   /// stack limit's error at `at`, when there is no room for it.
   bool install(const lineage& l, const llparse::token& at);
   /// Ends the decision with `rule` expanding the conflict's nonterminal, the
-  /// held tokens to be taken again from the first.
-  void take_again(int rule);
+  /// held tokens to be taken again from the first: with `path`, the
+  /// conflicts met on the way take its rules in turn, else each is decided
+  /// anew.
+  void take_again(int rule, const std::vector<std::uint16_t>* path);
   /// Ends the decision with the rule at place `rank` of the conflict's order.
   void resolve(std::uint32_t rank, bool ambiguous);
   /// Ends the decision when no lineage can go on.
@@ -378,7 +385,10 @@ class parser {
   /// expand first or 0) and one that forks. Places past the live ones keep
   /// their room for the next.
   std::vector<lineage> lineages_, next_, work_;
-  static constexpr std::size_t most_lineages = 4096;
+  static constexpr std::size_t most_lineages = 256;
+  /// The earlier lineages that covers() compares a lineage with; the rest
+  /// only for the same stack.
+  static constexpr std::size_t compared_whole = 8;
   std::size_t live_ = 0, work_live_ = 0;
   std::vector<int> work_rules_;
   lineage forking_;
@@ -390,6 +400,10 @@ class parser {
   /// terminals its rules could have taken, for the error.
   bool failing_ = false;
   std::vector<symbol> failure_expected_;
+  /// While a lineage's way is taken again: the places of the rules it took
+  /// at forks, the next one, and the tokens its decision looked at.
+  std::vector<std::uint16_t> forced_;
+  std::size_t forced_at_ = 0, forced_held_ = 0;
 
   // The recovery.
   std::size_t max_errors_ = 1;

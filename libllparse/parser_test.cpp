@@ -109,6 +109,12 @@ TEST_F(TableTest, ASyntaxErrorNamesTheTokenAndWhatTheTableHas) {
   EXPECT_EQ(q.feed({g.find_terminal("begin"), "begin", 1, 1}), status::more);
   EXPECT_EQ(q.feed({g.find_terminal("begin"), "a\nb\tc", 1, 7}), status::rejected);
   EXPECT_EQ(describe(g, q.error()), "chyba syntaxe: neocekavany 'begin' a\\nb\\tc, ocekavano 'ident'");
+  // Every byte below 32 escaped, and a long text cut after 60 bytes.
+  std::string raw = std::string("\0\x1a", 2) + std::string(10000, 'z');
+  parser r(g);
+  EXPECT_EQ(r.feed({g.find_terminal("end"), raw, 1, 1}), status::rejected);
+  EXPECT_EQ(describe(g, r.error()),
+            "chyba syntaxe: neocekavany 'end' \\x00\\x1A" + std::string(58, 'z') + "..., ocekavano 'begin'");
   // After the end nothing more is taken.
   EXPECT_EQ(p.feed({g.find_terminal("end"), "end", 1, 9}), status::rejected);
 }

@@ -19,11 +19,8 @@ namespace {
 
 /// Reads up to n bytes of fd into buf: how many, 0 at the end, -N for run-time error N.
 long read_some(int fd, char* buf, std::size_t n) {
-  while (true) {
-    ssize_t got = ::read(fd, buf, n);
-    if (got >= 0) return static_cast<long>(got);
-    if (errno != EINTR) return -platform::io_error_code(errno, false);
-  }
+  long got = platform::read_fd(fd, buf, n);
+  return got >= 0 ? got : -platform::io_error_code(errno, false);
 }
 
 /// A descriptor that the reader opened, closed with its last copy; or the
@@ -34,9 +31,7 @@ struct opened_file {
   opened_file(const opened_file&) = delete;
   opened_file& operator=(const opened_file&) = delete;
   explicit opened_file(const std::string& path) {
-    do {
-      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    fd = platform::open_fd(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) open_error = platform::open_error_code(path, errno, false);
   }
   ~opened_file() {

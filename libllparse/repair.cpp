@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "libllparse/letters.h"
+#include "common/ascii.h"
 #include "libllparse/parser.h"
 #include "libllparse/prepared_table.h"
 
@@ -45,7 +45,7 @@ bool close_words(std::string_view a, std::string_view b) {
   for (std::size_t i = 1; i <= a.size(); ++i) {
     next[0] = i;
     for (std::size_t j = 1; j <= b.size(); ++j) {
-      bool same = detail::lower(a[i - 1]) == detail::lower(b[j - 1]);
+      bool same = ascii::lower(a[i - 1]) == ascii::lower(b[j - 1]);
       next[j] = std::min({row[j] + 1, next[j - 1] + 1, row[j - 1] + (same ? 0 : 1)});
     }
     row.swap(next);
@@ -112,6 +112,7 @@ struct detail::repair_search {
       p.lineages_[i].pops = at[i].pops;
       p.lineages_[i].own.assign(at[i].own.begin(), at[i].own.end());
       p.lineages_[i].first = at[i].first;
+      p.lineages_[i].path.assign(at[i].path.begin(), at[i].path.end());
     }
     p.live_ = at.size();
     if (!p.spread(a)) return {};
@@ -473,6 +474,9 @@ void parser::begin_repair(std::size_t k, std::vector<lineage> at, const llparse:
   found_.limit = reached_;
   found_.expected = expected_of(at);
   before_ = std::move(at);
+  // The input is taken again once repaired: no way of a lineage is followed.
+  forced_.clear();
+  forced_at_ = 0;
   error_at_ = k;
   repairing_ = true;
   local_tried_ = false;

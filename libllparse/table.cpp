@@ -16,10 +16,10 @@
 #include <queue>
 #include <tuple>
 
+#include "common/ascii.h"
 #include "common/capacity.h"
 #include "common/components.h"
 #include "common/file_data.h"
-#include "libllparse/letters.h"
 #include "libllparse/prepared_table.h"
 #include "libllparse/table.h"
 #include "platform/io.h"
@@ -292,58 +292,94 @@ std::vector<entry> decide_cells(table& t, const std::vector<bool>& nullable) {
   return cells;
 }
 
+/// The slots in use while the rows are laid: a bit per slot, and a bit per
+/// word of them that is full, so that the lowest free slot from any slot
+/// on is found a word of words (4096 slots) at a step.
+class slot_bits {
+ public:
+  /// The bits of the 64 slots from slot i on, the first lowest.
+  std::uint64_t from(std::size_t i) const {
+    std::size_t w = i / 64, shift = i % 64;
+    std::uint64_t low = w < used_.size() ? used_[w] : 0;
+    if (shift == 0) return low;
+    std::uint64_t high = w + 1 < used_.size() ? used_[w + 1] : 0;
+    return low >> shift | high << (64 - shift);
+  }
+  /// The lowest free slot from slot i on.
+  std::size_t next_free(std::size_t i) const {
+    std::size_t w = i / 64;
+    if (w >= used_.size()) return i;
+    if (std::uint64_t free = ~used_[w] & (~std::uint64_t{0} << (i % 64))) return w * 64 + std::countr_zero(free);
+    // The next word that is not full.
+    std::size_t f = (w + 1) / 64;
+    std::uint64_t open = f < full_.size() ? ~full_[f] & (~std::uint64_t{0} << ((w + 1) % 64)) : 0;
+    while (open == 0 && ++f < full_.size()) open = ~full_[f];
+    std::size_t v = f * 64 + (open != 0 ? std::countr_zero(open) : 0);
+    if (v >= used_.size()) return std::max(i, used_.size() * 64);
+    return v * 64 + std::countr_zero(~used_[v]);
+  }
+  void take(std::size_t i) {
+    std::size_t w = i / 64;
+    if (w >= used_.size()) {
+      used_.resize(w + 1, 0);
+      full_.resize(w / 64 + 1, 0);
+    }
+    used_[w] |= std::uint64_t{1} << (i % 64);
+    if (used_[w] == ~std::uint64_t{0}) full_[w / 64] |= std::uint64_t{1} << (w % 64);
+  }
+
+ private:
+  std::vector<std::uint64_t> used_, full_;
+};
+
 /// Lays the rows of the cells (by nonterminal and terminal) over one
 /// another into p.slots: each row, the fullest first, at the lowest start
 /// where every cell of it finds its slot free. Starts are tried 64 at a
 /// time: each cell of the row rules out those that would put it on a slot
-/// in use, as one word of the bits of the slots.
+/// in use, as one word of the bits of the slots. The starts tried first
+/// put the row's first cell on the lowest free slot it can take, and when
+/// 64 starts in a row fail, the next tried put it on the next free slot:
+/// the holes below, which no row fits, are passed over a word of words
+/// at a time, not searched by every row again.
 void pack(const table& t, const std::vector<entry>& cells, prepared_table& p) {
   struct row {
     symbol nonterminal;
     std::size_t begin, end;  // its cells
   };
-  std::vector<row> rows;
+  std::vector<row> by_nonterminal;
+  std::size_t widest = 0;
   for (std::size_t i = 0, j; i < cells.size(); i = j) {
     for (j = i + 1; j < cells.size() && cells[j].nonterminal == cells[i].nonterminal; ++j) {
     }
-    rows.push_back({cells[i].nonterminal, i, j});
+    by_nonterminal.push_back({cells[i].nonterminal, i, j});
+    widest = std::max(widest, j - i);
   }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const row& a, const row& b) { return a.end - a.begin > b.end - b.begin; });
-  std::vector<std::uint64_t> used;  // a bit per slot
-  // The bits of the 64 slots from slot i on, the first lowest.
-  auto used_from = [&](std::size_t i) {
-    std::size_t w = i / 64, shift = i % 64;
-    std::uint64_t low = w < used.size() ? used[w] : 0;
-    if (shift == 0) return low;
-    std::uint64_t high = w + 1 < used.size() ? used[w + 1] : 0;
-    return low >> shift | high << (64 - shift);
-  };
+  // The fullest first, rows of as many cells in the order of their
+  // nonterminals: counted into place.
+  std::vector<std::size_t> place(widest + 2, 0);
+  for (const row& r : by_nonterminal) ++place[widest - (r.end - r.begin) + 1];
+  for (std::size_t k = 1; k < place.size(); ++k) place[k] += place[k - 1];
+  std::vector<row> rows(by_nonterminal.size());
+  for (const row& r : by_nonterminal) rows[place[widest - (r.end - r.begin)]++] = r;
+  slot_bits used;
   p.row_start.assign(t.names.size(), 0);
-  std::size_t lowest_free = 0, last_start = 0;
+  std::size_t last_start = 0;
   for (const row& r : rows) {
     std::size_t lead = static_cast<std::size_t>(cells[r.begin].terminal);
-    std::size_t start = lowest_free > lead ? lowest_free - lead : 0;
-    for (;; start += 64) {
+    std::size_t start = used.next_free(lead) - lead;
+    for (;;) {
       std::uint64_t taken = 0;  // bit k: the start start + k puts a cell on a slot in use
       for (std::size_t k = r.begin; k < r.end && taken != ~std::uint64_t{0}; ++k)
-        taken |= used_from(start + static_cast<std::size_t>(cells[k].terminal));
+        taken |= used.from(start + static_cast<std::size_t>(cells[k].terminal));
       if (taken != ~std::uint64_t{0}) {
         start += static_cast<std::size_t>(std::countr_one(taken));
         break;
       }
+      start = used.next_free(start + 64 + lead) - lead;
     }
-    std::size_t top = start + static_cast<std::size_t>(cells[r.end - 1].terminal);
-    if (top / 64 >= used.size()) used.resize(top / 64 + 1, 0);
-    for (std::size_t k = r.begin; k < r.end; ++k) {
-      std::size_t i = start + static_cast<std::size_t>(cells[k].terminal);
-      used[i / 64] |= std::uint64_t{1} << (i % 64);
-    }
+    for (std::size_t k = r.begin; k < r.end; ++k) used.take(start + static_cast<std::size_t>(cells[k].terminal));
     p.row_start[static_cast<std::size_t>(r.nonterminal)] = static_cast<std::uint32_t>(start);
     last_start = std::max(last_start, start);
-    while (lowest_free / 64 < used.size() && used[lowest_free / 64] == ~std::uint64_t{0})
-      lowest_free = (lowest_free / 64 + 1) * 64;
-    while ((used_from(lowest_free) & 1) != 0) ++lowest_free;
   }
   p.slots.assign(last_start + static_cast<std::size_t>(t.terminals) + 1, prepared_table::slot{});
   for (const entry& e : cells)
@@ -649,7 +685,7 @@ symbol table::find_terminal(std::string_view name) const {
     if (bare(names[static_cast<std::size_t>(a)]) == name) return a;
   // The grammar's words are lower case: "IDENT" names 'ident'.
   for (symbol a = 1; a <= last; ++a)
-    if (detail::same_letters(bare(names[static_cast<std::size_t>(a)]), bare(name))) return a;
+    if (ascii::same_letters(bare(names[static_cast<std::size_t>(a)]), bare(name))) return a;
   return 0;
 }
 
@@ -666,10 +702,7 @@ bool load_table_bytes(std::string_view bytes, table& out, load_error& error) {
 }
 
 bool load_table(const std::string& path, table& out, load_error& error) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  int fd = platform::open_fd(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = runtime_fault(platform::open_error_code(path, errno, false));
     return false;
@@ -688,8 +721,7 @@ bool load_table(const std::string& path, table& out, load_error& error) {
     char* out_bytes = static_cast<char*>(into);
     while (n > 0) {
       if (pos == end) {
-        ssize_t got = ::read(fd, buf.data(), buf.size());
-        if (got < 0 && errno == EINTR) continue;
+        long got = platform::read_fd(fd, buf.data(), buf.size());
         if (got < 0) io_code = platform::io_error_code(errno, false);
         if (got <= 0) return false;
         pos = 0;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -18,6 +20,18 @@
 #include "lltable/test_support.h"
 
 namespace llparse_test {
+
+/// A reader of `text` (which must outlive it) that gives at most `chunk`
+/// bytes a read, as a pipe may give them; all of it at once for chunk 0.
+inline llparse::reader chunked_reader(std::string_view text, std::size_t chunk) {
+  if (chunk == 0) return llparse::memory_reader(text);
+  return [text, chunk](char* buf, std::size_t n) mutable {
+    std::size_t take = std::min({n, chunk, text.size()});
+    std::memcpy(buf, text.data(), take);
+    text.remove_prefix(take);
+    return static_cast<long>(take);
+  };
+}
 
 /// A table entry by names: the nonterminal, the terminal ("" for the end
 /// of the input) and the rule.

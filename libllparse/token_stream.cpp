@@ -6,6 +6,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "common/ascii.h"
 #include "libllparse/input.h"
 #include "libllparse/token_stream.h"
 
@@ -34,6 +35,7 @@ struct token_reader::impl {
   std::unordered_map<std::string, symbol> by_name;  // as in NAME.TXT, then without quotes
   std::string text;
   lex_error fault;
+  long end_line = 1, end_column = 1;  ///< the place after the last token
 
   /// Records a fault of the stream at line and column; false.
   bool fail(long line, long column, std::string message) {
@@ -51,7 +53,7 @@ struct token_reader::impl {
     while (true) {
       in.keep = in.pos;
       if (!in.has()) {
-        t = token{0, {}, in.line, 1};
+        t = token{0, {}, end_line, end_column};
         return in.io_code == 0 || read_failed(in.line);
       }
       // One line, its end (LF, CR LF or CR alone) left where it is.
@@ -89,7 +91,7 @@ struct token_reader::impl {
       auto found = by_name.find(std::string(fields[0]));
       if (found == by_name.end()) {
         std::string message = "chyba vstupu: neznamy terminal ";
-        escape_text(message, fields[0]);
+        detail::append_shown(message, fields[0]);
         return fail(number, 1, std::move(message));
       }
       t.terminal = found->second;
@@ -109,10 +111,28 @@ struct token_reader::impl {
             continue;
           }
           char e = s[++i];
+          int h = 0, l = 0;
+          if (e == 'x' && i + 2 < s.size() && (h = ascii::hex_value(s[i + 1])) >= 0 && (l = ascii::hex_value(s[i + 2])) >= 0) {
+            text += static_cast<char>(h * 16 + l);
+            i += 2;
+            continue;
+          }
           text += e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e == '\\' ? '\\' : (--i, '\\');
         }
       }
       t.text = text;
+      // The end of the input stands after the text of the last token.
+      end_line = t.line;
+      end_column = t.column;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\r') {
+          if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+          ++end_line;
+          end_column = 1;
+        } else {
+          ++end_column;
+        }
+      }
       return true;
     }
   }
@@ -124,16 +144,33 @@ bool token_reader::next(token& t) { return p_->next(t); }
 const lex_error& token_reader::error() const { return p_->fault; }
 
 void escape_text(std::string& out, std::string_view text) {
+  static constexpr char hex[] = "0123456789ABCDEF";
   for (char c : text) {
     switch (c) {
       case '\t': out += "\\t"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\\': out += "\\\\"; break;
-      default: out += c;
+      default:
+        if (static_cast<unsigned char>(c) < 32 || c == 127) {
+          out += "\\x";
+          out += hex[static_cast<unsigned char>(c) >> 4];
+          out += hex[c & 15];
+        } else {
+          out += c;
+        }
     }
   }
 }
+
+namespace detail {
+
+void append_shown(std::string& message, std::string_view text) {
+  escape_text(message, text.substr(0, shown_text));
+  if (text.size() > shown_text) message += "...";
+}
+
+}  // namespace detail
 
 bool write_token(std::string& out, const table& t, const token& tok) {
   if (tok.terminal < 1 || !t.is_terminal(tok.terminal) || static_cast<std::size_t>(tok.terminal) >= t.names.size())

@@ -42,8 +42,12 @@ TEST_F(TableTest, ATokenStreamGivesNameTextAndPlace) {
   std::string across = "string\t" + std::string(65535 - 7, 'a') + "\r\n'}'";
   EXPECT_EQ(read_all(t, across).back(), "end 2:1");
   EXPECT_EQ(read_all(t, across)[1], "'}'  2:1");
-  // A backslash before anything else stands for itself.
-  EXPECT_EQ(read_all(t, "string\ta\\qb\\"), (lines{"'string' a\\qb\\ 1:1", "end 1:1"}));
+  // A backslash before anything else stands for itself; \xHH is any byte.
+  EXPECT_EQ(read_all(t, "string\ta\\qb\\"), (lines{"'string' a\\qb\\ 1:1", "end 1:6"}));
+  EXPECT_EQ(read_all(t, "string\t\\x1a\\x7F\\x4g\t2\t3"), (lines{"'string' \x1a\x7f\\x4g 2:3", "end 2:9"}));
+  // The end of the input stands after the last token's text, over its line ends.
+  EXPECT_EQ(read_all(t, "string\tab\\r\\ncd\t4\t9\n\n\n"), (lines{"'string' ab\r\ncd 4:9", "end 5:3"}));
+  EXPECT_EQ(read_all(t, "\n\n"), (lines{"end 1:1"}));
 }
 
 TEST_F(TableTest, ATokenStreamRefusesUnknownNamesAndBadPlaces) {
@@ -69,12 +73,18 @@ TEST_F(TableTest, ATokenStreamRefusesUnknownNamesAndBadPlaces) {
 // What write_token writes, the reader reads back.
 TEST_F(TableTest, WrittenTokensReadBackTheSame) {
   table t = table_of(json_words);
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
   std::vector<token> toks = {{t.find_terminal("string"), "\"tab\there\\ \r\n\"", 12, 40},
+                             {t.find_terminal("string"), every_byte, 2, 1},
                              {t.find_terminal(","), ",", 1, 1},
                              {t.find_terminal("true"), "true", 99999, 123456}};
   std::string stream;
   for (const token& tok : toks) write_token(stream, t, tok);
-  EXPECT_EQ(stream.substr(0, 39), "'string'\t\"tab\\there\\\\ \\r\\n\"\t12\t40\n','\t,");
+  EXPECT_EQ(stream.substr(0, 34), "'string'\t\"tab\\there\\\\ \\r\\n\"\t12\t40\n");
+  EXPECT_EQ(stream.substr(34, 25), "'string'\t\\x00\\x01\\x02\\x03");
+  // No byte below 32 but the tabs and line ends of the format, and no 127.
+  for (char c : stream) EXPECT_TRUE(c == '\t' || c == '\n' || (static_cast<unsigned char>(c) >= 32 && c != 127));
   token_reader in(t, memory_reader(stream));
   for (const token& want : toks) {
     token got;

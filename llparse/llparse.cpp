@@ -1,6 +1,8 @@
 // llparse: parses source files with the LL(1) table NAME.LL1 that lltable
 // wrote, with the built-in lexer of the Pascal family or from token streams.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <memory>
@@ -32,6 +34,8 @@ const options::program_info info = {
     "input in the least costly way it finds within a few tokens (tokens left out,\n"
     "terminals put in), says so at the end of the line and goes on; at most\n"
     "--max-errors are reported, then the next FILE is parsed.\n"
+    "A lexical description NAME.LEX beside the table (or --lexicon=FILE) takes the\n"
+    "built-in lexer's place: then its class and comment options are refused.\n"
     "A cell of the table with several rules is decided by looking ahead: each\n"
     "rule is followed on the tokens to come, and the one that can go on once the\n"
     "others have failed is taken. When several can go on after --lookahead\n"
@@ -54,19 +58,18 @@ const options::program_info info = {
         {0, "string", "T", "terminal T is the class of strings; an empty T: no class"},
         {0, "comment", "OPEN,CLOSE", "comments run from OPEN to CLOSE instead of { } (* *)"},
         {0, "line-comment", "OPEN", "comments run from OPEN to the end of the line"},
+        {0, "lexicon", "FILE", "read the lexical description FILE instead of NAME.LEX; empty: none"},
     },
     "  0    every FILE parsed (with --tokens: every FILE was read into tokens)\n"
     "  1    a FILE has a syntax or lexical error\n"
-    "  2    the table cannot be used (a file of the wrong form, no rules), or a\n"
-    "       FILE cannot be read\n",
+    "  2    the table cannot be used (a file of the wrong form, no rules), the\n"
+    "       lexical description has a fault or cannot be read, or a FILE cannot\n"
+    "       be read\n",
     true,  // a filter: a closed pipe ends it quietly
 };
 
 /// A bad value of an option: one line on standard error, exit code 64.
-[[noreturn]] void bad_value(const std::string& why) {
-  output::error_line("llparse: " + why + "; viz llparse --help");
-  platform::halt(options::usage_error);
-}
+[[noreturn]] void bad_value(const std::string& why) { options::refuse(why); }
 
 /// The lexer's set-up from the options.
 lexer_options lexer_setup() {
@@ -101,6 +104,49 @@ void warn_of_missing_classes(const table& t) {
     output::error_line("llparse: gramatika nema terminal '" + std::string(bare(name)) + "'; trida " + words +
                        " vypnuta");
   }
+}
+
+/// The options of the built-in lexer, which a lexical description replaces.
+const char* const built_in_options[] = {"ident", "unsigned-int", "unsigned-real", "string", "comment", "line-comment"};
+
+/// The lexical description to read: --lexicon's FILE, else NAME.LEX beside
+/// the table when it exists (in the case of the table's extension); "" for
+/// none. `shown` gets its name for messages, as the command line names it.
+std::string description_file(const std::string& table_name, const std::string& extension, std::string& shown) {
+  if (options::given("lexicon")) return shown = options::value("lexicon");
+  std::string lex = filearg::vlastni_pripona(extension, ".LEX");
+  std::string path = table_name + lex;
+  if (::access(path.c_str(), F_OK) != 0) return shown = "";
+  std::string typed = platform::param_count() >= 1 ? platform::param_str(1) : "PASCAL.LL1";
+  std::size_t slash = typed.rfind('/'), name = slash == std::string::npos ? 0 : slash + 1;
+  if (std::size_t dot = typed.rfind('.'); dot != std::string::npos && dot > name) typed.erase(dot);
+  shown = typed + lex;
+  return path;
+}
+
+/// The lexicon of the lexical description `path`: a fault is one line
+/// each on standard error, FILE:LINE:COL: MESSAGE, and exit code 2.
+std::shared_ptr<const lexicon> read_description(const table& t, const std::string& path, const std::string& shown) {
+  for (const char* option : built_in_options)
+    if (options::given(option))
+      bad_value("volba \"--" + std::string(option) + "\" neplati s lexikalnim popisem " + shown);
+  std::string text;
+  reader in = file_reader(path);
+  char block[1 << 16];
+  while (true) {
+    long n = in(block, sizeof block);
+    if (n < 0) {
+      output::error_line(shown + ": soubor nelze cist (Runtime error " + std::to_string(-n) + ")");
+      platform::halt(2);
+    }
+    if (n == 0) break;
+    text.append(block, static_cast<std::size_t>(n));
+  }
+  std::vector<description_fault> faults;
+  std::shared_ptr<const lexicon> lex = make_lexicon(t, text, faults);
+  for (const description_fault& f : faults) output::fault_line(shown, f.line, f.column, f.message);
+  if (lex == nullptr) platform::halt(2);
+  return lex;
 }
 
 /// The number that option `name` gives, at least `least`, or `otherwise`.
@@ -218,11 +264,17 @@ int main(int argc, char** argv) {
     platform::halt(refused.code != 0 ? refused.code : 2);
   }
 
-  // 3. The lexer's words from the table's terminals (none for token streams), the parser and its output.
+  // 3. The lexer: the lexical description's, else the built-in one's words
+  // from the table's terminals (none for token streams); the parser and its output.
   std::shared_ptr<const lexicon> lex;
   if (!options::given("token-input")) {
-    warn_of_missing_classes(t);
-    lex = make_lexicon(t, lexing);
+    std::string shown, description = description_file(jmeno, pripona, shown);
+    if (!description.empty()) {
+      lex = read_description(t, description, shown);
+    } else {
+      warn_of_missing_classes(t);
+      lex = make_lexicon(t, lexing);
+    }
   }
   output::sink out;
   output::rule_lines rules(t, out);

@@ -1,5 +1,6 @@
 #include "llparse/output.h"
 
+#include "platform/io.h"
 #include "platform/runtime.h"
 
 namespace llparse::output {

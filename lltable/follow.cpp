@@ -53,11 +53,10 @@ void konec_pravidla(atom N, long r) {
     const fwdf_typ& df = *FwDf;
     for (long i = od; i <= FwDf_pocet && df[i].net == P; ++i) vloz_fwwk(N, df[i].ter);
   } else if (!(*navstiveno)[P]) {
+    // P's entries come behind N's and become N's.
+    long od = long(FwWk_pocet) + 1;
     urci_follow(P);
-    fwwk_typ& wk = *FwWk;
-    if (long od = najdi_fwwk(P); od > 0)
-      for (long i = od; i <= FwWk_pocet && wk[i].net == P; ++i) wk[i].net = N;
-    setrid_fwwk();
+    sloz_fwwk(od, N);
   } else {
     // P's call is open (or P ended unfinished inside an open one): every
     // entry above the nearest one with clen = P depends on it. When no entry
@@ -115,6 +114,8 @@ void urci_follow(atom N) {
   if (!(*navstiveno)[N]) navstivene.push_back(N);
   (*navstiveno)[N] = true;
   pridej_fwst(fwst_polozka{N, N, true});
+  // N's entries come behind those of the calls it is nested in.
+  long od = long(FwWk_pocet) + 1;
 
   // The occurrences of N in the right sides, in position order.
   if (vyskyty_od.empty()) zarad_vyskyty();
@@ -132,9 +133,10 @@ void urci_follow(atom N) {
     FwSt_pocet = FwSt_pocet - 1;
   }
   if (prvni.uplny) {
+    // In order of ter, each goes behind the others in FwDf.
+    setrid_fwwk_od(od);
     const fwwk_typ& wk = *FwWk;
-    if (long od = najdi_fwwk(N); od > 0)
-      for (long i = od; i <= FwWk_pocet && wk[i].net == N; ++i) vloz_fwdf(N, wk[i].ter);
+    for (long i = od; i <= FwWk_pocet; ++i) vloz_fwdf(N, wk[i].ter);
     return;
   }
   // Unfinished: N becomes a member of every group on the stack.

@@ -5,14 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "common/explain.h"
 #include "common/filearg.h"
 #include "common/glob_var.h"
 #include "common/llfile.h"
 #include "common/options.h"
+#include "common/sets.h"
 #include "common/symfile.h"
-#include "lltable/explain.h"
 #include "lltable/popis.h"
-#include "lltable/sets.h"
 #include "lltable/stale.h"
 #include "lltable/stores.h"
 #include "lltable/table.h"
@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   options::read_command_line(argc, argv, info);
   platform::screen_start(!options::quiet());
   glob_var::start();
+  platform::hold_replacements();
 
   // 2.-3. The store cleared, the work blocks allocated.
   priprav_sklady();
@@ -103,8 +104,8 @@ int main(int argc, char** argv) {
   // 9. Conflicts, each explained with --explain.
   long konfliktu = 0;
   if (options::given("explain")) {
-    vysvetleni v = priprav_vysvetleni();
-    konfliktu = testuj_tabulku([&](const pek& a, const pek& b) { vysvetli_konflikt(v, a, b); });
+    explain::vysvetleni v = explain::priprav_vysvetleni();
+    konfliktu = testuj_tabulku([&](const pek& a, const pek& b) { explain::vysvetli_konflikt(v, a, b); });
   } else {
     konfliktu = testuj_tabulku();
   }
@@ -121,6 +122,10 @@ int main(int argc, char** argv) {
   // 13. The end; the sets with --sets; conflicts fail with --strict.
   platform::scr_writeln();
   stdout_.writeln();
-  if (options::given("sets")) pis_mnoziny(spocitej_mnoziny());
+  if (options::given("sets")) sets::pis_mnoziny(sets::spocitej_mnoziny());
+  // The report written out, the table and its description replace those of
+  // the run before, together.
+  dopis_hlaseni();
+  platform::replace_held();
   platform::halt(prisne && konfliktu > 0 ? 1 : 0);
 }

@@ -1,8 +1,10 @@
 #include "lltable/popis.h"
 
-#include <charconv>
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "common/explain.h"
 #include "common/glob_var.h"
 #include "common/progress.h"
 #include "platform/file.h"
@@ -13,25 +15,12 @@ using namespace glob_var;
 
 namespace lltable {
 
-void pis_radek_popisu(std::string& radek, const pek& e) {
-  radek = "   ";
-  radek += slovo[e.ter].view();
-  radek += "->";
-  char cislo[8];
-  radek.append(cislo, std::to_chars(cislo, cislo + sizeof cislo, long(e.prav)).ptr);
-  radek += " (";
-  for (long k = prave[e.prav]; k < long(prave[long(e.prav) + 1]); ++k) {
-    radek += slovo[vektor[k]].view();
-    radek += ' ';
-  }
-  radek += ')';
-}
+namespace {
 
-std::string radek_popisu(const pek& e) {
-  std::string radek;
-  pis_radek_popisu(radek, e);
-  return radek;
-}
+/// A rule whose part of the lines is not spelled yet.
+constexpr std::uint32_t nespelovano = UINT32_MAX;
+
+}  // namespace
 
 void pis_popis(const std::string& soubor) {
   platform::place here("pis_popis");
@@ -45,19 +34,15 @@ void pis_popis(const std::string& soubor) {
   progress::procenta_start(t_);
   platform::scr_writeln("%");
   const tabulka_typ& tab = *tabulka;
-  std::string radek;
-  // What the lines some entries ahead need is asked for early, step by step
-  // (the rule's start, its symbols, their words): in a large grammar it lies
-  // all over the store.
-  auto predem = [&tab](long i) {
-    if (i + 24 <= t_) __builtin_prefetch(&prave[tab[i + 24].prav]);
-    if (i + 16 <= t_) __builtin_prefetch(&vektor[prave[tab[i + 16].prav]]);
-    if (i + 8 <= t_) {
-      const pek& e = tab[i + 8];
-      __builtin_prefetch(&slovo[e.ter]);
-      long k = prave[e.prav], konec = prave[long(e.prav) + 1];
-      for (long j = 0; j < 4 && k + j < konec; ++j) __builtin_prefetch(&slovo[vektor[k + j]]);
-    }
+  // Each rule's part of its lines is spelled once, at its first entry, into
+  // casti: that of rule r is casti[od[r] .. od[r + 1]) once od[r] is set.
+  std::string casti;
+  std::vector<std::uint32_t> od(std::size_t(long(pravidel)) + 1, nespelovano), konce(od.size(), 0);
+  // What the lines some entries ahead need is asked for early: in a large
+  // grammar it lies all over the store.
+  auto predem = [&](long i) {
+    if (i + 16 <= t_) __builtin_prefetch(&od[std::size_t(long(tab[i + 16].prav))]);
+    if (i + 8 <= t_) __builtin_prefetch(&slovo[tab[i + 8].ter]);
   };
   for (long i = 1; i <= t_; ++i) {
     predem(i);
@@ -67,8 +52,15 @@ void pis_popis(const std::string& soubor) {
       f.write(slovo[e.net].view());
       f.writeln(" : ");
     }
-    pis_radek_popisu(radek, e);
-    f.writeln(radek);
+    std::size_t r = std::size_t(long(e.prav));
+    if (od[r] == nespelovano) {
+      od[r] = std::uint32_t(casti.size());
+      explain::pridej_cast_pravidla(casti, long(r));
+      konce[r] = std::uint32_t(casti.size());
+    }
+    f.write("   ");
+    f.write(slovo[e.ter].view());
+    f.writeln(std::string_view(casti).substr(od[r], konce[r] - od[r]));
     progress::procenta_krok();
   }
   f.close();

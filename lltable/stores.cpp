@@ -1,10 +1,12 @@
 #include "lltable/stores.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "platform/memory.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 
@@ -37,21 +39,6 @@ std::int64_t klic_dvou(const pek& p) { return (std::int64_t(p.net) << 16) | long
 std::int64_t klic_tri(const pek& p) { return (klic_dvou(p) << 16) | long(p.prav); }
 static_assert(max_atom <= 0xFFFF && max_pravidel <= 0xFFFF, "each field of a key takes 16 bits");
 
-/// Binary search: the position just behind the last of entries 1..pocet
-/// whose key is not greater than `k`.
-template <class Arr, class Klic>
-long misto(const Arr& a, long pocet, std::int64_t k, Klic klic) {
-  long lo = 1, hi = pocet;
-  while (lo <= hi) {
-    long mid = (lo + hi) / 2;
-    if (klic(a[mid]) > k)
-      hi = mid - 1;
-    else
-      lo = mid + 1;
-  }
-  return lo;
-}
-
 /// Writes `p` at `lo`, moving entries lo..pocet up by one; a full store
 /// (pocet at its capacity, the array's bound) is the range error, before
 /// anything moves.
@@ -64,45 +51,31 @@ void vsun(Arr& a, Count& pocet, long lo, const T& p) {
   pocet = n + 1;
 }
 
-/// Lower bound on `net` alone: the first entry of `a`, or 0.
-template <class Arr>
-pozice najdi(const Arr& a, long pocet, long hledany) {
-  long lo = 1, hi = pocet;
-  while (lo <= hi) {
-    long mid = (lo + hi) / 2;
-    if (long(a[mid].net) < hledany)
-      lo = mid + 1;
-    else
-      hi = mid - 1;
-  }
-  return static_cast<pozice>(lo <= pocet && long(a[lo].net) == hledany ? lo : 0);
-}
-
-/// Inserts (net, ter) into a store of unique pairs; true when it was new.
-template <class Arr, class Count>
-bool vloz_dvojici(Arr& a, Count& pocet, atom net, atom ter) {
-  pek p{net, ter, 0};
-  std::int64_t k = klic_dvou(p);
-  long lo = misto(a, pocet, k, klic_dvou);
-  if (lo > 1 && klic_dvou(a[lo - 1]) == k) return false;
-  vsun(a, pocet, lo, p);
-  return true;
-}
-
 /// A set of 64-bit keys, to tell an entry already in a store in one look:
 /// open addressing, at most half the slots used, doubled as it fills.
+/// Emptying it clears the slots it wrote, when they are few.
 class mnozina_klicu {
  public:
-  void vyprazdni() {
-    sloty_.assign(1024, 0);
-    pocet_ = 0;
+  /// Empties the set, with room for `klicu` keys without growing.
+  void vyprazdni(std::size_t klicu = 0) {
+    std::size_t mist = std::bit_ceil(std::max<std::size_t>(64, 4 * klicu));
+    if (sloty_.size() < mist)
+      sloty_.assign(mist, 0);
+    else if (zapsane_.size() * 8 < sloty_.size())
+      for (std::size_t i : zapsane_) sloty_[i] = 0;
+    else
+      std::fill(sloty_.begin(), sloty_.end(), 0);
+    zapsane_.clear();
   }
+  /// True when k is in the set.
+  bool ma(std::uint64_t k) const { return sloty_[najdi(k + 1)] != 0; }
   /// Adds k; false when it was there already.
   bool pridej(std::uint64_t k) {
     std::size_t i = najdi(k + 1);  // 0 marks a free slot
     if (sloty_[i] != 0) return false;
     sloty_[i] = k + 1;
-    if (++pocet_ * 2 > sloty_.size()) zdvojnasob();
+    zapsane_.push_back(i);
+    if (zapsane_.size() * 2 > sloty_.size()) zdvojnasob();
     return true;
   }
 
@@ -117,11 +90,16 @@ class mnozina_klicu {
   void zdvojnasob() {
     std::vector<std::uint64_t> stare(sloty_.size() * 2, 0);
     stare.swap(sloty_);
+    zapsane_.clear();
     for (std::uint64_t v : stare)
-      if (v != 0) sloty_[najdi(v)] = v;
+      if (v != 0) {
+        std::size_t i = najdi(v);
+        sloty_[i] = v;
+        zapsane_.push_back(i);
+      }
   }
   std::vector<std::uint64_t> sloty_;
-  std::size_t pocet_ = 0;
+  std::vector<std::size_t> zapsane_;  // the slots in use
 };
 
 /// Puts entries [od, do_) in order of `pole` (0 .. nejvyssi), keeping the
@@ -142,6 +120,12 @@ T& prvek(std::vector<T>& v, std::size_t i, T nove = T{}) {
   if (i >= v.size()) v.resize(i + 1, nove);
   return v[i];
 }
+
+/// FwWk's pairs, kept once; it holds the pairs of entries 1 .. v_fwwk
+/// (and of the entries that sloz_fwwk gave another net: their calls are
+/// over, so no pair of theirs comes again before FwWk is emptied).
+mnozina_klicu klice_fwwk;
+long v_fwwk = -1;
 
 /// The table's entries, kept once; it holds the keys of entries 1 .. v_tabulce.
 mnozina_klicu klice_tabulky;
@@ -174,7 +158,7 @@ void zarad_fwdf() {
 
 /// FsDf's entries, kept once (keys of net, ter and prav).
 mnozina_klicu klice_fsdf;
-/// FsDf_pocet as klice_fsdf knows it (pridej_fsdf passes it by).
+/// FsDf_pocet as klice_fsdf knows it.
 long v_klicu_fsdf = -1;
 /// The entries gathered and not yet placed in FsDf, those of each atom
 /// chained in the order they came: dalsi_sberu holds the next of the same
@@ -276,7 +260,6 @@ void zvedni_znacku(std::int32_t& znacka, long pocet, std::uint8_t radek, std::st
 
 void priprav_sklady() {
   NE.clear();
-  FF.clear();
   slovo.clear();
   leve.clear();
   prave.clear();
@@ -287,12 +270,12 @@ void priprav_sklady() {
   Ne_max = 0;
   t_ = 0;
   n_ = 0;
-  // The five work blocks, in this order: new ones start zeroed, older ones
-  // are cleared.
+  // The five work blocks, in this order: new ones start zeroed (pages the
+  // system gives zeroed, never written until used), older ones are cleared.
   auto priprav = [](auto*& blok) {
     using typ = std::remove_reference_t<decltype(*blok)>;
     if (blok == nullptr)
-      blok = new typ();
+      blok = platform::new_zeroed<typ>();
     else
       blok->clear();
   };
@@ -327,7 +310,7 @@ void vloz_tab(pek p) {
   platform::place here("vloz_tab");
   tabulka_typ& tab = *tabulka;
   if (v_tabulce != long(t_)) {
-    klice_tabulky.vyprazdni();
+    klice_tabulky.vyprazdni(std::size_t(long(t_)));
     for (long i = 1; i <= t_; ++i) klice_tabulky.pridej(std::uint64_t(klic_tri(tab[i])));
     v_tabulce = t_;
   }
@@ -366,18 +349,26 @@ void setrid_tab() {
   setrid_podle(od, do_, net, [](const pek& e) { return long(e.net); }, pomoc);
 }
 
+namespace {
+
+/// Makes klice_fsdf hold every entry of FsDf, if it does not.
+void zarad_klice_fsdf() {
+  if (v_fsdf != long(FsDf_pocet)) zarad_fsdf();
+  if (v_klicu_fsdf == long(FsDf_pocet)) return;
+  // Entries added by pridej_fsdf: the key set learns every entry anew.
+  klice_fsdf.vyprazdni(std::size_t(long(FsDf_pocet)));
+  for (long i = 1; i <= fsdf_umisteno; ++i) klice_fsdf.pridej(std::uint64_t(klic_tri((*FsDf)[i])));
+  for (const pek& e : sber) klice_fsdf.pridej(std::uint64_t(klic_tri(e)));
+  v_klicu_fsdf = FsDf_pocet;
+}
+
+}  // namespace
+
 bool vloz_fsdf(pek p) {
   platform::place here("vloz_fsdf");
-  if (v_fsdf != long(FsDf_pocet)) zarad_fsdf();
-  if (v_klicu_fsdf != long(FsDf_pocet)) {
-    // Entries added by pridej_fsdf: the key set learns every entry anew.
-    klice_fsdf.vyprazdni();
-    for (long i = 1; i <= fsdf_umisteno; ++i) klice_fsdf.pridej(std::uint64_t(klic_tri((*FsDf)[i])));
-    for (const pek& e : sber) klice_fsdf.pridej(std::uint64_t(klic_tri(e)));
-  }
-  if (!klice_fsdf.pridej(std::uint64_t(klic_tri(p)))) return false;
+  zarad_klice_fsdf();
+  if (klice_fsdf.ma(std::uint64_t(klic_tri(p)))) return false;
   pridej_fsdf(p);
-  v_klicu_fsdf = FsDf_pocet;
   return true;
 }
 
@@ -398,25 +389,18 @@ void pridej_fsdf(pek p) {
   ++v_sberu;
   FsDf_pocet = n + 1;
   v_fsdf = FsDf_pocet;
+  // The key set learns the entry when it knows the others.
+  if (v_klicu_fsdf == n) {
+    klice_fsdf.pridej(std::uint64_t(klic_tri(p)));
+    v_klicu_fsdf = FsDf_pocet;
+  }
   if (fsdf_umisteno < FsDf_pocet) (*FsDf)[fsdf_umisteno + 1] = pek{};
   ukaz_stav(3, "|FsDf|=", FsDf_pocet);
 }
 
 bool je_v_fsdf(pek p) {
-  const fsdf_typ& fs = *FsDf;
-  long od = najdi_fsdf(p.net);
-  if (od == 0) return false;
-  long lo = od, hi = od + fsdf_delka[std::size_t(p.net)] - 1;
-  while (lo <= hi) {  // the first entry of p.ter
-    long mid = (lo + hi) / 2;
-    if (long(fs[mid].ter) < long(p.ter))
-      lo = mid + 1;
-    else
-      hi = mid - 1;
-  }
-  for (long i = lo; i < od + fsdf_delka[std::size_t(p.net)] && fs[i].ter == p.ter; ++i)
-    if (fs[i].prav == p.prav) return true;
-  return false;
+  zarad_klice_fsdf();
+  return klice_fsdf.ma(std::uint64_t(klic_tri(p)));
 }
 
 void uzavri_fsdf() {
@@ -452,10 +436,50 @@ void vloz_fwdf(atom net, atom ter) {
   ukaz_stav(6, "|FwDf|=", FwDf_pocet);
 }
 
+namespace {
+
+/// Makes klice_fwwk hold the pairs of FwWk's entries, if it does not.
+void zarad_fwwk() {
+  // An empty FwWk starts anew (a top-level call emptied it).
+  if (v_fwwk == long(FwWk_pocet) && FwWk_pocet > 0) return;
+  klice_fwwk.vyprazdni();
+  const fwwk_typ& wk = *FwWk;
+  for (long i = 1; i <= FwWk_pocet; ++i) klice_fwwk.pridej(std::uint64_t(klic_dvou(wk[i])));
+  v_fwwk = FwWk_pocet;
+}
+
+}  // namespace
+
 void vloz_fwwk(atom net, atom ter) {
   platform::place here("vloz_fwwk");
-  if (vloz_dvojici(*FwWk, FwWk_pocet, net, ter))
-    zvedni_znacku(FwWk_max, FwWk_pocet, 7, "|FwWk|=");
+  zarad_fwwk();
+  pek p{net, ter, 0};
+  if (long(FwWk_pocet) >= max_fwwk && !klice_fwwk.ma(std::uint64_t(klic_dvou(p))))
+    platform::runtime_error(platform::range_error);
+  if (!klice_fwwk.pridej(std::uint64_t(klic_dvou(p)))) return;
+  long n = FwWk_pocet;
+  (*FwWk)[n + 1] = p;
+  FwWk_pocet = n + 1;
+  v_fwwk = FwWk_pocet;
+  zvedni_znacku(FwWk_max, FwWk_pocet, 7, "|FwWk|=");
+}
+
+void sloz_fwwk(long od, atom net) {
+  zarad_fwwk();
+  fwwk_typ& wk = *FwWk;
+  long w = od;
+  for (long i = od; i <= FwWk_pocet; ++i) {
+    pek p{net, wk[i].ter, 0};
+    if (klice_fwwk.pridej(std::uint64_t(klic_dvou(p)))) wk[w++] = p;
+  }
+  FwWk_pocet = w - 1;
+  v_fwwk = FwWk_pocet;
+}
+
+void setrid_fwwk_od(long od) {
+  fwwk_typ& wk = *FwWk;
+  std::sort(wk.begin() + od, wk.begin() + long(FwWk_pocet) + 1,
+            [](const pek& a, const pek& b) { return klic_dvou(a) < klic_dvou(b); });
 }
 
 void vloz_ne(atom a) {
@@ -486,7 +510,12 @@ pozice najdi_fwdf(atom a) {
   if (v_fwdf != long(FwDf_pocet)) zarad_fwdf();
   return std::size_t(a) < fwdf_od.size() ? fwdf_od[std::size_t(a)] : 0;
 }
-pozice najdi_fwwk(atom a) { return najdi(*FwWk, FwWk_pocet, a); }
+pozice najdi_fwwk(atom a) {
+  const fwwk_typ& wk = *FwWk;
+  for (long i = 1; i <= FwWk_pocet; ++i)
+    if (wk[i].net == a) return static_cast<pozice>(i);
+  return 0;
+}
 
 void setrid_fwwk() {
   fwwk_typ& wk = *FwWk;
@@ -497,6 +526,7 @@ void setrid_fwwk() {
     return klic_dvou(a) == klic_dvou(b);
   });
   FwWk_pocet = konec - (wk.begin() + 1);
+  v_fwwk = -1;
 }
 
 void pridej_buff(pek p) {

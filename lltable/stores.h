@@ -88,8 +88,16 @@ void uzavri_fsdf();
 /// together by ter, a net's first entry opening its group at the end; a
 /// pair already present changes nothing.
 void vloz_fwdf(atom net, atom ter);
-/// Inserts a Follow entry under construction; a pair already present changes nothing.
+/// Adds a Follow entry under construction behind the others; a pair
+/// already present changes nothing. The entries of one open call stand
+/// together, behind those of the calls it is nested in.
 void vloz_fwwk(atom net, atom ter);
+/// Gives the entries od .. FwWk_pocet (those of a call that ended) `net`,
+/// the call it was nested in, whose entries end at od - 1; pairs already
+/// there go.
+void sloz_fwwk(long od, atom net);
+/// Sorts the entries od .. FwWk_pocet by (net, ter).
+void setrid_fwwk_od(long od);
 /// Adds a nullable nonterminal to NE, behind the others; one already
 /// present changes nothing.
 void vloz_ne(atom a);
@@ -104,7 +112,8 @@ static_assert(max_fsdf <= INT32_MAX && max_fwdf <= INT32_MAX, "positions fit a p
 pozice najdi_fsdf(atom a);
 /// Position of the first entry of `a` in FwDf, 0 when none.
 pozice najdi_fwdf(atom a);
-/// Position of the first entry of `a` in FwWk, 0 when none.
+/// Position of the first entry of `a` in FwWk, 0 when none (a walk of the
+/// store; the Follow computation knows where its entries begin).
 pozice najdi_fwwk(atom a);
 
 /// Sorts FwWk by (net, ter) and drops repeated pairs.

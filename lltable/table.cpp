@@ -1,5 +1,6 @@
 #include "lltable/table.h"
 
+#include "common/explain.h"
 #include "common/progress.h"
 #include "lltable/first.h"
 #include "lltable/follow.h"
@@ -116,11 +117,8 @@ long testuj_tabulku(const po_konfliktu& dale) {
   const tabulka_typ& tab = *tabulka;
   long konfliktu = 0;
   for (long i = 1; i <= long(t_) - 1; ++i) {
-    if (tab[i].net == tab[i + 1].net && tab[i].ter == tab[i + 1].ter) {
-      stdout_.write(slovo[tab[i].net].view());
-      stdout_.write(" -> ");
-      stdout_.write(slovo[tab[i].ter].view());
-      stdout_.writeln();
+    if (explain::je_konflikt(tab[i], tab[i + 1])) {
+      stdout_.writeln(explain::radek_konfliktu(tab[i]));
       ++konfliktu;
       if (dale) dale(tab[i], tab[i + 1]);
     }

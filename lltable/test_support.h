@@ -55,7 +55,7 @@ inline std::vector<std::string> ne_text() {
 class StoreTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (tabulka == nullptr) tabulka = new tabulka_typ;
+    if (tabulka == nullptr) tabulka = platform::new_zeroed<tabulka_typ>();
     lltable::priprav_sklady();
     lltable::first_start();
     lltable::follow_start();

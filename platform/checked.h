@@ -86,7 +86,7 @@ class checked_array {
   /// Sets every element to its zero value.
   void clear() {
     if constexpr (empty_is_zero<T> && std::is_trivially_copyable_v<T>)
-      zero_bytes(a_, sizeof a_);
+      zero_bytes(static_cast<void*>(this), sizeof *this);  // with the padding to whole pages
     else
       for (T& x : a_) x = T{};
   }
@@ -96,7 +96,8 @@ class checked_array {
   const T* end() const { return a_ + Bound + 1; }
 
  private:
-  T a_[Bound + 1]{};
+  // A large array takes whole pages of its own, which clear() gives back.
+  alignas(store_alignment(sizeof(T) * (Bound + 1), alignof(T))) T a_[Bound + 1]{};
 };
 
 }  // namespace platform

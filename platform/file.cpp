@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdlib>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "platform/io.h"
 #include "platform/runtime.h"
@@ -34,10 +36,7 @@ namespace {
 /// what was opened.
 int open_file(const std::string& name, int flags, bool no_follow, bool writing, bool* regular = nullptr) {
   if (no_follow) flags |= O_NOFOLLOW | O_NONBLOCK;
-  int fd;
-  do {
-    fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  int fd = open_fd(name, flags | O_CLOEXEC, 0666);
   if (fd < 0) open_error(name, errno, writing);
   struct stat st;
   bool known = ::fstat(fd, &st) == 0;
@@ -54,23 +53,14 @@ void write_all(int fd, const char* data, std::size_t n) {
   if (on_write != nullptr && n > 0) {
     if (int err = on_write(fd); err != 0) io_error(err, true);
   }
-  while (n > 0) {
-    ssize_t w = ::write(fd, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) io_error(errno, true);
-    if (w == 0) runtime_error(disk_write_error);
-    data += w;
-    n -= static_cast<std::size_t>(w);
-  }
+  if (int err = write_out(fd, std::string_view(data, n)); err != 0) io_error(err, true);
 }
 
 /// Reads up to n bytes into buf; returns how many arrived.
 std::size_t read_some(int fd, char* buf, std::size_t n) {
-  for (;;) {
-    ssize_t r = ::read(fd, buf, n);
-    if (r >= 0) return static_cast<std::size_t>(r);
-    if (errno != EINTR) io_error(errno, false);
-  }
+  long r = read_fd(fd, buf, n);
+  if (r < 0) io_error(errno, false);
+  return static_cast<std::size_t>(r);
 }
 
 /// Writes n in decimal, right-aligned in a field of `width`.
@@ -114,6 +104,30 @@ bool resolve(const std::string& name, std::string& target, struct stat& st, bool
   return true;
 }
 
+/// Moves the file `from` over `to`; 0 or the errno of the failure. A file
+/// that `to` names already is exchanged with `from` at once, and `from`,
+/// which then names the old file, is removed: renaming over an existing
+/// file makes some file systems (ext4) write the new one out first, which
+/// costs several times the rename. The name holds a whole file throughout.
+int replace_name(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  // No file under the name yet, or a file system that exchanges none.
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+/// A file written whole and closed that waits beside its name for
+/// replace_held.
+struct held_file {
+  std::string temp, target;
+  int entry;
+  pid_t owner;
+};
+std::vector<held_file> held;
+bool holding = false;
+
 /// A name beside `target` for the file that takes its bytes: hidden, and
 /// told apart by the process and the attempt.
 std::string temp_beside(const std::string& target, int attempt) {
@@ -134,6 +148,29 @@ std::string temp_beside(const std::string& target, int attempt) {
 }  // namespace
 
 // ---- file_base ----
+
+namespace {
+/// The buffer a closed file gave back, for the next file to take: files
+/// that follow one another use the same memory, whose pages are touched
+/// once.
+char* spare_buffer = nullptr;
+}  // namespace
+
+void file_base::take_buffer() {
+  if (buf_) return;
+  if (spare_buffer != nullptr)
+    buf_.reset(std::exchange(spare_buffer, nullptr));
+  else
+    buf_ = std::make_unique_for_overwrite<char[]>(buffer_size);
+  cap_ = buffer_size;
+}
+
+void file_base::give_buffer() {
+  if (!buf_ || spare_buffer != nullptr) return;
+  spare_buffer = buf_.release();
+  cap_ = 0;
+  pos_ = end_ = len_ = 0;
+}
 
 file_base::~file_base() {
   if (fd_ < 0) return;
@@ -194,7 +231,7 @@ int file_base::open_output(bool& regular) {
     {
       // A signal between creating the file and entering it would leave it.
       signals_held held;
-      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      fd = open_fd(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd >= 0) entry_ = unfinished_file(temp);
     }
     if (fd >= 0) {
@@ -209,7 +246,7 @@ int file_base::open_output(bool& regular) {
       return fd;
     }
     int err = errno;
-    if (err == EINTR || (err == EEXIST && attempt < 100)) continue;
+    if (err == EEXIST && attempt < 100) continue;
     // The folder takes no new name: the file is written in place.
     if (err == EACCES || err == EPERM || err == EROFS || err == ENAMETOOLONG || err == EEXIST)
       return open_file(name_, in_place, false, true, &regular);
@@ -233,10 +270,7 @@ void file_base::flush() {
 }
 
 void file_base::append_slow(const char* data, std::size_t n) {
-  if (!buf_) {
-    buf_ = std::make_unique_for_overwrite<char[]>(buffer_size);
-    cap_ = buffer_size;
-  }
+  take_buffer();
   flush();
   if (n < cap_) {
     std::memcpy(buf_.get(), data, n);
@@ -255,6 +289,7 @@ void file_base::close() {
   int fd = fd_;
   bool owns = owns_fd_;
   fd_ = -1;
+  if (owns) give_buffer();
   if (owns && ::close(fd) != 0 && errno != EINTR) io_error(errno, writing_);
   if (!writing_ || !owns) return;
   if (temp_.empty()) {
@@ -264,17 +299,19 @@ void file_base::close() {
   // A child forked from the process that opened the file (a test's) leaves
   // the file to that process.
   if (temp_owner_ != ::getpid()) return;
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) io_error(errno, true);
-  finished_file(entry_);
+  if (holding) {
+    // It waits, still entered as unfinished, for the run's other files.
+    held.push_back({temp_, target_, entry_, temp_owner_});
+  } else {
+    if (int err = replace_name(temp_, target_); err != 0) io_error(err, true);
+    finished_file(entry_);
+  }
   entry_ = -1;
   temp_.clear();
 }
 
 bool file_base::fill() {
-  if (!buf_) {
-    buf_ = std::make_unique_for_overwrite<char[]>(buffer_size);
-    cap_ = buffer_size;
-  }
+  take_buffer();
   pos_ = 0;
   end_ = at_end_ || fd_ < 0 ? 0 : read_some(fd_, buf_.get(), cap_);
   if (end_ == 0) at_end_ = true;
@@ -347,16 +384,51 @@ void erase_file(const std::string& name) {
   if (::unlink(name.c_str()) != 0) open_error(name, errno, true);
 }
 
-bool move_over(const std::string& from, const std::string& name) {
-  std::string target;
-  struct stat st;
-  bool exists;
+void hold_replacements(bool on) { holding = on; }
+
+void replace_held() {
+  // No signal comes between two of them: the files are replaced together.
+  signals_held all;
+  for (const held_file& h : held) {
+    if (h.owner != ::getpid()) continue;
+    if (int err = replace_name(h.temp, h.target); err != 0) io_error(err, true);
+    finished_file(h.entry);
+  }
+  held.clear();
+}
+
+namespace {
+
+/// What move_over needs: the file `name` stands for, and whether `from`
+/// can be moved over it at once (`st` and `exists` tell what is there).
+bool movable(const std::string& from, const std::string& name, std::string& target, struct stat& st,
+             bool& exists) {
   if (!resolve(name, target, st, exists) || (exists && !S_ISREG(st.st_mode))) return false;
   if (exists && (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 ||
                  sticky_refuses(folder_of(target), st)))
     return false;
+  // One file system: the folder of the target holds the file moved.
+  struct stat f, d;
+  std::string dir = folder_of(target);
+  return ::stat(from.c_str(), &f) == 0 && ::stat(dir.empty() ? "." : dir.c_str(), &d) == 0 && f.st_dev == d.st_dev;
+}
+
+}  // namespace
+
+bool can_move_over(const std::string& from, const std::string& name) {
+  std::string target;
+  struct stat st;
+  bool exists;
+  return movable(from, name, target, st, exists);
+}
+
+bool move_over(const std::string& from, const std::string& name) {
+  std::string target;
+  struct stat st;
+  bool exists;
+  if (!movable(from, name, target, st, exists)) return false;
   if (exists && ::chmod(from.c_str(), st.st_mode & 07777) != 0) return false;
-  return ::rename(from.c_str(), target.c_str()) == 0;
+  return replace_name(from, target) == 0;
 }
 
 }  // namespace platform

@@ -68,6 +68,10 @@ class file_base {
   int open_output(bool& regular);
   /// Writes out what is buffered.
   void flush();
+  /// Gives the file its buffer: the one a closed file left, or a new one.
+  void take_buffer();
+  /// Leaves the buffer, once the file is closed, for the next file to take.
+  void give_buffer();
   /// Reads the next block; false when none is left.
   bool fill();
   /// Appends bytes that do not fit the buffer's free room.
@@ -123,6 +127,8 @@ class text_file : public file_base {
  public:
   text_file() = default;
 
+  /// Writes out what is buffered.
+  using file_base::flush;
   /// Ends lines with LF, as standard output does (for a file that stands in for it).
   void set_lf_lines(bool on) { lf_lines_ = on; }
 
@@ -204,6 +210,14 @@ class bin_file : public file_base {
   void write_byte(std::uint8_t b);
 };
 
+/// From now on a file written whole waits beside its name when it is
+/// closed, until replace_held: the files of one run replace those of the
+/// run before together, or, should the program end first, none of them.
+void hold_replacements(bool on = true);
+/// Moves every waiting file over its name, in the order they were closed,
+/// with the signals held meanwhile.
+void replace_held();
+
 /// Deletes a file; failure is a run-time error.
 void erase_file(const std::string& name);
 
@@ -212,5 +226,8 @@ void erase_file(const std::string& name);
 /// done at once: both lie on one file system, and `name` is a regular file
 /// the program may write, or none. False, with nothing changed, otherwise.
 bool move_over(const std::string& from, const std::string& name);
+/// True when move_over can move `from` over `name` (as far as can be told
+/// before trying).
+bool can_move_over(const std::string& from, const std::string& name);
 
 }  // namespace platform

@@ -228,6 +228,45 @@ TEST(Rewrite, AFullDiskOrASignalLeavesTheOldFileAndNothingElse) {
   }
 }
 
+TEST(Rewrite, HeldFilesReplaceTheirNamesTogetherOrNotAtAll) {
+  std::string dir = fresh_folder("held");
+  auto old_files = [&] {
+    test_files::put_file(dir + "a.out", "old a");
+    test_files::put_file(dir + "b.out", "old b");
+    ::chmod((dir + "a.out").c_str(), 0640);
+  };
+  auto both = [&](bool keep_held, const test_files::write_fault* w) {
+    if (w != nullptr) test_files::arm(*w);
+    platform::hold_replacements();
+    write_whole(dir + "a.out", "new a", false);
+    write_whole(dir + "b.out", std::string(300000, 'b'), true);
+    if (!keep_held) platform::replace_held();
+  };
+  // A full disk or a signal in the second file: the first is not replaced either.
+  for (test_files::write_fault w : test_files::faults) {
+    old_files();
+    w.within = "b.out";
+    test_files::expect_ended_by(w, [&] { both(false, &w); }, "");
+    EXPECT_EQ(contents(dir + "a.out"), "old a");
+    EXPECT_EQ(contents(dir + "b.out"), "old b");
+    EXPECT_EQ(names_in(dir), "a.out b.out");
+  }
+  // Both complete: they wait beside their names until replace_held.
+  old_files();
+  both(true, nullptr);
+  EXPECT_EQ(contents(dir + "a.out"), "old a");
+  std::string pid = std::to_string(::getpid());
+  EXPECT_EQ(names_in(dir), ".a.out.tmp" + pid + " .b.out.tmp" + pid + " a.out b.out");
+  platform::replace_held();
+  platform::hold_replacements(false);
+  EXPECT_EQ(contents(dir + "a.out"), "new a");
+  EXPECT_EQ(contents(dir + "b.out"), std::string(300000, 'b'));
+  EXPECT_EQ(names_in(dir), "a.out b.out");
+  struct stat st;
+  ASSERT_EQ(::stat((dir + "a.out").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
 TEST(Rewrite, WhatCannotBeReplacedIsWrittenInPlaceAndNamed) {
   static std::vector<std::string> noted;
   noted.clear();
@@ -321,7 +360,7 @@ TEST(MoveOver, MovesAClosedFileOverARegularOneOnly) {
   EXPECT_FALSE(platform::move_over(dir + "a", dir + "n"));
   // Another file system: the file must be copied.
   struct stat here, shm;
-  std::string other = "/dev/shm/" + std::string(std::filesystem::path(temp_name("other")).filename());
+  std::string other = test_files::shm_name("other");
   if (::stat(dir.c_str(), &here) == 0 && ::stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev) {
     EXPECT_FALSE(platform::move_over(dir + "a", other));
     EXPECT_FALSE(std::filesystem::exists(other));

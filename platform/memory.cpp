@@ -10,13 +10,13 @@ namespace platform {
 
 void zero_bytes(void* p, std::size_t n) {
   static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  // Below some pages the system's work costs more than writing the zeros.
-  if (n < 32 * page) {
+  std::uintptr_t od = reinterpret_cast<std::uintptr_t>(p), po = od + n;
+  std::uintptr_t od_stranky = (od + page - 1) & ~(page - 1), po_stranky = po & ~(page - 1);
+  // A range that holds no whole page is written.
+  if (po_stranky <= od_stranky) {
     std::memset(p, 0, n);
     return;
   }
-  std::uintptr_t od = reinterpret_cast<std::uintptr_t>(p), po = od + n;
-  std::uintptr_t od_stranky = (od + page - 1) & ~(page - 1), po_stranky = po & ~(page - 1);
   std::memset(p, 0, od_stranky - od);
   std::memset(reinterpret_cast<void*>(po_stranky), 0, po - po_stranky);
   void* stranky = reinterpret_cast<void*>(od_stranky);

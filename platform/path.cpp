@@ -1,5 +1,6 @@
 #include "platform/path.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,6 +90,14 @@ std::string ext_like(std::string_view pattern, std::string_view ext) {
   std::string out(ext);
   for (char& c : out) c = lower && !upper ? (is_upper(c) ? static_cast<char>(c + 32) : c) : to_upper(c);
   return out;
+}
+
+bool same_file(const std::string& file, const std::string& other, bool follow) {
+  if (full_path(other) == full_path(file)) return true;
+  struct stat a, b;
+  if (::stat(file.c_str(), &a) != 0) return false;
+  int r = follow ? ::stat(other.c_str(), &b) : ::lstat(other.c_str(), &b);
+  return r == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace platform

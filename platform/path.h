@@ -26,6 +26,11 @@ path_parts split_path(std::string_view full);
 /// True when the two extensions are equal regardless of case.
 bool same_ext(std::string_view a, std::string_view b);
 
+/// True when `other` names the file `file`: by its full path, or as the
+/// same file under another name (a link, a hard link). `file` is looked up
+/// through links; `other` too when `follow` is set.
+bool same_file(const std::string& file, const std::string& other, bool follow = true);
+
 /// `ext` (given in upper case) in the case of `pattern`: lower when the
 /// pattern has lower-case letters and no upper-case ones, else upper.
 std::string ext_like(std::string_view pattern, std::string_view ext);

@@ -1,7 +1,6 @@
 #include "platform/runtime.h"
 
 #include <limits.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -62,12 +61,16 @@ struct fixed_text {
 /// handler never sees half a name. Only the process that entered a file
 /// removes it: a child forked from it (a test's) leaves it to its parent.
 struct unfinished {
-  volatile std::sig_atomic_t used = 0;
-  pid_t owner = 0;
+  volatile std::sig_atomic_t used;
+  pid_t owner;
   char name[PATH_MAX];
 };
-/// Room for every file a program has unfinished at one time, with some to spare.
+/// Room for every file a program has unfinished at one time, with some to
+/// spare: zero as the program starts, with no initialiser that would write
+/// (and so touch) its pages.
 unfinished g_unfinished[16];
+/// The entries up to which any was ever used: the rest are not looked at.
+volatile std::sig_atomic_t g_unfinished_top = 0;
 
 /// The signals that end a program from outside and that it cleans up after.
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -136,24 +139,6 @@ void catch_signals() {
 
 }  // namespace
 
-int write_out(int fd, std::string_view s) {
-  while (!s.empty()) {
-    ssize_t n = ::write(fd, s.data(), s.size());
-    if (n > 0) {
-      s.remove_prefix(static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, 1000) > 0) continue;
-      return EAGAIN;
-    }
-    return n < 0 ? errno : EIO;
-  }
-  return 0;
-}
-
 int unfinished_file(const std::string& name) {
   if (name.size() >= PATH_MAX) return -1;
   for (int i = 0; i < int(std::size(g_unfinished)); ++i) {
@@ -161,6 +146,7 @@ int unfinished_file(const std::string& name) {
     if (u.used) continue;
     std::memcpy(u.name, name.c_str(), name.size() + 1);
     u.owner = ::getpid();
+    if (i >= g_unfinished_top) g_unfinished_top = i + 1;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     u.used = 1;
     return i;
@@ -174,7 +160,8 @@ void finished_file(int entry) {
 
 void remove_unfinished_files() {
   pid_t me = ::getpid();
-  for (unfinished& u : g_unfinished) {
+  for (int i = 0; i < g_unfinished_top; ++i) {
+    unfinished& u = g_unfinished[i];
     if (!u.used || u.owner != me) continue;
     ::unlink(u.name);
     u.used = 0;

@@ -66,10 +66,6 @@ class place {
 /// The name of the operation now running ("" before any).
 inline const char* current_place() { return place_now; }
 
-/// Writes all of s to fd, waiting while a non-blocking descriptor is full;
-/// returns 0 or the errno of the failure. Async-signal-safe.
-int write_out(int fd, std::string_view s);
-
 /// Holds every signal back while it lives, so that a handler finds no step
 /// half done: the panel half sent, or a file created and not yet entered
 /// as unfinished.

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/io.h"
 #include "platform/runtime.h"
 
 namespace platform {
@@ -146,13 +147,7 @@ void follow(std::string_view s) {
 /// on the terminal of standard error.
 void write_console(int fd, std::string_view s) {
   if (fd == 1 && out_line.tracked) follow(s);
-  while (!s.empty()) {
-    ssize_t n = ::write(fd, s.data(), s.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) io_error(errno, true);
-    if (n == 0) runtime_error(disk_write_error);
-    s.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (int err = write_out(fd, s); err != 0) io_error(err, true);
 }
 
 /// The screen of a run with no display: only the cursor is kept, so that

@@ -46,6 +46,13 @@ inline const char* const scratch_at_start = scratch_dir();
 /// A file name of this test process, told apart by `tag`.
 inline std::string temp_name(const std::string& tag) { return std::string(scratch_dir()) + "/" + tag; }
 
+/// A file name of this test process in /dev/shm, most often another file
+/// system than the scratch folder's, told apart by `tag`; the name of the
+/// scratch folder in it keeps test processes that run at once apart.
+inline std::string shm_name(const std::string& tag) {
+  return "/dev/shm/" + std::filesystem::path(scratch_dir()).filename().string() + "-" + tag;
+}
+
 /// The bytes of a file ("" when it cannot be read).
 inline std::string contents(const std::string& name) {
   std::ifstream in(name, std::ios::binary);

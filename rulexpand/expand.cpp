@@ -11,17 +11,21 @@
 #include <vector>
 
 #include "common/glob_var.h"
+#include "common/syn_check.h"
+#include "common/syn_nesting.h"
+#include "common/syn_reader.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "rulexpand/cmdline.h"
-#include "rulexpand/nesting.h"
-#include "rulexpand/syn_check.h"
-#include "rulexpand/syn_reader.h"
 #include "rulexpand/temp_lock.h"
 
 namespace rulexpand {
+
+using namespace syn_check;
+using namespace syn_nesting;
+using namespace syn_reader;
 
 namespace {
 
@@ -171,7 +175,7 @@ void pis_pocitadla(bool hned) {
 /// the bracket that goes too deep, after the faults found before it; nothing
 /// is written, and the temporary files go with the exit code 1.
 [[noreturn]] void prilis_hluboko() {
-  std::string zprava = "zavorky vnoreny hloubeji nez " + std::to_string(max_vnoreni) + " urovni";
+  std::string zprava = syn_nesting::prilis_hluboko();
   pozice kde;
   if (misto_slova(kde)) {
     hlas_chybu(kde, zprava);
@@ -274,24 +278,30 @@ void predej_skupiny() {
 
 /// The output rules become the SNT file `snt`: moved when they can be (the
 /// same file system, and a regular file or none under the name), else
-/// copied; the length is reported either way, as the copy's was. True when
-/// they were moved.
+/// copied; the length is reported either way, as the copy's was. The report
+/// is written out first, so that a failure to write it leaves the old SNT
+/// file. True when they were moved.
 bool zapis_snt(const std::string& snt) {
   platform::place here("CopyFile");
   std::string vystup = docasny(ffn);
   struct stat st;
   if (::lstat(vystup.c_str(), &st) != 0) platform::io_error(errno, false);
-  if (platform::move_over(vystup, snt)) {
-    pis_delku(static_cast<long>(st.st_size));
-    return true;
+  pis_delku(static_cast<long>(st.st_size));
+  if (platform::can_move_over(vystup, snt)) {
+    stdout_.writeln();
+    glob_var::dopis_hlaseni();
+    if (platform::move_over(vystup, snt)) return true;
+    CopyFile(vystup, snt, false);  // what the move could not do after all
+    return false;
   }
-  CopyFile(vystup, snt);
+  CopyFile(vystup, snt, false);
+  stdout_.writeln();
   return false;
 }
 
 }  // namespace
 
-void CopyFile(const std::string& a, const std::string& b) {
+void CopyFile(const std::string& a, const std::string& b, bool hlas) {
   platform::place here("CopyFile");
   platform::bin_file FromF, ToF;
   FromF.assign(a);
@@ -300,7 +310,7 @@ void CopyFile(const std::string& a, const std::string& b) {
   ToF.assign(b);
   ToF.set_no_follow(je_docasny(b));
   ToF.rewrite();
-  pis_delku(FromF.file_size());
+  if (hlas) pis_delku(FromF.file_size());
   char buf[blok];
   // A block written short is a run-time error of block_write, so the copy
   // is never cut short silently.
@@ -315,17 +325,10 @@ void CopyFile(const std::string& a, const std::string& b) {
 
 void over_vstup(const std::string& zdroj, const std::string& snt) {
   platform::place here("over_vstup");
-  struct stat vstup;
-  bool je = ::stat(zdroj.c_str(), &vstup) == 0;
   // The same name, or the same file under another name: a link to it
   // (followed for the SNT file, which is written through links; not for a
   // temporary file, which never is).
-  auto stejny = [&](const std::string& jmeno, bool pres_odkaz) {
-    if (platform::full_path(jmeno) == platform::full_path(zdroj)) return true;
-    struct stat st;
-    int r = pres_odkaz ? ::stat(jmeno.c_str(), &st) : ::lstat(jmeno.c_str(), &st);
-    return je && r == 0 && st.st_dev == vstup.st_dev && st.st_ino == vstup.st_ino;
-  };
+  auto stejny = [&](const std::string& jmeno, bool pres_odkaz) { return platform::same_file(zdroj, jmeno, pres_odkaz); };
   if (stejny(snt, true)) {
     glob_var::hlas_soubor("Vstup je vystupni soubor ", snt);
     platform::halt(1);
@@ -397,7 +400,7 @@ int dokonci_beh(const std::string& snt) {
   // The faults of the SYN text, an unclosed bracket of it among them, at
   // their places; then the brackets that later passes found unclosed.
   auto text = [](const neuzavrena& n) {
-    return std::string(n.d->predpona) + std::to_string(n.n) + ": chybi \"" + n.d->zaviraci + "\"";
+    return chybi_zavorka(std::string(n.d->predpona) + std::to_string(n.n), n.d->zaviraci);
   };
   for (const neuzavrena& n : neuzavrene)
     if (n.v_syn) hlas_neuzavrenou(n.kde, text(n));
@@ -406,7 +409,6 @@ int dokonci_beh(const std::string& snt) {
     if (!n.v_syn) stdout_.writeln(text(n));
   glob_var::hlas_soubor("Pisi syntaxi (SNT) do souboru ", snt);
   bool presunuto = zapis_snt(snt);
-  stdout_.writeln();
   f.close();
   // The last group file, empty, is the last input; the output rules are
   // gone unless they were copied.

@@ -12,7 +12,7 @@ inline constexpr const char* ffn = "temp_out.$$$";  ///< the output rules of all
 inline constexpr const char* fxn = "temp_x.$$$";    ///< the rules extracted in the current pass
 
 /// Copies the file `a` to `b` (replacing it) and reports the length of `a`.
-void CopyFile(const std::string& a, const std::string& b);
+void CopyFile(const std::string& a, const std::string& b, bool hlas = true);
 
 /// Refuses the SYN file `zdroj` when the run would write over it: when it
 /// is the SNT file `snt` or one of the temporary files, by name or as the

@@ -9,67 +9,25 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <random>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "common/glob_var.h"
+#include "common/syn_reader.h"
 #include "platform/screen.h"
 #include "rulexpand/cmdline.h"
-#include "rulexpand/nesting.h"
+#include "common/syn_nesting.h"
 #include "rulexpand/test_support.h"
 
 using namespace rulexpand;
+using namespace syn_nesting;
 using namespace rulexpand_test;
 
 namespace {
-
-/// What one whole expansion left behind.
-struct result {
-  std::string out;  ///< stdout
-  std::string snt;  ///< the SNT file
-  int code;         ///< the exit code
-};
-
-/// Runs the passes on the SYN text `syn`, kept as `dir`/`file`, with the
-/// temporary files in `temp` ("" for the current folder), reporting wherever
-/// stdout_ is open; returns the exit code.
-int run_passes(const std::string& syn, const std::string& dir, const std::string& file = "g.syn",
-               const std::string& temp = "") {
-  platform::memory_screen quiet;
-  platform::set_screen(&quiet);
-  put(dir + file, syn);
-  rozloz_jmeno(dir + file);
-  ramdrive = temp.empty() ? dir : temp;
-  zacni_pruchody(s1 + s2 + s3);
-  while (proved_pruchod()) {
-  }
-  int code = dokonci_beh(jmeno_snt());
-  platform::set_screen(nullptr);
-  return code;
-}
-
-/// Expands the SYN text `syn`, kept as `dir`/`file`, with the temporary files
-/// in `temp` ("" for the current folder); the screen is `scr`.
-result expand(const std::string& syn, const std::string& dir, const std::string& file = "g.syn",
-              const std::string& temp = "", platform::screen_device* scr = nullptr) {
-  platform::memory_screen quiet;
-  platform::set_screen(scr ? scr : &quiet);
-  put(dir + file, syn);
-  rozloz_jmeno(dir + file);
-  ramdrive = temp.empty() ? dir : temp;
-  result r;
-  {
-    caught_reports out;
-    zacni_pruchody(s1 + s2 + s3);
-    while (proved_pruchod()) {
-    }
-    r.code = dokonci_beh(jmeno_snt());
-    r.out = out.take();
-  }
-  platform::set_screen(nullptr);
-  r.snt = contents(jmeno_snt());
-  return r;
-}
 
 /// The files left in `dir` besides the SYN file and the SNT file.
 std::string leftovers(const std::string& dir) {
@@ -264,6 +222,104 @@ TEST(Nesting, TheFirstPassKnowsHowManyPassesWillExtract) {
   }
 }
 
+/// The SNT text by left side: the words after each "=>" up to the next
+/// left side, which is the word before a "=>".
+std::map<std::string, std::string> rules_of(const std::string& snt) {
+  std::istringstream in(snt);
+  std::vector<std::string> words(std::istream_iterator<std::string>(in), {});
+  std::map<std::string, std::string> rules;
+  std::string left;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i + 1 < words.size() && words[i + 1] == "=>") {
+      left = words[i];
+      rules[left];
+      ++i;
+    } else {
+      rules[left] += " " + words[i];
+    }
+  }
+  return rules;
+}
+
+TEST(Nesting, NamesEveryBracketAndEveryGroupLeftOpenAsThePassesDo) {
+  // Random texts as above, but with "=" only after the first name, so that
+  // every "=>" of the SNT text follows a left side; each bracket's
+  // nonterminal, as followed in the first pass, must stand in the rule of
+  // the group it was foreseen in, and the groups foreseen open must be
+  // those the passes report.
+  const char* pieces[] = {"(", ")", "[", "]", "{", "}", "a", "'x'", ".", "/", " ", "\r\n"};
+  std::mt19937 rng(12);
+  for (int round = 0; round < 300; ++round) {
+    // Every other text with brackets that nest, closed in the right order.
+    std::string syn = "r = ", open_brackets;
+    int n = 1 + int(rng() % 40);
+    for (int i = 0; i < n; ++i) {
+      std::string w = pieces[rng() % std::size(pieces)];
+      if (round % 2 == 0 && (w == ")" || w == "]" || w == "}")) {
+        if (open_brackets.empty()) continue;
+        w = open_brackets.back() == '(' ? ")" : open_brackets.back() == '[' ? "]" : "}";
+      }
+      if (w == "(" || w == "[" || w == "{") open_brackets += w;
+      if ((w == ")" || w == "]" || w == "}") && !open_brackets.empty()) open_brackets.pop_back();
+      syn += w + " ";
+    }
+    bool nested = round % 2 == 0;
+    if (nested)
+      for (; !open_brackets.empty(); open_brackets.pop_back())
+        syn += open_brackets.back() == '(' ? ") " : open_brackets.back() == '[' ? "] " : "} ";
+    std::string dir = fresh_dir("names");
+    result r = expand(syn, dir);
+    std::map<std::string, std::string> rules = rules_of(r.snt);
+    // The brackets of the text as the first pass meets them.
+    syn_reader::f.assign(dir + "g.syn");
+    syn_reader::f.reset();
+    syn_reader::input_char = ' ';
+    zacni_vnoreni();
+    std::vector<vyjmuti> taken;
+    for (std::string_view w = syn_reader::cti_slovo(); !syn_reader::je_konec(w); w = syn_reader::cti_slovo()) {
+      vyjmuti v;
+      if (w.size() == 1 && std::string_view("()[]{}").find(w[0]) != std::string_view::npos) {
+        ASSERT_TRUE(sleduj_zavorku(w[0], &v));
+        if (v.sama.druh != 0) taken.push_back(v);
+      }
+    }
+    syn_reader::f.close();
+    auto name = [](const skupina& g) {
+      return std::string(g.druh == '(' ? "_k" : g.druh == '[' ? "_h" : "_s") + std::to_string(cislo(g));
+    };
+    auto stands_in = [&](const std::string& x, const std::string& rule) {
+      return (rules[rule] + " ").find(" " + x + " ") != std::string::npos;
+    };
+    // A group left open, or closed in another rule, takes the rules after
+    // it into its own, so the rules that names stand in are known only
+    // when the brackets nest.
+    std::vector<skupina> left_open = neuzavrene();
+    std::size_t generated = 0;
+    for (const vyjmuti& v : taken) {
+      std::string x = name(v.sama);
+      EXPECT_TRUE(rules.contains(x)) << syn << ": " << x;
+      if (nested) {
+        EXPECT_TRUE(stands_in(x, v.rodic.druh == 0 ? "r" : name(v.rodic))) << syn << ": " << x;
+        if (v.sama.druh == '{') EXPECT_TRUE(stands_in(name(v.telo), x)) << syn << ": " << x;
+      }
+      generated += v.sama.druh == '{' ? 2 : 1;
+    }
+    // Every rule but that of the text's own name is a bracket's.
+    std::size_t made = 0;
+    for (const auto& [left, right] : rules) made += left.starts_with("_");
+    EXPECT_EQ(made, generated) << syn;
+    std::string open;
+    for (const skupina& g : left_open)
+      open += name(g) + ": chybi \"" + (g.druh == '(' ? ")" : g.druh == '[' ? "]" : "}") + "\"\n";
+    std::string reported;
+    std::istringstream out(r.out);
+    const std::regex unclosed("_[khs][0-9]+: chybi .*$");
+    for (std::string line; std::getline(out, line);)
+      if (std::smatch m; std::regex_search(line, m, unclosed)) reported += m.str() + "\n";
+    EXPECT_EQ(reported, open) << syn;
+  }
+}
+
 TEST(Nesting, ATextNestedDeeperThanAnyGrammarIsRefusedInTheFirstPass) {
   struct row {
     std::string open, close;
@@ -320,7 +376,7 @@ TEST(Faults, AFullDiskOrASignalAnywhereLeavesTheOldSntAndNoTemporaryFile) {
   // The temporary files beside the grammar, where the output rules are
   // moved into the SNT file, and on another file system, where they are
   // copied into it; the writes of the run counted first.
-  std::string shm = "/dev/shm/" + std::filesystem::path(temp_name("faults")).filename().string() + "/";
+  std::string shm = test_files::shm_name("faults") + "/";
   for (bool copied : {false, true}) {
     std::string dir = fresh_dir("faults");
     std::string temp = copied ? shm : dir;
@@ -421,7 +477,7 @@ TEST(Expand, KeepsTheTemporaryFilesInTheirOwnFolder) {
   // The folder of the temporary files on the SYN file's file system, where
   // the output rules are moved into the SNT file, and on another (memory),
   // where they are copied.
-  std::string shm = "/dev/shm/" + std::filesystem::path(temp_name("ram")).filename().string() + "/";
+  std::string shm = test_files::shm_name("ram") + "/";
   std::filesystem::create_directories(shm);
   for (const std::string& temp : {fresh_dir("ram"), shm}) {
     std::string dir = fresh_dir("home");

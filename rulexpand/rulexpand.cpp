@@ -31,6 +31,7 @@ const options::program_info info = {
 
 }  // namespace
 
+/// The driver: the SYN file, its passes, the SNT file.
 int main(int argc, char** argv) {
   // 1. The runtime and the command line, the screen, the store.
   options::read_command_line(argc, argv, info);

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/io.h"
+
 namespace rulexpand {
 
 namespace {
@@ -18,10 +20,7 @@ void zamkni_docasne(const std::string& dir) {
   // The lock is on the directory itself, so it needs no file of its own:
   // nothing is left behind, and no planted file can stand in for it.
   std::string path = dir.empty() ? "." : dir;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  int fd = platform::open_fd(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A directory that cannot be opened is reported by the first temporary
   // file created in it, with the run-time error of that file.
   if (fd < 0) return;

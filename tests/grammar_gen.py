@@ -16,6 +16,9 @@ Kinds (each writes one file, in general notation when its name ends in
                     in cycles
   chain N           N + 1 nullable nonterminals, each the first symbol of
                     the one before
+  follows N         about N rules: a nullable nonterminal followed by N / 3
+                    terminals, in shuffled order, that ends rules of N / 3
+                    others, whose Follow sets are computed inside its own
   conflicts N       N nonterminals, one in eight nullable, whose
                     alternatives begin with terminals of a window of twelve,
                     so that about one nonterminal in seven has a conflict
@@ -414,6 +417,25 @@ def wide(n, t, rng):
     return Wide(n, t, rng)
 
 
+def follows(n, rng):
+    """s -> 'ti' e 'ti' (k of them, in shuffled order) | 'd' p1 ... pm 'u';
+    e -> 'x' | (); pj -> 'y' e | 'z'. The Follow set of e gathers the k
+    terminals, then meets e at the end of each pj's rule and computes pj's
+    set inside its own: k + 2m + 3 rules over k + m + 7 words, k = m = n / 3."""
+    k = m = max(2, n // 3)
+    ts = names(k, rng, "t", quote=True)
+    ps = names(m, rng, "p")
+    g = Grammar()
+    g.rules.extend(("s", [t, "e", t]) for t in ts)
+    g.rules.append(("s", ["'d'"] + ps + ["'u'"]))
+    g.rules.append(("e", ["'x'"]))
+    g.rules.append(("e", []))
+    for p in ps:
+        g.rules.append((p, ["'y'", "e"]))
+        g.rules.append((p, ["'z'"]))
+    return g
+
+
 def chain(n, rng):
     """n0 => n1, ..., n(n-1) => nn, nn => 'x' | (): First and Follow calls
     nested n + 1 deep, every nonterminal nullable, the deepest found first."""
@@ -499,6 +521,8 @@ def generate(kind, args, seed=1, fault=None, syn=False):
         g = cycles(int(args[0]), rng)
     elif kind == "chain":
         g = chain(int(args[0]), rng)
+    elif kind == "follows":
+        g = follows(int(args[0]), rng)
     elif kind == "conflicts":
         g = conflicts(int(args[0]), rng)
     else:

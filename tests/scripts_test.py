@@ -74,7 +74,7 @@ def check(what, got, want):
 
 
 BUILD = ["c++", "cmake", "ninja"]
-TESTS = BUILD + ["python3", "dpkg-shlibdeps", "man", "pkg-config", "tmux", "strace"]
+TESTS = BUILD + ["python3", "dpkg-shlibdeps", "man", "pkg-config", "tmux", "strace", "chromium"]
 APT = "apt-get -qq "
 SUDO = "sudo env DEBIAN_FRONTEND=noninteractive apt-get -qq "
 
@@ -146,7 +146,11 @@ fi
             "cmake --build build-example --target rulexpand gramcheck lltable llparse",
             "rulexpand ", "gramcheck ", "lltable ",
             "llparse ../build-example/pascal/PASCAL " + pas,
-        ])
+            "llparse --lexicon=pascal.lex ../build-example/pascal/PASCAL " + pas,
+        ] + [call for name, inputs in (("json", "json"), ("minic", "c"), ("oberon", "mod")) for call in (
+            "rulexpand -q %s.syn" % name, "gramcheck -q " + name, "lltable -q " + name,
+            "llparse ../build-example/%s/%s " % (name, name)
+            + " ".join(sorted(n for n in os.listdir(os.path.join(root, "examples")) if n.endswith("." + inputs))))])
         check("example: the grammar copied", sorted(os.listdir(os.path.join(root, "build-example", "pascal"))),
               ["PASCAL.SYN"])
         check("example: build/ left alone", os.path.exists(os.path.join(root, "build")), False)

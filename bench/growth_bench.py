@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Counts the instructions of gramcheck, lltable and llparse's table load
+under valgrind's callgrind, whole and per function (inclusive: with what
+they call), on generated grammars of growing size, and prints the exponent
+of a log-log fit of each against the size: the rules for gramcheck, the
+rules plus the table entries written for lltable, the table entries for
+llparse. Instruction counts, unlike times, repeat exactly from run to run
+and do not move with the machine's load.
+
+1. gramcheck and lltable on two families of grammars, the terminals
+   growing with the rules: Follow cycles (grammar_gen's `cycles`), and a
+   nullable nonterminal with a large Follow set whose computation nests
+   those of many others (`follows`); about 100 to 800 rules in the default
+   store, 1,600 to 25,600 in the large one (target: every exponent at
+   most 1.1);
+2. the fixed cost: gramcheck and lltable on a grammar of one rule, in the
+   large store against the default one (target: at most 2);
+3. with --llparse: llparse loading a table and parsing an empty token
+   stream, on the tables of two families in the build's store: Follow
+   cycles (whose rows of few cells spread over many terminals leave holes
+   in the packing that no row fits) from an eighth of the largest the
+   large store holds to the whole, and grammar_gen's `table` from 8192 to
+   62258 entries (target: exponent at most 1.1), with the largest resident
+   size of each load (/usr/bin/time).
+
+Per-function figures need the functions out of line: configure the builds
+it measures with
+  -DCMAKE_CXX_FLAGS="-fno-inline-functions -fno-inline-small-functions
+   -fno-inline-functions-called-once"
+(the totals are those of any build). Public tools only: python3, valgrind
+(callgrind and callgrind_annotate).
+
+usage: growth_bench.py --bin BUILD [--large-bin LARGE_BUILD] [--llparse] [--work DIR]
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests"))
+import grammar_gen  # noqa: E402
+from chain_bench import measure_in, slope  # noqa: E402
+
+SERIES = {"default": (100, 200, 400, 800), "large": (1600, 3200, 6400, 12800, 25600)}
+# The families: kind, the argument that gives about `rules` rules, seed.
+FAMILIES = [("cycles", lambda rules: round(rules / 0.81), 7), ("follows", lambda rules: rules, 1)]
+# The functions followed, by program; a name matches a function whose
+# demangled name holds it followed by "(".
+FUNCTIONS = {
+    "gramcheck": ["grammar::cti_syntaxi", "grammar::proveruj_syntaxi", "grammar::pis_syntaxi",
+                  "symfile::pis_tabulku_symbolu"],
+    "lltable": ["lltable::vytvor_tabulku", "lltable::urci_follow", "lltable::setrid_fwwk",
+                "lltable::vloz_fwdf", "lltable::je_v_fsdf", "vloz_pro_prazdna", "lltable::pis_popis",
+                "pis_rozkladovou_tabulku", "lltable::priprav_sklady", "glob_var::start"],
+    "llparse": ["pack", "llparse::load_table"],
+}
+# llparse's tables: kind, arguments by size, seed.
+TABLES = [("cycles", [[3750], [7500], [15000], [30000]], 3),
+          ("table", [[8192], [16384], [32768], [62258]], 1)]
+
+
+def callgrind(cmd, cwd, names):
+    """Runs cmd under callgrind: (total instructions, {name: inclusive
+    instructions}, standard output)."""
+    out = os.path.join(cwd, "callgrind.out")
+    p = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + cmd,
+                       cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    ann = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--threshold=100", out],
+                         capture_output=True, text=True, errors="replace").stdout
+    os.remove(out)
+    total = 0
+    per = {n: 0 for n in names}
+    for line in ann.splitlines():
+        m = re.match(r"\s*([\d,]+)\s+(\([^)]*\)\s+)?(.*)", line)
+        if not m:
+            continue
+        ir = int(m.group(1).replace(",", ""))
+        rest = m.group(3)
+        if "PROGRAM TOTALS" in rest:
+            total = ir
+            continue
+        func = rest.split(":", 1)[1] if ":" in rest.split("(")[0] else rest
+        for n in names:
+            if re.search(r"(^|[\s:])" + re.escape(n) + r"\(", func):
+                per[n] = max(per[n], ir)
+    return total, per, p.stdout.decode("latin-1")
+
+
+def table_entries(report):
+    m = re.search(r"\|Tab \| =\s*(\d+)", report)
+    return int(m.group(1)) if m else 0
+
+
+def cells(values):
+    return "  ".join("%9s" % ("%.2fM" % (v / 1e6)) for v in values)
+
+
+def prepare(folder, text, bindir, to_sym=True):
+    os.makedirs(folder, exist_ok=True)
+    grammar_gen.write(os.path.join(folder, "g.snt"), text)
+    if to_sym:
+        subprocess.run([os.path.join(bindir, "gramcheck"), "-q", "g.snt"], cwd=folder,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def series(store, bindir, work, family):
+    kind, argument, seed = family
+    print("1. %s store, %s: instructions against the grammar (target: exponent at most 1.1)" % (store, kind))
+    rows = {"gramcheck": [], "lltable": []}
+    sizes = {"gramcheck": [], "lltable": []}
+    for rules in SERIES[store]:
+        folder = os.path.join(work, "%s-%s-%d" % (store, kind, rules))
+        prepare(folder, grammar_gen.generate(kind, [argument(rules)], seed), bindir)
+        t, per, rep = callgrind([os.path.join(bindir, "gramcheck"), "-q", "g.snt"], folder, FUNCTIONS["gramcheck"])
+        r = int(re.search(r"pocet pravidel\s+(\d+)", rep).group(1))
+        rows["gramcheck"].append((t, per))
+        sizes["gramcheck"].append(r)
+        t, per, rep = callgrind([os.path.join(bindir, "lltable"), "-q", "g.sym"], folder, FUNCTIONS["lltable"])
+        rows["lltable"].append((t, per))
+        sizes["lltable"].append(r + table_entries(rep))
+    ok = True
+    for prog, label in (("gramcheck", "rules"), ("lltable", "rules + entries")):
+        xs = sizes[prog]
+        print("   %-34s %s" % (prog + " (" + label + ")", "  ".join("%9d" % x for x in xs)))
+        for name in ["total"] + FUNCTIONS[prog]:
+            ys = [t if name == "total" else per[name] for t, per in rows[prog]]
+            if not any(ys):
+                print("   %-34s (not out of line in this build)" % name)
+                continue
+            e = slope(xs, ys)
+            # A function of a fixed cost at every size (the store's start) has no growth to meet.
+            judged = name not in ("lltable::priprav_sklady", "glob_var::start")
+            ok &= e <= 1.1 or not judged
+            print("   %-34s %s   exponent %5.2f" % (name, cells(ys), e))
+    return ok
+
+
+def fixed_cost(bins, work):
+    print("2. The fixed cost: a grammar of one rule, large store against default (target: at most 2)")
+    ok = True
+    got = {}
+    for store, bindir in bins.items():
+        folder = os.path.join(work, "one-" + store)
+        prepare(folder, "s =>\r\n   'a' #\r\n", bindir)
+        for prog, arg in (("gramcheck", "g.snt"), ("lltable", "g.sym")):
+            got[(store, prog)] = callgrind([os.path.join(bindir, prog), "-q", arg], folder, [])[0]
+    for prog in ("gramcheck", "lltable"):
+        d = got[("default", prog)]
+        line = "   %-9s default %7.2f M" % (prog, d / 1e6)
+        if ("large", prog) in got:
+            l = got[("large", prog)]
+            ok &= l <= 2 * d
+            line += "   large %7.2f M   ratio %5.2f" % (l / 1e6, l / d)
+        print(line)
+    return ok
+
+
+def llparse_part(bindir, work):
+    print("3. llparse loading a table (target: exponent at most 1.1)")
+    ok = True
+    for kind, sizes, seed in TABLES:
+        xs, rows, rss = [], [], []
+        for args in sizes:
+            folder = os.path.join(work, "table-%s-%d" % (kind, args[0]))
+            prepare(folder, grammar_gen.generate(kind, args, seed), bindir)
+            rep = subprocess.run([os.path.join(bindir, "lltable"), "-q", "g.sym"], cwd=folder,
+                                 stdout=subprocess.PIPE).stdout.decode("latin-1")
+            open(os.path.join(folder, "empty.tok"), "w").close()
+            cmd = [os.path.join(bindir, "llparse"), "-q", "--token-input", "g.ll1", "empty.tok"]
+            t, per, _ = callgrind(cmd, folder, FUNCTIONS["llparse"])
+            xs.append(table_entries(rep))
+            rows.append((t, per))
+            if os.path.exists("/usr/bin/time"):
+                p = subprocess.run(["/usr/bin/time", "-f", "%M"] + cmd, cwd=folder, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE)
+                rss.append(int(p.stderr.decode().split()[-1]))
+        print("   %-34s %s" % ("%s (table entries)" % kind, "  ".join("%9d" % x for x in xs)))
+        for name in ["total"] + FUNCTIONS["llparse"]:
+            ys = [t if name == "total" else per[name] for t, per in rows]
+            if not any(ys):
+                print("   %-34s (not out of line in this build)" % name)
+                continue
+            e = slope(xs, ys)
+            ok &= e <= 1.1
+            print("   %-34s %s   exponent %5.2f" % (name, cells(ys), e))
+        if rss:
+            print("   %-34s %s" % ("max RSS", "  ".join("%7d KB" % r for r in rss)))
+    return ok
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--bin", required=True, help="a build of the default store")
+    ap.add_argument("--large-bin", help="a build of the large store")
+    ap.add_argument("--llparse", action="store_true", help="also llparse's table load (large store)")
+    ap.add_argument("--work", help="folder for the grammars (default: a scratch folder)")
+    a = ap.parse_args()
+    if shutil.which("valgrind") is None:
+        sys.exit("valgrind is needed")
+    bins = {"default": os.path.abspath(a.bin)}
+    if a.large_bin:
+        bins["large"] = os.path.abspath(a.large_bin)
+
+    def parts(work):
+        results = [series(store, bindir, work, family) for store, bindir in bins.items() for family in FAMILIES]
+        results.append(fixed_cost(bins, work))
+        if a.llparse:
+            results.append(llparse_part(bins.get("large", bins["default"]), work))
+        return results
+
+    measure_in(a.work, "growth-bench-", parts)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,2 @@
+ident [a-z]+
+nosuch [0-9]+
