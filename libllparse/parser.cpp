@@ -112,7 +112,8 @@ bool parser::grow(std::size_t need) {
 void parser::allow_shortcuts() {
   if (t_.prepared == nullptr) return;
   std::size_t reach = t_.prepared->shortcut_peak + prepared_table::shortcut_copy;
-  bool idle = !deciding_ && !repairing_ && queue_size_ == 0 && state_ == status::more && new_errors_.empty();
+  bool idle = !deciding_ && !repairing_ && queue_size_ == 0 && state_ == status::more && new_errors_.empty() &&
+              (resumed_ == no_repair || fed_ >= resumed_ + quiet_tokens);
   fast_top_ = idle && ev_ == nullptr && stack_.size() > reach ? stack_.size() - reach : 0;
 }
 

@@ -421,8 +421,11 @@ class parser {
   syntax_error found_;
   std::size_t awaited_ = 0;
   bool local_tried_ = false;  ///< no repair within a few tokens: skipping to a token the stack can take
-  /// The input's token at which the parse went on after the last repair (none: no repair yet).
+  /// The input's token at which the parse went on after the last repair
+  /// (none: no repair yet). The tokens up to quiet_tokens after it are
+  /// numbered (fed the slow way): an error among them is not reported.
   static constexpr std::uint64_t no_repair = ~std::uint64_t{0};
+  static constexpr std::uint64_t quiet_tokens = 4;
   std::uint64_t resumed_ = no_repair;
   /// The repairs whose reports wait for the held token they begin at.
   struct mark {

@@ -23,9 +23,6 @@ constexpr std::size_t most_deleted = 3;
 /// (unless the input ends first), else it skips to a token the stack can
 /// take.
 constexpr std::size_t least_reach = 2;
-/// Tokens after a repair that the parse must take before another error is
-/// reported: one found sooner is repaired without a word.
-constexpr std::uint64_t quiet_tokens = 4;
 /// Tokens after a repair looked at to choose among repairs: the one the
 /// parse goes on furthest after wins, then the cheaper.
 constexpr std::size_t reach_seen = 40;
