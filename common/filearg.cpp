@@ -1,5 +1,6 @@
 #include "common/filearg.h"
 
+#include "common/options.h"
 #include "platform/path.h"
 #include "platform/runtime.h"
 
@@ -16,6 +17,17 @@ void jmeno_souboru(std::uint8_t parametr, std::string_view implicitni_jmeno,
   if (pripona.empty() || platform::same_ext(pripona, ".SYN"))
     pripona = platform::ext_like(pripona.empty() ? parts.name : pripona, implicitni_pripona);
   jmeno = parts.dir + parts.name;
+  pripona = najdi_vstup(jmeno, pripona, parametr > platform::param_count());
+}
+
+std::string najdi_vstup(const std::string& jmeno, const std::string& pripona, bool implicitni) {
+  // The other case: lower case for an extension with a capital, else upper.
+  std::string jina = platform::ext_like(".x", pripona);
+  if (jina == pripona) jina = platform::ext_like(".X", pripona);
+  if (!platform::is_absent(jmeno + pripona)) return pripona;
+  if (jina != pripona && !platform::is_absent(jmeno + jina)) return jina;
+  if (implicitni) platform::set_error_afterword(options::see_help());
+  return pripona;
 }
 
 std::string vlastni_pripona(std::string_view pripona, std::string_view vlastni) {

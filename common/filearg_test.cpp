@@ -1,11 +1,14 @@
 #include "common/filearg.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
 
+#include "common/options.h"
 #include "platform/runtime.h"
+#include "platform/test_files.h"
 
 namespace {
 
@@ -52,6 +55,32 @@ TEST(JmenoSouboru, NamesTheFileLikeTheProgramsDo) {
       {{"/abs/x.ll1", "ignored"}, "PASCAL.SYM", ".SYM", "/abs/x|.ll1"},
   };
   for (const row& r : rows) EXPECT_EQ(named(r.args, r.def_name, r.def_ext), r.want);
+}
+
+TEST(NajdiVstup, TakesTheExtensionInTheOtherCaseOnlyWhenTheNamedFileIsMissing) {
+  std::string d = test_files::temp_name("najdi") + "/";
+  ASSERT_EQ(::mkdir(d.c_str(), 0700), 0);
+  for (const char* f : {"low.snt", "UP.SNT", "both.snt", "both.SNT", "mixed.syn", "dots.$$$"})
+    test_files::put_file(d + f, "");
+  struct row {
+    const char* name;
+    const char* ext;
+    const char* want;
+  };
+  const row rows[] = {
+      {"low", ".SNT", ".snt"},      {"low", ".snt", ".snt"},  {"UP", ".snt", ".SNT"},
+      {"both", ".SNT", ".SNT"},     {"both", ".snt", ".snt"}, {"both", ".Snt", ".snt"},
+      {"mixed", ".Syn", ".syn"},    {"none", ".SNT", ".SNT"}, {"dots", ".$$$", ".$$$"},
+      {"low", ".SN", ".SN"},
+  };
+  platform::set_error_afterword("");
+  for (const row& r : rows) EXPECT_EQ(filearg::najdi_vstup(d + r.name, r.ext, false), r.want) << r.name << r.ext;
+  EXPECT_EQ(platform::error_afterword(), "");
+  filearg::najdi_vstup(d + "low", ".snt", true);  // found: nothing to add
+  EXPECT_EQ(platform::error_afterword(), "");
+  filearg::najdi_vstup(d + "none", ".SNT", true);
+  EXPECT_EQ(platform::error_afterword(), options::see_help());
+  platform::set_error_afterword("");
 }
 
 TEST(VlastniPripona, FollowsTheCaseOfTheFilesExtension) {

@@ -50,7 +50,7 @@ bool read_screen_test(std::string_view v, platform::screen_timing& t) {
   return true;
 }
 
-/// The command line that read_command_line kept.
+/// The command line that read_command_line kept, and the program's name.
 command_line kept;
 /// The name of the program whose command line it is.
 std::string_view program_name;
@@ -177,6 +177,8 @@ command_line parse(const program_info& info, const std::vector<std::string>& arg
       break;
     }
   }
+  if (c.positional.size() > info.max_params && c.fault.empty())
+    c.fault = extra_param(c.positional[info.max_params]);
   return c;
 }
 
@@ -193,8 +195,11 @@ std::string help_text(const program_info& info) {
   t += "      --                  end the options: every later word is a parameter\n";
   t += "\nExit codes:\n";
   t += info.exit_codes;
-  t += "  64   the command line cannot be used (an unknown option, a missing value)\n"
-       "A run-time error ends the program with \"Runtime error N at PLACE.\" on\n"
+  t += info.max_params == std::size_t(-1)
+           ? "  64   the command line cannot be used (an unknown option, a missing value)\n"
+           : "  64   the command line cannot be used (an unknown option, a missing value,\n"
+             "       a parameter too many)\n";
+  t += "A run-time error ends the program with \"Runtime error N at PLACE.\" on\n"
        "standard error and exit code N:\n"
        "  2    file not found\n"
        "  3    path not found\n"
@@ -234,6 +239,10 @@ void read_command_line(int argc, char** argv, const program_info& info) {
   platform::set_params(kept.positional);
 }
 
+std::string extra_param(std::string_view arg) { return "nadbytecny parametr \"" + std::string(arg) + "\""; }
+
+std::string see_help() { return "viz " + std::string(program_name) + " --help"; }
+
 bool given(std::string_view long_name) {
   for (const auto& [name, v] : kept.given)
     if (name == long_name) return true;
@@ -257,8 +266,7 @@ std::vector<std::string> values(std::string_view long_name) {
 bool quiet() { return kept.quiet; }
 
 void refuse(std::string_view fault) {
-  std::string name(program_name);
-  platform::write_out(2, name + ": " + std::string(fault) + "; viz " + name + " --help\n");
+  platform::write_out(2, std::string(program_name) + ": " + std::string(fault) + "; " + see_help() + "\n");
   platform::halt(usage_error);
 }
 

@@ -31,6 +31,8 @@ struct program_info {
   /// A filter: a closed pipe on standard output ends it quietly, by SIGPIPE,
   /// as it ends cat; otherwise that is run-time error 101.
   bool filter = false;
+  /// The most parameters it takes; one more is refused like an unknown option.
+  std::size_t max_params = 1;
 };
 
 /// What the command line holds once read.
@@ -43,7 +45,8 @@ struct command_line {
   std::string fault;  ///< why the line cannot be used; empty when it can
 };
 
-/// Splits `args` (without the program's name) by the options of `info`.
+/// Splits `args` (without the program's name) by the options of `info`;
+/// parameters beyond info.max_params are a fault.
 /// A value follows its option as "--name=V", "--name V", "-xV" or "-x V";
 /// flags may be joined ("-qx"); "-" alone is a parameter; after "--"
 /// everything is.
@@ -64,6 +67,12 @@ std::string_view version();
 /// is read or written; otherwise the positional parameters become the
 /// parameters of platform::param_str and the options are kept for given().
 void read_command_line(int argc, char** argv, const program_info& info);
+
+/// The fault of a parameter beyond those a program takes.
+std::string extra_param(std::string_view arg);
+
+/// "viz NAME --help", NAME the program whose command line was read.
+std::string see_help();
 
 /// True when the option of this long name was given.
 bool given(std::string_view long_name);

@@ -14,6 +14,8 @@ const options::program_info info = {
     "Does things.\n",
     {{'s', "strict", nullptr, "be strict"}, {'i', "ident", "NAME", "the identifier class"}},
     "  0    done\n",
+    false,
+    3,  // NAME and two more
 };
 
 /// The command line as one text: positionals, then given options, then the
@@ -61,6 +63,9 @@ TEST(Parse, NamesTheFirstFault) {
       {{"--ident"}, " fault: volba \"--ident\" chce hodnotu"},
       {{"gram", "-i"}, "[gram] fault: volba \"-i\" chce hodnotu"},
       {{"--hel"}, " fault: neznama volba \"--hel\""},
+      {{"a", "b", "c", "d"}, "[a][b][c][d] fault: nadbytecny parametr \"d\""},
+      {{"a", "b", "--", "-c", "-d"}, "[a][b][-c][-d] fault: nadbytecny parametr \"-d\""},
+      {{"a", "b", "c", "d", "--foo"}, "[a][b][c][d] fault: neznama volba \"--foo\""},
   };
   for (const auto& c : cases) EXPECT_EQ(parsed(c.args), c.want) << c.args[0];
 }

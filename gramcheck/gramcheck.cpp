@@ -23,11 +23,15 @@ const options::program_info info = {
     "ordered grammar as text, NAME.PSN, and as a symbol table: NAME.SYM for a\n"
     "sound grammar, NAME.$$$ for a faulty one (an older NAME.SYM stays). A name\n"
     "without an extension, or with .SYN, reads NAME.SNT; NAME.SYM reads a symbol\n"
-    "table instead; any other extension is read as SNT text. Without NAME it\n"
-    "works on PASCAL.SNT in the current directory. Reports go to standard\n"
-    "output. A run longer than half a second shows its progress below them\n"
-    "while it runs, when standard error is a terminal.\n",
-    {{0, "strict", nullptr, "fail on nonterminals that derive no terminal string"}},
+    "table instead; any other extension is read as SNT text. A file that does\n"
+    "not exist is looked for with its extension in the other case (NAME.snt for\n"
+    "NAME.SNT), and the files written take the case of the one read. The\n"
+    "default NAME is PASCAL: without NAME it works on PASCAL.SNT in the current\n"
+    "directory. Reports go to standard output. A run longer than half a second\n"
+    "shows its progress below them while it runs, when standard error is a\n"
+    "terminal.\n",
+    {{0, "strict", nullptr, "fail on nonterminals that derive no terminal string; list the markers"},
+     {0, "warn", nullptr, "list the markers the grammar uses, such as a bare , for [,]"}},
     "  0    the grammar is sound: NAME.PSN and NAME.SYM written\n"
     "  1    the grammar is faulty (NAME.PSN and NAME.$$$ written; with --strict\n"
     "       also when a nonterminal derives no terminal string), or the input is\n"
@@ -61,6 +65,9 @@ int main(int argc, char** argv) {
   // terminals is a warning, and with --strict a fault.
   bool ok = grammar::proveruj_syntaxi();
   if (!grammar::vse_produktivni() && options::given("strict")) ok = false;
+
+  // 5a. The markers, which an author who meant terminals should see.
+  if (options::given("strict") || options::given("warn")) grammar::pis_znacky();
 
   // 6. The ordered grammar as text.
   grammar::pis_syntaxi(jmeno + filearg::vlastni_pripona(pripona, ".PSN"));

@@ -42,6 +42,10 @@ bool proveruj_syntaxi();
 /// can be derived, one line each on stdout_; true when there is none.
 bool vse_produktivni();
 
+/// Lists on stdout_, one line each, every special (marker) that an ordered
+/// grammar uses, with the left sides of the rules it stands in.
+void pis_znacky();
+
 /// Writes the store's grammar to `soubor` as SNT text, one line per left
 /// side and one per alternative.
 void pis_syntaxi(const std::string& soubor);

@@ -11,6 +11,7 @@
 #include <bit>
 
 #include "common/ascii.h"
+#include "common/markers.h"
 #include "libllparse/automaton.h"
 #include "libllparse/input.h"
 #include "libllparse/lexer.h"
@@ -111,6 +112,9 @@ struct lexicon {
   std::size_t longest_keyword = 0;
   bool underscore = false;  ///< some keyword holds "_"
   std::array<bool, 256> in_word{};  ///< letters, digits, and "_" when a keyword holds one
+  /// The specials of the grammar that a bare character of its SYN text
+  /// became ([,] for ","), by that character; "" for the others.
+  std::array<std::string_view, 256> marker{};
 
   /// Symbols by their first byte: of one byte, and longer ones, the longest
   /// first (those of two bytes are in pair_table too).
@@ -167,6 +171,9 @@ std::shared_ptr<const lexicon> make_lexicon(const table& t, const lexer_options&
       symbols.emplace_back(w, a);
     }
   }
+  for (symbol a = last + 1; a <= std::min<symbol>(t.terminals + t.specials, static_cast<symbol>(t.names.size()) - 1); ++a)
+    for (const markers::znacka& z : markers::znacky)
+      if (t.names[static_cast<std::size_t>(a)] == z.specialni) lex->marker[static_cast<unsigned char>(z.znak)] = z.specialni;
   for (int b = 0; b < 256; ++b)
     lex->in_word[b] = byte_classes[b] == letter || byte_classes[b] == digit || (b == '_' && lex->underscore);
   while ((std::size_t{1} << lex->slot_bits) < 4 * words.size()) ++lex->slot_bits;
@@ -271,6 +278,15 @@ struct lexer::impl {
   [[gnu::noinline]] bool fail(long line, long column, std::string message) {
     fault = {line, column, std::move(message), 0};
     return false;
+  }
+
+  /// The fault of byte c, which begins no token; a bare character of the
+  /// SYN text that the grammar took as a marker says so.
+  [[gnu::noinline]] std::string not_allowed(unsigned char c) const {
+    std::string m = "chyba lexikalni: nepripustny znak " + byte_words(c);
+    if (!lex->marker[c].empty())
+      m += "; gramatika ma misto terminalu " + byte_words(c) + " znacku " + std::string(lex->marker[c]);
+    return m;
   }
 
   /// Steps over the comment that opens at pos, if one does: 1 when it did,
@@ -496,14 +512,14 @@ struct lexer::impl {
       if (!word(t, found)) return false;
     } else if (k == digit && (lex->unsigned_int != 0 || lex->unsigned_real != 0)) {
       found = number();
-      if (found == 0) return fail(t.line, t.column, "chyba lexikalni: nepripustny znak " + byte_words(c));
+      if (found == 0) return fail(t.line, t.column, not_allowed(c));
     } else if (k == quote && lex->string != 0) {
       if (!string(t)) return false;
       found = lex->string;
     } else {
       std::size_t length = 0;
       found = symbol_at(length);
-      if (found == 0) return fail(t.line, t.column, "chyba lexikalni: nepripustny znak " + byte_words(c));
+      if (found == 0) return fail(t.line, t.column, not_allowed(c));
       in.pos += length;
     }
     t.terminal = found;

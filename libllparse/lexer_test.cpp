@@ -87,6 +87,15 @@ TEST_F(TableTest, ACharacterThatBeginsNoTokenIsALexicalError) {
   EXPECT_EQ(lex_all(t, "a\n  b # c"), (lines{"'ident' a 1:1", "'ident' b 2:3", "!2:5 chyba lexikalni: nepripustny znak '#'"}));
   EXPECT_EQ(lex_all(t, "a \x01"), (lines{"'ident' a 1:1", "!1:3 chyba lexikalni: nepripustny znak #1"}));
   EXPECT_EQ(lex_all(t, std::string_view("\0", 1)), (lines{"!1:1 chyba lexikalni: nepripustny znak #0"}));
+  // A bare "," or ";" of the SYN text is a marker: the grammar has no such terminal.
+  table m = table_of("s => 'a' [,] 'b' [n] | ';' [~] #");
+  EXPECT_EQ(lex_all(m, "a , b"), (lines{"'a' a 1:1",
+                                        "!1:3 chyba lexikalni: nepripustny znak ','; gramatika ma misto terminalu "
+                                        "',' znacku [,]"}));
+  EXPECT_EQ(lex_all(m, "; ~"), (lines{"';' ; 1:1",
+                                      "!1:3 chyba lexikalni: nepripustny znak '~'; gramatika ma misto terminalu "
+                                      "'~' znacku [~]"}));
+  EXPECT_EQ(lex_all(m, "<"), (lines{"!1:1 chyba lexikalni: nepripustny znak '<'"}));
   // A byte above 127 ends a word and begins no token, wherever the word
   // stands in the buffer (an eight-byte step or the last bytes).
   for (std::string pad : {"", "                                "}) {

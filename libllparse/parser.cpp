@@ -8,6 +8,7 @@
 #include <new>
 
 #include "common/ascii.h"
+#include "common/markers.h"
 #include "libllparse/input.h"
 #include "libllparse/parser.h"
 #include "libllparse/prepared_table.h"
@@ -23,12 +24,13 @@ void events::error(const syntax_error&) {}
 void events::inserted(const llparse::token&, std::size_t) {}
 void events::skipped(const llparse::token&, std::size_t) {}
 
+static_assert(std::size(markers::znacky) == static_cast<std::size_t>(marker_kind::other),
+              "a kind for every marker of the notation");
+
 marker_kind marker_of(std::string_view name) {
-  if (name == "[,]") return marker_kind::comma;
-  if (name == "[>]") return marker_kind::greater;
-  if (name == "[n]") return marker_kind::semicolon;
-  if (name == "[~]") return marker_kind::tilde;
-  if (name == "[<]") return marker_kind::less;
+  // The kinds stand in the order of the notation's markers.
+  for (std::size_t i = 0; i < std::size(markers::znacky); ++i)
+    if (name == markers::znacky[i].specialni) return static_cast<marker_kind>(i);
   return marker_kind::other;
 }
 

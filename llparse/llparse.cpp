@@ -11,6 +11,7 @@
 
 #include "common/filearg.h"
 #include "common/options.h"
+#include "libllparse/input.h"
 #include "libllparse/llparse.h"
 #include "llparse/output.h"
 #include "platform/runtime.h"
@@ -25,17 +26,18 @@ const options::program_info info = {
     "[NAME[.LL1] [FILE]...]",
     "Parses each FILE with the LL(1) table NAME.LL1 that lltable wrote, and says\n"
     "nothing when every FILE parses. No FILE, or -, reads standard input. A name\n"
-    "without an extension, or with .SYN, reads NAME.LL1; without NAME it works\n"
-    "on PASCAL.LL1 in the current directory. The built-in lexer reads the Pascal\n"
-    "family: keywords and symbols are the table's terminals, and the terminals\n"
-    "ident, unsigned_int, unsigned_real and string are the lexical classes of\n"
-    "ISO Pascal; comments are { } and (* *). A fault is one line on standard\n"
-    "error, FILE:LINE:COL: MESSAGE. After a syntax error the parser repairs the\n"
-    "input in the least costly way it finds within a few tokens (tokens left out,\n"
-    "terminals put in), says so at the end of the line and goes on; at most\n"
-    "--max-errors are reported, then the next FILE is parsed.\n"
-    "A lexical description NAME.LEX beside the table (or --lexicon=FILE) takes the\n"
-    "built-in lexer's place: then its class and comment options are refused.\n"
+    "without an extension, or with .SYN, reads NAME.LL1 (NAME.ll1 when only that\n"
+    "exists, and the other way round). The default NAME is PASCAL: without NAME\n"
+    "it works on PASCAL.LL1 in the current directory. The built-in lexer reads\n"
+    "the Pascal family: keywords and symbols are the table's terminals, and the\n"
+    "terminals ident, unsigned_int, unsigned_real and string are the lexical\n"
+    "classes of ISO Pascal; comments are { } and (* *). A lexical description\n"
+    "NAME.LEX beside the table (or --lexicon=FILE) takes the built-in lexer's\n"
+    "place: then its class and comment options are refused. A fault is one line\n"
+    "on standard error, FILE:LINE:COL: MESSAGE. After a syntax error the parser\n"
+    "repairs the input in the least costly way it finds within a few tokens\n"
+    "(tokens left out, terminals put in), says so at the end of the line and goes\n"
+    "on; at most --max-errors are reported. Then the next FILE is parsed.\n"
     "A cell of the table with several rules is decided by looking ahead: each\n"
     "rule is followed on the tokens to come, and the one that can go on once the\n"
     "others have failed is taken. When several can go on after --lookahead\n"
@@ -62,10 +64,11 @@ const options::program_info info = {
     },
     "  0    every FILE parsed (with --tokens: every FILE was read into tokens)\n"
     "  1    a FILE has a syntax or lexical error\n"
-    "  2    the table cannot be used (a file of the wrong form, no rules), the\n"
-    "       lexical description has a fault or cannot be read, or a FILE cannot\n"
-    "       be read\n",
-    true,  // a filter: a closed pipe ends it quietly
+    "  2    the table cannot be used (a file of the wrong form, no rules) or\n"
+    "       read, the lexical description has a fault or cannot be read, or a\n"
+    "       FILE cannot be read\n",
+    true,              // a filter: a closed pipe ends it quietly
+    std::size_t(-1),   // NAME and any number of FILEs
 };
 
 /// A bad value of an option: one line on standard error, exit code 64.
@@ -260,8 +263,12 @@ int main(int argc, char** argv) {
   table t;
   load_error refused;
   if (!load_table(jmeno + pripona, t, refused)) {
-    output::error_line(refused.message);
-    platform::halt(refused.code != 0 ? refused.code : 2);
+    // A table that cannot be opened or read is named as a FILE is; one
+    // beyond the store ends with its run-time error.
+    bool unreadable = refused.code != 0 && refused.code != platform::range_error;
+    output::error_line(unreadable ? jmeno + pripona + ": " + detail::read_fault(refused.code) : refused.message);
+    if (!platform::error_afterword().empty()) output::error_line(platform::error_afterword());
+    platform::halt(unreadable || refused.code == 0 ? 2 : refused.code);
   }
 
   // 3. The lexer: the lexical description's, else the built-in one's words

@@ -15,7 +15,7 @@ void sink::flush() {
   out.swap(buf_);
   if (int err = platform::write_out(1, out); err != 0) {
     platform::place here("llparse");
-    platform::io_error(err, true);
+    platform::file_error("", "nelze zapsat", platform::io_error_code(err, true));
   }
 }
 

@@ -1,8 +1,10 @@
 // lltable: builds the LL(1) parse table of a symbol table NAME.SYM (or
 // loads NAME.LL1), tests it for conflicts, and writes NAME.LL1 and NAME.TXT.
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "common/explain.h"
@@ -33,6 +35,23 @@ void radek_velikosti(std::initializer_list<std::pair<const char*, long>> dvojice
   stdout_.writeln();
 }
 
+/// The command that explains the conflicts: this one with --explain, its
+/// name quoted for the shell where it needs it.
+std::string prikaz_s_explain() {
+  std::string prikaz = "lltable --explain";
+  if (platform::param_count() == 0) return prikaz;
+  std::string jmeno = platform::param_str(1);
+  if (jmeno.starts_with("-")) prikaz += " --";
+  bool prosty = !jmeno.empty() && std::all_of(jmeno.begin(), jmeno.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("_./+,:=@%-").find(c) != std::string_view::npos;
+  });
+  if (prosty) return prikaz + " " + jmeno;
+  std::string quoted = "'";
+  for (char c : jmeno) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return prikaz + " " + quoted + "'";
+}
+
 /// What --help says.
 const options::program_info info = {
     "lltable",
@@ -42,11 +61,15 @@ const options::program_info info = {
     "beside it. A name without an extension, or with .SYN, reads NAME.SYM;\n"
     "NAME.LL1 loads a finished table, which is tested and described only (the\n"
     "file does not carry the nullable nonterminals, so the description's list\n"
-    "of them is empty); any other extension is read as a symbol table. Without\n"
-    "NAME it works on PASCAL.SYM in the current directory. Reports go to\n"
-    "standard output. A run longer than half a second shows its progress and\n"
-    "the fill of its work stores below them while it runs, when standard error\n"
-    "is a terminal.\n",
+    "of them is empty); any other extension is read as a symbol table. A file\n"
+    "that does not exist is looked for with its extension in the other case\n"
+    "(NAME.sym for NAME.SYM), and the files written take the case of the one\n"
+    "read. The default NAME is PASCAL: without NAME it works on PASCAL.SYM in\n"
+    "the current directory. Reports go to standard output. When the table has\n"
+    "conflicts and --explain is not given, a line on standard error, when it is\n"
+    "a terminal, tells their number and the command that explains them. A run\n"
+    "longer than half a second shows its progress and the fill of its work\n"
+    "stores below the reports while it runs, when standard error is a terminal.\n",
     {{0, "explain", nullptr, "explain conflicts: rules, kind, witnesses, look-ahead"},
      {0, "sets", nullptr, "list the nullable nonterminals, First and Follow"},
      {0, "strict", nullptr, "fail on conflicts, and when NAME.$$$ is not older"}},
@@ -127,5 +150,11 @@ int main(int argc, char** argv) {
   // the run before, together.
   dopis_hlaseni();
   platform::replace_held();
+
+  // 14. Conflicts left unexplained: on a terminal, how many and the command
+  // that explains them.
+  if (konfliktu > 0 && !options::given("explain") && !options::quiet() && platform::is_terminal(2))
+    platform::screen().console_write(2, "lltable: pocet konfliktu " + std::to_string(konfliktu) + "; viz " +
+                                            prikaz_s_explain() + "\n");
   platform::halt(prisne && konfliktu > 0 ? 1 : 0);
 }

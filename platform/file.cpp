@@ -24,9 +24,20 @@ write_check on_write = nullptr;
 
 namespace {
 
-/// Ends the program with the run-time error of a failed open.
-[[noreturn]] void open_error(const std::string& name, int err, bool writing) {
-  runtime_error(open_error_code(name, err, writing));
+// What failed, as the line before a run-time error says it.
+constexpr const char* nelze_otevrit = "nelze otevrit";
+constexpr const char* nelze_vytvorit = "nelze vytvorit";
+constexpr const char* nelze_cist = "nelze cist";
+constexpr const char* nelze_zapsat = "nelze zapsat";
+constexpr const char* konci_predcasne = "konci predcasne";
+constexpr const char* nelze_nahradit = "nelze nahradit";
+
+/// Ends the program with the run-time error of a failed open (or another
+/// operation by name, `what`) of `name`, naming the file.
+[[noreturn]] void open_error(const std::string& name, int err, bool writing,
+                             const char* what = nullptr) {
+  file_error(name, what != nullptr ? what : writing ? nelze_vytvorit : nelze_otevrit,
+             open_error_code(name, err, writing));
 }
 
 /// Opens `name`; a directory counts as access denied. With `no_follow`
@@ -42,24 +53,26 @@ int open_file(const std::string& name, int flags, bool no_follow, bool writing, 
   bool known = ::fstat(fd, &st) == 0;
   if (known && (S_ISDIR(st.st_mode) || (no_follow && !S_ISREG(st.st_mode)))) {
     ::close(fd);
-    runtime_error(access_denied);
+    file_error(name, writing ? nelze_vytvorit : nelze_otevrit, access_denied);
   }
   if (regular != nullptr) *regular = known && S_ISREG(st.st_mode);
   return fd;
 }
 
-/// Writes all of `data` to fd; a failed or short write is run-time error 101.
-void write_all(int fd, const char* data, std::size_t n) {
+/// Writes all of `data` to fd, the file `name`; a failed or short write is
+/// run-time error 101.
+void write_all(const std::string& name, int fd, const char* data, std::size_t n) {
   if (on_write != nullptr && n > 0) {
-    if (int err = on_write(fd); err != 0) io_error(err, true);
+    if (int err = on_write(fd); err != 0) file_error(name, nelze_zapsat, io_error_code(err, true));
   }
-  if (int err = write_out(fd, std::string_view(data, n)); err != 0) io_error(err, true);
+  if (int err = write_out(fd, std::string_view(data, n)); err != 0)
+    file_error(name, nelze_zapsat, io_error_code(err, true));
 }
 
-/// Reads up to n bytes into buf; returns how many arrived.
-std::size_t read_some(int fd, char* buf, std::size_t n) {
+/// Reads up to n bytes of the file `name` into buf; returns how many arrived.
+std::size_t read_some(const std::string& name, int fd, char* buf, std::size_t n) {
   long r = read_fd(fd, buf, n);
-  if (r < 0) io_error(errno, false);
+  if (r < 0) file_error(name, nelze_cist, io_error_code(errno, false));
   return static_cast<std::size_t>(r);
 }
 
@@ -222,7 +235,7 @@ int file_base::open_output(bool& regular) {
     return open_file(name_, in_place, false, true, &regular);
   // A file the program may not write stays as it is, as it would in place.
   if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
-    open_error(target_, errno, true);
+    open_error(target_, errno, true, nelze_zapsat);
   if (exists && sticky_refuses(folder_of(target_), st)) return open_file(name_, in_place, false, true, &regular);
   mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~current_umask());
   for (int attempt = 0;; ++attempt) {
@@ -266,7 +279,7 @@ void file_base::flush() {
   if (console_)
     screen().console_write(fd_, std::string_view(buf_.get(), n));
   else
-    write_all(fd_, buf_.get(), n);
+    write_all(name_, fd_, buf_.get(), n);
 }
 
 void file_base::append_slow(const char* data, std::size_t n) {
@@ -279,7 +292,7 @@ void file_base::append_slow(const char* data, std::size_t n) {
     if (console_)
       screen().console_write(fd_, std::string_view(data, n));
     else
-      write_all(fd_, data, n);
+      write_all(name_, fd_, data, n);
   }
 }
 
@@ -290,7 +303,8 @@ void file_base::close() {
   bool owns = owns_fd_;
   fd_ = -1;
   if (owns) give_buffer();
-  if (owns && ::close(fd) != 0 && errno != EINTR) io_error(errno, writing_);
+  if (owns && ::close(fd) != 0 && errno != EINTR)
+    file_error(name_, writing_ ? nelze_zapsat : nelze_cist, io_error_code(errno, writing_));
   if (!writing_ || !owns) return;
   if (temp_.empty()) {
     if (!no_follow_ && on_in_place != nullptr) on_in_place(name_);
@@ -303,7 +317,7 @@ void file_base::close() {
     // It waits, still entered as unfinished, for the run's other files.
     held.push_back({temp_, target_, entry_, temp_owner_});
   } else {
-    if (int err = replace_name(temp_, target_); err != 0) io_error(err, true);
+    if (int err = replace_name(temp_, target_); err != 0) file_error(target_, nelze_nahradit, io_error_code(err, true));
     finished_file(entry_);
   }
   entry_ = -1;
@@ -313,21 +327,21 @@ void file_base::close() {
 bool file_base::fill() {
   take_buffer();
   pos_ = 0;
-  end_ = at_end_ || fd_ < 0 ? 0 : read_some(fd_, buf_.get(), cap_);
+  end_ = at_end_ || fd_ < 0 ? 0 : read_some(name_, fd_, buf_.get(), cap_);
   if (end_ == 0) at_end_ = true;
   return end_ > 0;
 }
 
 long file_base::file_size() {
   struct stat st;
-  if (::fstat(fd_, &st) != 0) io_error(errno, false);
+  if (::fstat(fd_, &st) != 0) file_error(name_, nelze_cist, io_error_code(errno, false));
   return static_cast<long>(st.st_size);
 }
 
 // ---- text_file ----
 
 char text_file::read_char_refilled() {
-  if (!fill()) runtime_error(disk_read_error);
+  if (!fill()) file_error(name_, konci_predcasne, disk_read_error);
   return buf_[pos_++];
 }
 
@@ -342,7 +356,7 @@ std::size_t bin_file::block_read(void* buf, std::size_t n) {
   while (done < n) {
     if (pos_ == end_) {
       if (n - done >= buffer_size) {  // large blocks bypass the buffer
-        std::size_t r = read_some(fd_, out + done, n - done);
+        std::size_t r = read_some(name_, fd_, out + done, n - done);
         if (r == 0) break;
         done += r;
         continue;
@@ -358,7 +372,7 @@ std::size_t bin_file::block_read(void* buf, std::size_t n) {
 }
 
 void bin_file::read_exact(void* buf, std::size_t n) {
-  if (block_read(buf, n) != n) runtime_error(disk_read_error);
+  if (block_read(buf, n) != n) file_error(name_, konci_predcasne, disk_read_error);
 }
 
 std::uint16_t bin_file::read_word() {
@@ -381,7 +395,7 @@ std::uint8_t bin_file::read_byte() {
 void bin_file::write_byte(std::uint8_t b) { block_write(&b, 1); }
 
 void erase_file(const std::string& name) {
-  if (::unlink(name.c_str()) != 0) open_error(name, errno, true);
+  if (::unlink(name.c_str()) != 0) open_error(name, errno, true, "nelze smazat");
 }
 
 void hold_replacements(bool on) { holding = on; }
@@ -391,7 +405,7 @@ void replace_held() {
   signals_held all;
   for (const held_file& h : held) {
     if (h.owner != ::getpid()) continue;
-    if (int err = replace_name(h.temp, h.target); err != 0) io_error(err, true);
+    if (int err = replace_name(h.temp, h.target); err != 0) file_error(h.target, nelze_nahradit, io_error_code(err, true));
     finished_file(h.entry);
   }
   held.clear();

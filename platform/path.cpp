@@ -92,6 +92,11 @@ std::string ext_like(std::string_view pattern, std::string_view ext) {
   return out;
 }
 
+bool is_absent(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) != 0 && errno == ENOENT;
+}
+
 bool same_file(const std::string& file, const std::string& other, bool follow) {
   if (full_path(other) == full_path(file)) return true;
   struct stat a, b;

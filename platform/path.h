@@ -35,4 +35,8 @@ bool same_file(const std::string& file, const std::string& other, bool follow = 
 /// pattern has lower-case letters and no upper-case ones, else upper.
 std::string ext_like(std::string_view pattern, std::string_view ext);
 
+/// True when nothing stands under `name` (a link that leads nowhere
+/// included): opening it would fail with "file not found".
+bool is_absent(const std::string& name);
+
 }  // namespace platform

@@ -42,7 +42,7 @@ void write_stderr(const char* s, std::size_t size) { write_out(2, std::string_vi
 /// A text of fixed room, filled without allocating: the run-time error's
 /// report is made where memory may have run out.
 struct fixed_text {
-  char s[512];
+  char s[8192];  // a full path, a line of its own and the error's
   std::size_t n = 0;
   void add(std::string_view t) {
     std::size_t k = std::min(t.size(), sizeof s - n);
@@ -55,6 +55,11 @@ struct fixed_text {
     add(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
   }
 };
+
+/// The line a run-time error writes after its own, and the one a failed
+/// file operation puts before it.
+fixed_text g_afterword;
+fixed_text g_note;
 
 /// One file to remove should the program end early. `used` is set after
 /// the name is written and cleared before it changes, so that a signal
@@ -195,6 +200,17 @@ std::string param_str(int n) {
   return g_params[static_cast<std::size_t>(n) - 1];
 }
 
+void set_error_afterword(std::string_view line) {
+  g_afterword.n = 0;
+  if (line.empty()) return;
+  g_afterword.add(line.substr(0, sizeof g_afterword.s - 1));
+  g_afterword.add("\n");
+}
+
+std::string_view error_afterword() {
+  return g_afterword.n == 0 ? std::string_view() : std::string_view(g_afterword.s, g_afterword.n - 1);
+}
+
 void halt(int code) {
   run_exit_procedures();
   screen_finish();
@@ -209,7 +225,8 @@ void runtime_error(int code) {
   // Nothing here allocates, so that error 203 is reported like any other.
   static int first_code = 0;
   static fixed_text pending;
-  fixed_text line;
+  fixed_text line = g_note;
+  g_note.n = 0;
   line.add("Runtime error ");
   line.add(code);
   line.add(" at ");
@@ -244,8 +261,28 @@ void runtime_error(int code) {
   remove_unfinished_files();
   // Standard output on the same terminal may have left a line open.
   if (out.n > 0 && screen_line_open()) write_stderr("\n", 1);
+  if (g_afterword.n > 0) out.add(std::string_view(g_afterword.s, g_afterword.n));
   write_stderr(out.s, out.n);
   std::_Exit(code_out);
+}
+
+void file_error(std::string_view name, std::string_view what, int code) {
+  fixed_text& n = g_note;
+  n.n = 0;
+  if (name.empty()) {
+    n.add("standardni vystup: ");
+  } else {
+    char cwd[PATH_MAX];
+    if (name[0] != '/' && ::getcwd(cwd, sizeof cwd) != nullptr) {
+      n.add(cwd);
+      if (n.n > 0 && n.s[n.n - 1] != '/') n.add("/");
+    }
+    n.add(name);
+    n.add(": soubor ");
+  }
+  n.add(what);
+  n.add("\n");
+  runtime_error(code);
 }
 
 void io_error(int err, bool writing) { runtime_error(io_error_code(err, writing)); }

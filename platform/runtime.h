@@ -43,6 +43,17 @@ extern halt_hook on_halt;
 /// exit code N, after the exit procedures have run.
 [[noreturn]] void runtime_error(int code);
 
+/// Ends the program with run-time error `code` of a file operation: the
+/// line "PATH: soubor WHAT" (PATH the file's full path; for the empty name,
+/// standard output, "standardni vystup: WHAT") comes before the error's.
+[[noreturn]] void file_error(std::string_view name, std::string_view what, int code);
+
+/// Sets a line that a run-time error writes after its own, such as where
+/// help is to be found; "" for none. Longer lines are cut.
+void set_error_afterword(std::string_view line);
+/// The line set by set_error_afterword ("" for none).
+std::string_view error_afterword();
+
 /// Ends the program with the run-time error that matches a failed file
 /// operation's errno.
 [[noreturn]] void io_error(int err, bool writing = false);

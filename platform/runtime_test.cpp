@@ -63,6 +63,54 @@ TEST(Checked, IndexesAndAssignmentsOutsideTheirRangeAreError201) {
   EXPECT_EXIT(s = -1, testing::ExitedWithCode(201), "Runtime error 201");
 }
 
+TEST(Afterword, FollowsTheRuntimeErrorsLine) {
+  EXPECT_EXIT(
+      {
+        platform::place here("cti");
+        platform::set_error_afterword("viz prog --help");
+        platform::runtime_error(2);
+      },
+      testing::ExitedWithCode(2), "^Runtime error 2 at cti\\.\nviz prog --help\n$");
+  platform::set_error_afterword(std::string(9000, 'x'));
+  EXPECT_LT(platform::error_afterword().size(), 8192u);  // cut to what the report holds
+  platform::set_error_afterword("");
+  EXPECT_EQ(platform::error_afterword(), "");
+}
+
+/// A regular expression that matches `text` alone.
+std::string literally(const std::string& text) {
+  std::string re;
+  for (char c : text) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) re += '\\';
+    re += c;
+  }
+  return re;
+}
+
+TEST(FileError, NamesTheFileByItsFullPathBeforeTheRuntimeErrorsLine) {
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  std::string here = std::string(cwd) == "/" ? "/" : std::string(cwd) + "/";
+  struct row {
+    const char* name;
+    std::string want;
+  };
+  const row rows[] = {
+      {"/a/b.snt", "/a/b.snt: soubor nelze otevrit\n"},
+      {"sub/t.$$$", here + "sub/t.$$$: soubor nelze otevrit\n"},
+      {"", "standardni vystup: nelze otevrit\n"},
+  };
+  for (const row& r : rows) {
+    EXPECT_EXIT(
+        {
+          platform::place here_("cti");
+          platform::file_error(r.name, "nelze otevrit", 2);
+        },
+        testing::ExitedWithCode(2), "^" + literally(r.want + "Runtime error 2 at cti.\n") + "$")
+        << r.name;
+  }
+}
+
 void second_exit() { std::fputs("second", stderr); }
 
 TEST(Halt, RunsTheExitProcedureOnceThenEnds) {

@@ -468,6 +468,8 @@ std::vector<std::string> lay_out(const std::vector<std::string>& rows, std::size
 
 void screen_device::console_write(int fd, std::string_view s) { write_console(fd, s); }
 
+bool is_terminal(int fd) { return ::isatty(fd) == 1; }
+
 // ---- memory_screen ----
 
 memory_screen::memory_screen(int width, int height)

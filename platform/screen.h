@@ -116,6 +116,9 @@ void screen_pause();
 /// inside a line: a message on standard error then begins with a line end.
 bool screen_line_open();
 
+/// True when descriptor `fd` is a terminal.
+bool is_terminal(int fd);
+
 /// The device in use.
 screen_device& screen();
 /// Puts `d` in use (tests); nullptr goes back to the device of screen_start.

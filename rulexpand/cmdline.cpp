@@ -1,5 +1,6 @@
 #include "rulexpand/cmdline.h"
 
+#include "common/filearg.h"
 #include "common/glob_var.h"
 #include "platform/path.h"
 #include "platform/runtime.h"
@@ -33,6 +34,7 @@ void zpracuj_parametry() {
   platform::place here("zpracuj_parametry");
   zadano = platform::param_count() >= 1;
   rozloz_jmeno(zadano ? platform::param_str(1) : std::string("PASCAL.SYN"));
+  s3 = filearg::najdi_vstup(s1 + s2, s3, !zadano);
   glob_var::hlas_soubor("Ctu OBECNOU syntax (SYN) ze souboru ", s1 + s2 + s3);
   ramdrive.clear();
   if (platform::param_count() >= 2 && prijmi_ramdrive(platform::param_str(2), ramdrive)) {

@@ -24,8 +24,9 @@ bool prijmi_ramdrive(std::string_view parametr, std::string& dir);
 /// The SNT file written at the end: s1 + s2 + ".SNT", in the case of s3.
 std::string jmeno_snt();
 
-/// Reads both parameters and writes their messages: the SYN file on
-/// stdout, the directory of the temporary files on the screen.
+/// Reads both parameters and writes their messages: the SYN file (its
+/// extension in the other case when only that file exists) on stdout, the
+/// directory of the temporary files on the screen.
 void zpracuj_parametry();
 
 }  // namespace rulexpand

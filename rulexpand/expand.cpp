@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "common/glob_var.h"
+#include "common/markers.h"
 #include "common/syn_check.h"
 #include "common/syn_nesting.h"
 #include "common/syn_reader.h"
 #include "platform/file.h"
+#include "platform/io.h"
 #include "platform/path.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
@@ -245,15 +247,14 @@ bool zpracuj_slovo(std::string_view s) {
     pis_slovo(s);
     return false;
   }
+  if (std::string_view z = markers::specialni(s[0]); !z.empty()) {
+    pis_slovo(z);
+    return false;
+  }
   switch (s[0]) {
     case '=': pis_slovo("=>"); break;
     case '.': pis_slovo("#"); break;
     case '/': pis_slovo("|"); break;
-    case ',': pis_slovo("[,]"); break;
-    case '>': pis_slovo("[>]"); break;
-    case ';': pis_slovo("[n]"); break;
-    case '~': pis_slovo("[~]"); break;
-    case '<': pis_slovo("[<]"); break;
     case '(': return vyjmi_skupinu(skupina);
     case '[': return vyjmi_skupinu(volba);
     case '{': return vyjmi_skupinu(opakovani);
@@ -270,8 +271,10 @@ void predej_skupiny() {
   std::string vstup = docasny(fn), skupiny = docasny(fxn);
   // The old input goes first: a name taken over by a move costs the file
   // system more than a free one.
-  if (::unlink(vstup.c_str()) != 0 && errno != ENOENT) platform::io_error(errno, true);
-  if (::rename(skupiny.c_str(), vstup.c_str()) != 0) platform::io_error(errno, true);
+  if (::unlink(vstup.c_str()) != 0 && errno != ENOENT)
+    platform::file_error(vstup, "nelze smazat", platform::io_error_code(errno, true));
+  if (::rename(skupiny.c_str(), vstup.c_str()) != 0)
+    platform::file_error(skupiny, "nelze prejmenovat", platform::io_error_code(errno, true));
   otevri_vstup();
   pis_delku(f.file_size());
 }
@@ -285,7 +288,8 @@ bool zapis_snt(const std::string& snt) {
   platform::place here("CopyFile");
   std::string vystup = docasny(ffn);
   struct stat st;
-  if (::lstat(vystup.c_str(), &st) != 0) platform::io_error(errno, false);
+  if (::lstat(vystup.c_str(), &st) != 0)
+    platform::file_error(vystup, "nelze cist", platform::io_error_code(errno, false));
   pis_delku(static_cast<long>(st.st_size));
   if (platform::can_move_over(vystup, snt)) {
     stdout_.writeln();

@@ -15,11 +15,14 @@ const options::program_info info = {
     "rulexpand",
     "[NAME[.SYN]] [/RDIR]",
     "Expands a grammar in general notation, NAME.SYN, into plain rules, NAME.SNT,\n"
-    "written beside it. Without NAME it works on PASCAL.SYN in the current\n"
-    "directory; a name without an extension gets .SYN. /RDIR (or /rDIR) puts the\n"
-    "temporary files temp_in.$$$, temp_out.$$$ and temp_x.$$$ in directory DIR.\n"
-    "Reports go to standard output. A run longer than half a second shows its\n"
-    "progress below them while it runs, when standard error is a terminal.\n",
+    "written beside it; a name without an extension gets .SYN. A file that does\n"
+    "not exist is looked for with its extension in the other case (NAME.syn for\n"
+    "NAME.SYN), and NAME.SNT takes the case of the one read. The default NAME is\n"
+    "PASCAL: without NAME it works on PASCAL.SYN in the current directory. /RDIR\n"
+    "(or /rDIR) puts the temporary files temp_in.$$$, temp_out.$$$ and\n"
+    "temp_x.$$$ in directory DIR. Reports go to standard output. A run longer\n"
+    "than half a second shows its progress below them while it runs, when\n"
+    "standard error is a terminal.\n",
     {},
     "  0    the SNT file is written\n"
     "  1    a fault of the SYN text was reported as FILE:LINE:COL, and the SNT\n"
@@ -27,6 +30,8 @@ const options::program_info info = {
     "       is written: brackets nested deeper than 100 levels (reported as\n"
     "       FILE:LINE:COL), or a SYN file that is the run's own SNT file or one\n"
     "       of its temporary files\n",
+    false,
+    2,  // NAME and /RDIR
 };
 
 }  // namespace
@@ -35,6 +40,10 @@ const options::program_info info = {
 int main(int argc, char** argv) {
   // 1. The runtime and the command line, the screen, the store.
   options::read_command_line(argc, argv, info);
+  // A second parameter that is not /RDIR is a name too many.
+  std::string dir;
+  if (platform::param_count() >= 2 && !rulexpand::prijmi_ramdrive(platform::param_str(2), dir))
+    options::refuse(options::extra_param(platform::param_str(2)));
   platform::screen_start(!options::quiet());
   glob_var::start();
 

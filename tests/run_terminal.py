@@ -26,7 +26,13 @@
         In a pseudo-terminal, with TERM=dumb, without TERM, with -q, and with
         standard error a pipe (all with the panel asked for at once), and in
         a run shorter than half a second: the terminal receives standard
-        output's bytes and nothing else, no escape byte at all.
+        output's bytes and nothing else, no escape byte at all, but for
+        lltable's line on its conflicts. That line comes when standard error
+        is a terminal, without -q and --explain, and names the command that
+        explains them, the name quoted for the shell where it needs it.
+
+With standard error a terminal, lltable ends a run whose table has conflicts
+with CONFLICTS % (their number, the name): the chain on PASCAL.SYN ends so.
 """
 import argparse
 import fcntl
@@ -49,6 +55,8 @@ CHAIN = [("rulexpand", "PASCAL.SYN"), ("gramcheck", "PASCAL"), ("lltable", "PASC
 LABELS = ["|Tab |=", "|FsDf|=", "|Buff|=", "|Ne  |=", "|FwDf|=", "|FwWk|=", "|FwSt|="]
 HOLD_MS = 4000
 EXIT_CODE = 'echo "code $?"'  # what the shell is asked for the last exit code
+CONFLICTS = "lltable: pocet konfliktu %d; viz lltable --explain %s"
+PASCAL_CONFLICTS = CONFLICTS % (1, "PASCAL")  # the dangling else
 
 
 def fail(message):
@@ -177,7 +185,7 @@ def terminal_run(bindir, width, height, redirected):
         with open(os.path.join(work, "run.sh"), "w") as f:
             f.write("\n".join(script) + "\n")
         text = b"".join(outs).decode("latin-1")
-        shown = "" if redirected else text
+        shown = ("" if redirected else text) + PASCAL_CONFLICTS + "\n"
         # The terminal keeps no trailing blanks; the last line is the cursor's.
         want = earlier + [line.rstrip() for line in shown.split("\n")]
         t = tmux(width, height, 400, "sh '%s'" % os.path.join(work, "run.sh"))
@@ -307,6 +315,7 @@ def signal_runs(bindir):
         outs, _ = piped_run(bindir, work, CHAIN)
         want_files = files_of(work)
         lltable_out = [line.rstrip() for line in outs[2].decode("latin-1").split("\n")[:-1]]
+        lltable_out.append(PASCAL_CONFLICTS)
         code = EXIT_CODE
         # lltable, its last panel held; the files it writes are whole by then.
         hold = 'sh -c \'echo $$ >pid.log; exec "$0" "$@"\' \'%s\' --screen-test=0,%d PASCAL'
@@ -454,9 +463,25 @@ def no_escape(bindir):
                 got, err = pty_run([os.path.join(bindir, prog), *extra, arg], work, env, stderr_pipe)
                 if b"\x1b" in got or err:
                     fail("%s, %s: an escape sequence was sent: %r %r" % (what, prog, got, err))
+                if prog == "lltable" and not stderr_pipe and "-q" not in extra:
+                    out += (CONFLICTS % (2, "PASCAL") + "\n").encode()
                 if got != out.replace(b"\n", b"\r\n"):
                     fail("%s, %s: the terminal got %r, not standard output's %r" % (what, prog, got, out))
             print("%s: standard output only, no escape byte" % what)
+        # Explained, the conflicts need no line; the name is given as typed,
+        # quoted for the shell where it needs it.
+        shutil.copy(os.path.join(work, "PASCAL.SYM"), os.path.join(work, "a b's.sym"))
+        env = dict(base, TERM="dumb")
+        for extra, arg, line in [(["--explain"], "PASCAL", ""),
+                                 ([], "a b's.sym", CONFLICTS % (2, "'a b'\\''s.sym'")),
+                                 ([], "./a b's", CONFLICTS % (2, "'./a b'\\''s'"))]:
+            argv = [os.path.join(bindir, "lltable"), *extra, arg]
+            p = subprocess.run(argv, cwd=work, capture_output=True, stdin=subprocess.DEVNULL, timeout=120)
+            got, _ = pty_run(argv, work, env)
+            want = p.stdout + (line + "\n").encode() if line else p.stdout
+            if p.stderr or got != want.replace(b"\n", b"\r\n"):
+                fail("lltable %s: the terminal got %r, not %r" % (" ".join(extra + [arg]), got, want))
+        print("lltable's line on its conflicts: only on a terminal, not with -q or --explain")
         # The check itself: asked for at once, the panel does send sequences.
         got, _ = pty_run([os.path.join(bindir, "lltable"), "--screen-test=0,0,0", "PASCAL"], work,
                          dict(base, TERM="xterm"))
