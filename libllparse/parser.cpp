@@ -78,6 +78,7 @@ void parser::restart() {
   before_.clear();
   resumed_ = no_repair;
   marks_.clear();
+  marks_first_ = 0;
   taking_inserted_ = false;
   forced_.clear();
   forced_at_ = 0;
@@ -343,7 +344,6 @@ void parser::drop_held(std::size_t n) {
     if (held_at(i).mark != held_token::none) fire_mark(held_at(i));
   queue_head_ = queue_.empty() ? 0 : (queue_head_ + n) & (queue_.size() - 1);
   queue_size_ -= n;
-  if (queue_size_ == 0) marks_.clear();
 }
 
 status parser::drain() {

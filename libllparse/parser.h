@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <new>
 #include <string>
 #include <string_view>
@@ -427,12 +428,15 @@ class parser {
   static constexpr std::uint64_t no_repair = ~std::uint64_t{0};
   static constexpr std::uint64_t quiet_tokens = 4;
   std::uint64_t resumed_ = no_repair;
-  /// The repairs whose reports wait for the held token they begin at.
+  /// The repairs whose reports wait for the held token they begin at, in
+  /// order; marks_first_ numbers the first (a held token's mark).
   struct mark {
     syntax_error error;
     bool reported;
+    bool fired = false;
   };
-  std::vector<mark> marks_;
+  std::deque<mark> marks_;
+  std::uint32_t marks_first_ = 0;
   bool taking_inserted_ = false;  ///< the token at hand was put in by a repair
   bool feeding_ = false;          ///< within feed()
   std::vector<std::vector<std::uint64_t>> follow_sets_;  ///< per nonterminal, for recovery::panic

@@ -30,8 +30,14 @@ constexpr std::size_t reach_seen = 40;
 constexpr std::size_t most_construct = 8;
 /// The most terminals put in at once (the rest of a deep stack at the end of the input).
 constexpr std::size_t most_inserted = 1 << 20;
-/// Tokens held more at a time while looking for one to skip to.
+/// The entries from the top of the stack that skipping looks at for a token
+/// that one of them can take.
+constexpr std::size_t most_walked = 256;
+/// Tokens held more at a time while looking for one to skip to, and the
+/// most looked at: past them, those held are left out (all but the last,
+/// where the parse goes on), and the rest in repairs of their own.
 constexpr std::size_t skip_step = 16;
+constexpr std::size_t most_skipped = 64;
 
 /// Two words that differ in at most a third of their letters (by the
 /// fewest letters changed, left out or put in), case aside: a keyword
@@ -263,13 +269,21 @@ struct detail::repair_search {
     return found;
   }
 
+  /// The lowest height of l's stack that skipping looks at for token a:
+  /// the top most_walked entries, so that a deep stack costs no more; the
+  /// end of the input goes to the bottom, which takes it.
+  std::size_t floor(const lineage& l, symbol a) const {
+    std::size_t h = height(l);
+    return a != 0 && h > most_walked ? h - most_walked : 0;
+  }
+
   /// Skipping to a token that some symbol on a lineage's stack can take,
   /// the symbols above it completed by their shortest strings.
   skip_end skip(std::size_t k, bool forced, std::size_t& deleted, std::vector<symbol>& inserted) {
     for (std::size_t j = k + (forced ? 1 : 0); j < p.queue_size_; ++j) {
       symbol a = p.held_at(j).terminal;
       for (const lineage& l : p.before_) {
-        for (std::size_t h = height(l); h-- > 0;) {
+        for (std::size_t h = a == 0 ? 1 : height(l), low = floor(l, a); h-- > low;) {
           symbol x = entry(l, h);
           if (t.is_special(x)) continue;
           bool can = t.is_terminal(x) ? x == a : t.cell(x, a) != 0 && takes(cut(l, h), a);
@@ -282,7 +296,7 @@ struct detail::repair_search {
       }
       if (a == 0) return skip_end::none;
     }
-    return p.end_held() ? skip_end::none : skip_end::wait;
+    return too_far(k, deleted, inserted);
   }
 
   /// Panic mode: skipping to a token that a symbol on the stack has a cell
@@ -291,7 +305,7 @@ struct detail::repair_search {
     const lineage& l = p.before_.front();
     for (std::size_t j = k + (forced ? 1 : 0); j < p.queue_size_; ++j) {
       symbol a = p.held_at(j).terminal;
-      for (std::size_t h = height(l); h-- > 0;) {
+      for (std::size_t h = a == 0 ? 1 : height(l), low = floor(l, a); h-- > low;) {
         symbol x = entry(l, h);
         if (t.is_special(x)) continue;
         std::size_t keep;  // the entries kept: those below height `keep`
@@ -311,7 +325,17 @@ struct detail::repair_search {
       }
       if (a == 0) return skip_end::none;
     }
-    return p.end_held() ? skip_end::none : skip_end::wait;
+    return too_far(k, deleted, inserted);
+  }
+
+  /// No token to skip to among those held: wait for more, or past
+  /// most_skipped of them, leave out all but the last.
+  skip_end too_far(std::size_t k, std::size_t& deleted, std::vector<symbol>& inserted) const {
+    if (p.end_held()) return skip_end::none;
+    if (p.queue_size_ - k < most_skipped) return skip_end::wait;
+    deleted = p.queue_size_ - k - 1;
+    inserted.clear();
+    return skip_end::found;
   }
 
   /// The held tokens with `deleted` of them left out from k on and the
@@ -530,7 +554,7 @@ void parser::make_repair() {
   e.repaired.inserted = inserted;
   if (reportable && errors_++ == 0) error_ = e;
   marks_.push_back({std::move(e), reportable});
-  s.edit(k, deleted, inserted, static_cast<std::uint32_t>(marks_.size() - 1));
+  s.edit(k, deleted, inserted, marks_first_ + static_cast<std::uint32_t>(marks_.size() - 1));
   resumed_ = held_at(k + inserted.size()).number;
   repairing_ = false;
   before_.clear();
@@ -547,16 +571,23 @@ void parser::stop() {
 }
 
 void parser::fire_mark(held_token& h) {
-  std::uint32_t m = h.mark;
+  mark& m = marks_[h.mark - marks_first_];
   h.mark = held_token::none;
-  const syntax_error& e = marks_[m].error;
-  if (marks_[m].reported) {
+  const syntax_error& e = m.error;
+  if (m.reported) {
     new_errors_.push_back(e);
     if (ev_ != nullptr) ev_->error(new_errors_.back());
   }
-  if (ev_ == nullptr) return;
-  for (const token_copy& d : e.repaired.deleted)
-    if (state_ == status::more) ev_->skipped({d.terminal, d.text, d.line, d.column}, depth_[size_ - 1]);
+  if (ev_ != nullptr)
+    for (const token_copy& d : e.repaired.deleted)
+      if (state_ == status::more) ev_->skipped({d.terminal, d.text, d.line, d.column}, depth_[size_ - 1]);
+  m.fired = true;
+  // Those reported, in order, are let go; the numbers begin again once none is left.
+  while (!marks_.empty() && marks_.front().fired) {
+    marks_.pop_front();
+    ++marks_first_;
+  }
+  if (marks_.empty()) marks_first_ = 0;
 }
 
 }  // namespace llparse
