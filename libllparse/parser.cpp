@@ -157,12 +157,13 @@ void parser::finish() {
   fast_top_ = 0;
 }
 
-void parser::pop_entry() {
+template <bool with_events>
+inline void parser::pop_entry() {
   --size_;
-  if (size_ < low_) {
+  if (size_ < low_) [[unlikely]] {
     low_ = size_;
     undo_.push_back(stack_[size_]);
-    if (ev_ != nullptr) undo_depth_.push_back(depth_[size_]);
+    if constexpr (with_events) undo_depth_.push_back(depth_[size_]);
   }
 }
 
@@ -224,7 +225,7 @@ bool parser::expand(symbol x, int r) {
     depth = depth_[size_ - 1];
     pending_.push_back({x, r, depth});
   }
-  pop_entry();
+  pop_entry<with_events>();
   std::copy_n(pt.reversed.data() + from, len, stack_.data() + size_);
   if constexpr (with_events) std::fill_n(depth_.data() + size_, len, depth + 1);
   size_ += len;
@@ -289,7 +290,7 @@ parser::step parser::run(const llparse::token& tok) {
       }
       return step::more;
     } else {
-      pop_entry();
+      pop_entry<with_events>();
       if constexpr (with_events) pending_.push_back({x, 0, depth_[size_]});
     }
   }
@@ -753,7 +754,8 @@ status parser::feed_slowly(const llparse::token& tok) {
   // The tokens that take this way are numbered (so are all those held
   // after a repair, which is what the repairs count).
   ++fed_;
-  if (!new_errors_.empty()) new_errors_.clear();
+  bool reported = !new_errors_.empty();
+  if (reported) new_errors_.clear();
   /// Marks the parser as in feed() until it returns, for stop().
   struct within {
     bool& flag;
@@ -776,7 +778,8 @@ status parser::feed_slowly(const llparse::token& tok) {
     hold(tok);
     return drain();
   }
-  allow_shortcuts();
+  // The shortcuts again once the errors are taken and the tokens after a repair past.
+  if (reported || (resumed_ != no_repair && fed_ <= resumed_ + quiet_tokens)) allow_shortcuts();
   return state_;
 }
 

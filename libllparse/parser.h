@@ -216,6 +216,7 @@ class parser {
   bool expand(symbol x, int r);
   /// Takes the entry on top of the stack off, kept for undo() when it
   /// stood there before the token at hand.
+  template <bool with_events>
   void pop_entry();
   /// The stack as it stood when the token at hand came, before any
   /// expansion for it (those wait in pending_ to be reported).
