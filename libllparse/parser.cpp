@@ -70,6 +70,7 @@ void parser::restart() {
   undo_depth_.clear();
   pending_.clear();
   counted_.clear();
+  sure_ = false;
   low_ = 0;
   errors_ = 0;
   left_out_ = false;
@@ -179,15 +180,17 @@ void parser::undo() {
   undo_.clear();
   undo_depth_.clear();
   pending_.clear();
+  sure_ = false;
 }
 
 template <bool with_events>
 void parser::settle(const llparse::token& tok) {
   undo_.clear();
+  sure_ = false;
   if (!counted_.empty()) counted_.clear();
   if constexpr (with_events) {
     undo_depth_.clear();
-    report_pending(tok);
+    if (!pending_.empty()) report_pending(tok);
   }
 }
 
@@ -223,7 +226,10 @@ bool parser::expand(symbol x, int r) {
   std::size_t depth = 0;
   if constexpr (with_events) {
     depth = depth_[size_ - 1];
-    pending_.push_back({x, r, depth});
+    if (sure_)
+      ev_->rule(x, r, depth);
+    else
+      pending_.push_back({x, r, depth});
   }
   pop_entry<with_events>();
   std::copy_n(pt.reversed.data() + from, len, stack_.data() + size_);
@@ -270,6 +276,15 @@ parser::step parser::run(const llparse::token& tok) {
           counted_.push_back(conflict_);
         }
       }
+      // A cell whose expansions are known to match the token: those before
+      // it and its own are reported as they come, none being taken back.
+      if constexpr (with_events) {
+        if (!sure_ && c.shortcut >= prepared_table::shortcut_matches &&
+            c.shortcut < prepared_table::shortcut_vanishes) {
+          if (!pending_.empty()) report_pending(tok);
+          sure_ = true;
+        }
+      }
       if (!expand<with_events>(x, r)) {
         fail(error_kind::stack_limit, tok, x);
         return step::rejected;
@@ -291,7 +306,12 @@ parser::step parser::run(const llparse::token& tok) {
       return step::more;
     } else {
       pop_entry<with_events>();
-      if constexpr (with_events) pending_.push_back({x, 0, depth_[size_]});
+      if constexpr (with_events) {
+        if (sure_)
+          ev_->marker(x, marker_of(t_.names[static_cast<std::size_t>(x)]), tok, depth_[size_]);
+        else
+          pending_.push_back({x, 0, depth_[size_]});
+      }
     }
   }
 }

@@ -367,6 +367,7 @@ class parser {
     std::size_t depth;
   };
   std::vector<pending_event> pending_;
+  bool sure_ = false;  ///< the token at hand will be matched: its expansions are reported at once
   std::vector<std::uint32_t> counted_;  ///< the conflict cells counted as met for the token at hand (a look-ahead of 1)
 
   std::size_t lookahead_;
