@@ -17,16 +17,23 @@ Each error alone must make the program faulty (llparse --max-errors=1
 refuses it); a choice that leaves it valid is drawn again.
 
 llparse runs on each file with --max-errors=0 (every error reported), with
-its repairs and with the developer's option --recovery=panic (on an error,
-tokens are skipped up to one that a symbol on the stack has a cell for or
-that the Follow set of one holds, the symbols above it taken off, and
-nothing is reported until a few tokens have matched, as with the repairs).
+its repairs and with the developer's option --recovery=panic: plain panic
+mode (on an error, tokens are skipped up to one that a symbol on the stack
+has a cell for or that the Follow set of one holds, the symbols above it
+taken off), which reports nothing before 4 tokens have matched after a
+repair, as the repairs do, but has not their rule for a burst of errors.
 An injected error is found when a report stands on its line or on the line
 of the token after it; a report that stands at no injected error is
 spurious. The goal: at least 90 % found, at most 0.2 spurious reports per
 injected error, and fewer spurious reports than panic mode.
 
-usage: recovery_bench.py --bin BUILD_DIR [--files 400] [--seed 1] [--work DIR] [--show N]
+Then the time: programs of statements with a terminal of the grammar put
+into about every second one (none that ends the program's block, so that
+the parse stays inside it), of an eighth, a quarter and a half of --mb
+megabytes, each parsed with every error reported and with the default
+limit; the time must grow as the file does, and the memory stay flat.
+
+usage: recovery_bench.py --bin BUILD_DIR [--files 400] [--seed 1] [--mb 0.5] [--work DIR] [--show N]
 """
 import argparse
 import glob
@@ -44,6 +51,9 @@ ROOT = os.path.dirname(HERE)
 KINDS = ("delete", "insert", "replace", "misspell", "end")
 # A text for each lexical class of the grammar.
 CLASS_TEXT = {"ident": "x", "unsigned_int": "1", "unsigned_real": "1.5", "string": "'s'"}
+# GNU time measures the program's own peak: a child forked by this script
+# would carry the interpreter's size into its peak.
+GNU_TIME = os.path.exists("/usr/bin/time")
 REPORT = re.compile(r"^[^:]*:(\d+):(\d+): (chyba \w+: .*)$")
 
 
@@ -128,11 +138,55 @@ def edit_for(kind, program, i, rng, terminals, keywords):
     return (row, column, len(text), " " * len(text))
 
 
+def dense_errors(bindir, work, terminals, rng, mb):
+    """Times llparse on files with an error in about every second statement."""
+    closers = {".", "end", "begin", "until", "record", "case", "repeat"}
+    words = [w for w in terminals if w not in closers]
+    print("dense errors (processor time and max RSS of one run each):")
+    for share in (0.25, 0.5, 1):
+        size = int(mb * share * 1024 * 1024)
+        lines, written = ["program p; begin"], 0
+        while written < size:
+            toks = f"x := (y + {rng.randrange(100)}) * z ;".split()
+            if rng.random() < 0.5:
+                toks.insert(rng.randrange(len(toks)), text_of(rng.choice(words)))
+            line = " ".join(toks)
+            lines.append(line)
+            written += len(line) + 1
+        lines.append("x := 1 end.")
+        name = f"dense{share}.pas"
+        with open(os.path.join(work, name), "w") as f:
+            f.write("\n".join(lines))
+        row = [f"{size / 1048576:6.3f} MB"]
+        for extra in (["--max-errors=0"], []):
+            seconds, rss, reports = timed_run(bindir, work, extra + ["PASCAL", name])
+            row.append(f"{' '.join(extra) or 'default':>15}: {seconds:6.3f} s {rss:6d} KB, {reports:5d} reports")
+        print("   " + "   ".join(row))
+
+
+def timed_run(bindir, work, args):
+    """One run of llparse: processor seconds, max RSS in KB and the lines it reported."""
+    rss_file = os.path.join(work, "rss")
+    cmd = [os.path.join(bindir, "llparse")] + args
+    if GNU_TIME:
+        cmd = ["/usr/bin/time", "-q", "-f", "%M", "-o", rss_file] + cmd
+    p = subprocess.Popen(cmd, cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+    err = p.stderr.read()
+    _, _, usage = os.wait4(p.pid, 0)
+    rss = 0
+    if GNU_TIME:
+        with open(rss_file) as f:
+            text = f.read().split()
+        rss = int(text[-1]) if text else 0
+    return usage.ru_utime + usage.ru_stime, rss, err.count(b"\n")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--bin", required=True, help="folder of the built programs")
     ap.add_argument("--files", type=int, default=400, help="files to put errors into (default 400)")
     ap.add_argument("--seed", type=int, default=1, help="seed of the choices (default 1)")
+    ap.add_argument("--mb", type=float, default=0.5, help="size of the largest file of dense errors (default 0.5)")
     ap.add_argument("--work", help="keep the files in this folder")
     ap.add_argument("--show", type=int, default=0,
                     help="print the reports of the first N files, a spurious one marked *")
@@ -256,6 +310,7 @@ def main():
         print(f"goal: found at least 90 % ({'met' if recall >= 0.9 else 'not met'}), at most 0.2 spurious "
               f"per error ({'met' if rate <= 0.2 else 'not met'}), fewer spurious than panic mode "
               f"({'met' if fewer else 'not met'})")
+        dense_errors(bindir, work, terminals, rng, args.mb)
     finally:
         if not args.work:
             shutil.rmtree(work, ignore_errors=True)

@@ -78,6 +78,7 @@ void parser::restart() {
   repairing_ = false;
   before_.clear();
   resumed_ = no_repair;
+  lost_ = false;
   marks_.clear();
   marks_first_ = 0;
   taking_inserted_ = false;
@@ -117,7 +118,7 @@ void parser::allow_shortcuts() {
   if (t_.prepared == nullptr) return;
   std::size_t reach = t_.prepared->shortcut_peak + prepared_table::shortcut_copy;
   bool idle = !deciding_ && !repairing_ && queue_size_ == 0 && state_ == status::more && new_errors_.empty() &&
-              (resumed_ == no_repair || fed_ >= resumed_ + quiet_tokens);
+              (resumed_ == no_repair || fed_ >= resumed_ + burst_tokens);
   fast_top_ = idle && ev_ == nullptr && stack_.size() > reach ? stack_.size() - reach : 0;
 }
 
@@ -799,7 +800,7 @@ status parser::feed_slowly(const llparse::token& tok) {
     return drain();
   }
   // The shortcuts again once the errors are taken and the tokens after a repair past.
-  if (reported || (resumed_ != no_repair && fed_ <= resumed_ + quiet_tokens)) allow_shortcuts();
+  if (reported || (resumed_ != no_repair && fed_ <= resumed_ + burst_tokens)) allow_shortcuts();
   return state_;
 }
 

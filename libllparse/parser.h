@@ -425,11 +425,23 @@ class parser {
   std::size_t awaited_ = 0;
   bool local_tried_ = false;  ///< no repair within a few tokens: skipping to a token the stack can take
   /// The input's token at which the parse went on after the last repair
-  /// (none: no repair yet). The tokens up to quiet_tokens after it are
-  /// numbered (fed the slow way): an error among them is not reported.
+  /// (none: no repair yet). An error within quiet_tokens after it is not
+  /// reported, nor, with the repairs (not in panic mode), one within
+  /// burst_tokens when the last repair itself came that soon after the one
+  /// before (`lost_`: the parse has lost its way, and its errors are the
+  /// last repairs' guesses). The tokens up to burst_tokens after it are
+  /// numbered (fed the slow way).
   static constexpr std::uint64_t no_repair = ~std::uint64_t{0};
   static constexpr std::uint64_t quiet_tokens = 4;
+  static constexpr std::uint64_t burst_tokens = 24;
   std::uint64_t resumed_ = no_repair;
+  bool lost_ = false;
+  /// An error at the input's token `number` is reported.
+  bool reportable(std::uint64_t number) const {
+    if (resumed_ == no_repair) return true;
+    std::uint64_t d = number - resumed_;
+    return d >= quiet_tokens && !(lost_ && d < burst_tokens);
+  }
   /// The repairs whose reports wait for the held token they begin at, in
   /// order; marks_first_ numbers the first (a held token's mark).
   struct mark {

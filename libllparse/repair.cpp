@@ -521,7 +521,7 @@ void parser::make_repair() {
   }
   // Where no token was matched since the last repair, this one leaves one out.
   bool forced = held_at(k).number == resumed_;
-  bool reportable = resumed_ == no_repair || held_at(k).number - resumed_ >= quiet_tokens;
+  bool reportable = this->reportable(held_at(k).number);
   std::size_t deleted = 0;
   std::vector<symbol> inserted;
   bool found = false;
@@ -555,6 +555,7 @@ void parser::make_repair() {
   if (reportable && errors_++ == 0) error_ = e;
   marks_.push_back({std::move(e), reportable});
   s.edit(k, deleted, inserted, marks_first_ + static_cast<std::uint32_t>(marks_.size() - 1));
+  lost_ = how_ == recovery::least_cost && resumed_ != no_repair && held_at(k).number - resumed_ < burst_tokens;
   resumed_ = held_at(k + inserted.size()).number;
   repairing_ = false;
   before_.clear();
@@ -566,7 +567,7 @@ void parser::stop() {
   if (state_ != status::more) return;
   // Between feeds, the errors of the latest feed are done with.
   if (!feeding_) new_errors_.clear();
-  bool reportable = repairing_ && (resumed_ == no_repair || held_at(error_at_).number - resumed_ >= quiet_tokens);
+  bool reportable = repairing_ && this->reportable(held_at(error_at_).number);
   end_with(found_, reportable);
 }
 

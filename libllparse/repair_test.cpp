@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 
 #include "libllparse/llparse.h"
 #include "libllparse/test_support.h"
@@ -172,14 +173,31 @@ TEST_F(TableTest, TheEventsOfARepairComeInTheInputsOrder) {
   EXPECT_EQ(q.error_count(), 1u);
 }
 
+/// The words "; id := num" n times, a statement list's clean stretch.
+std::string clean(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += " ; id := num";
+  return s;
+}
+
+/// The place of the first word `w` among the words, as tokens_of numbers them.
+long column_of(const std::string& words, const std::string& w) {
+  std::istringstream in(words);
+  long column = 0;
+  for (std::string x; in >> x;)
+    if (++column, x == w) return column;
+  return 0;
+}
+
 // The first error's line is the one the parse without repairs writes, its
 // repair after it; --max-errors-like limits end the parse where one more
 // would be reported.
 TEST_F(TableTest, RecoveryReportsUpToItsLimit) {
   table t = table_of(statements);
+  std::string words = "begin while id id := num" + clean(8) + " ; if id do id := num" + clean(8) +
+                      " ; id := ( num end .";
   std::vector<std::string> texts;
-  std::vector<llparse::token> toks =
-      tokens_of(t, "begin while id id := num ; if id do id := num ; id := ( num end .", texts);
+  std::vector<llparse::token> toks = tokens_of(t, words, texts);
   status end;
   parser once(t);
   std::vector<std::string> alone = errors_of(once, t, toks, end);
@@ -193,10 +211,12 @@ TEST_F(TableTest, RecoveryReportsUpToItsLimit) {
     EXPECT_EQ(end, status::rejected);
     ASSERT_EQ(errors.size(), most == 2 ? 2u : 3u) << most;
     EXPECT_EQ(errors[0], alone[0] + ", vlozeno 'do'");
-    EXPECT_EQ(errors[1], "10: chyba syntaxe: neocekavany 'do', ocekavano jedno z '+', '=', 'then', vynechano 'do', "
-                         "vlozeno 'then'");
+    EXPECT_EQ(errors[1], std::to_string(column_of(words, "do")) +
+                             ": chyba syntaxe: neocekavany 'do', ocekavano jedno z '+', '=', 'then', vynechano 'do', "
+                             "vlozeno 'then'");
     if (most != 2) {
-      EXPECT_EQ(errors[2], "19: chyba syntaxe: neocekavany 'end', ocekavano jedno z ')', '+', '=', vlozeno ')'");
+      EXPECT_EQ(errors[2], std::to_string(column_of(words, "end")) +
+                               ": chyba syntaxe: neocekavany 'end', ocekavano jedno z ')', '+', '=', vlozeno ')'");
     }
     EXPECT_EQ(p.errors_left_out(), most == 2);
     EXPECT_EQ(p.error_count(), errors.size());
@@ -204,16 +224,17 @@ TEST_F(TableTest, RecoveryReportsUpToItsLimit) {
   }
 }
 
-// A second error is not reported before the parse has taken a few tokens
-// after a repair: skipping to a token the stack can take (four tokens are
-// more than the repairs within a few tokens leave out), the parse finds
-// the next fault three tokens on and repairs it without a word; the one
-// after it is reported.
+// No error is reported before the parse has taken 4 tokens after a repair,
+// nor, once two repairs came within 24 tokens of each other (the parse has
+// lost its way), before it has taken 24: skipping to a token the stack can
+// take (four tokens are more than a repair within a few tokens leaves
+// out), the parse finds the next faults 3 and 6 tokens on and repairs them
+// without a word; the one after a clean stretch is reported.
 TEST_F(TableTest, NoErrorIsReportedRightAfterARepair) {
   table t = table_of(statements);
+  std::string words = "begin id := num ) ) ) ) ; id := ; id := num ; id id" + clean(7) + " ; id id end .";
   std::vector<std::string> texts;
-  std::vector<llparse::token> toks =
-      tokens_of(t, "begin id := num ) ) ) ) ; id := ; id := num ; id := num ; id id end .", texts);
+  std::vector<llparse::token> toks = tokens_of(t, words, texts);
   repairs_seen seen(t);
   parser p(t, &seen);
   p.recover(0);
@@ -221,15 +242,18 @@ TEST_F(TableTest, NoErrorIsReportedRightAfterARepair) {
   EXPECT_EQ(errors_of(p, t, toks, end),
             (std::vector<std::string>{"5: chyba syntaxe: neocekavany ')', ocekavano jedno z '+', ';', '=', 'end', "
                                       "vynechano ')' ')' ')' ')'",
-                                      "22: chyba syntaxe: neocekavany 'id', ocekavano ':=', vlozeno ':='"}));
+                                      std::to_string(column_of(words, "end") - 1) +
+                                          ": chyba syntaxe: neocekavany 'id', ocekavano ':=', vlozeno ':='"}));
+  // The faults in between were repaired too: an identifier put in, an assignment made of the two names.
   EXPECT_EQ(std::count(seen.lines.begin(), seen.lines.end(), "inserted 'id'"), 1);
+  EXPECT_EQ(std::count(seen.lines.begin(), seen.lines.end(), "inserted ':='"), 2);
   // Every token of the input was taken or left out, in order.
   std::vector<std::string> taken;
   for (const std::string& l : seen.lines)
     if (l.rfind("token '", 0) == 0 || l.rfind("skipped", 0) == 0) taken.push_back(l.substr(l.find(' ') + 1));
-  std::vector<std::string> words;
-  for (std::size_t i = 0; i + 1 < toks.size(); ++i) words.push_back(t.names[static_cast<std::size_t>(toks[i].terminal)]);
-  EXPECT_EQ(taken, words);
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i + 1 < toks.size(); ++i) names.push_back(t.names[static_cast<std::size_t>(toks[i].terminal)]);
+  EXPECT_EQ(taken, names);
 }
 
 // The decided derivation is repaired: where every rule of a conflict cell
