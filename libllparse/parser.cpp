@@ -122,7 +122,7 @@ void parser::allow_shortcuts() {
   fast_top_ = idle && ev_ == nullptr && stack_.size() > reach ? stack_.size() - reach : 0;
 }
 
-status parser::fail(error_kind kind, const llparse::token& tok, symbol top) {
+syntax_error parser::error_at(error_kind kind, const llparse::token& tok, symbol top) const {
   syntax_error e;
   e.kind = kind;
   e.found = tok.terminal;
@@ -131,6 +131,11 @@ status parser::fail(error_kind kind, const llparse::token& tok, symbol top) {
   e.column = tok.column;
   e.top = top;
   e.limit = reached_;
+  return e;
+}
+
+status parser::fail(error_kind kind, const llparse::token& tok, symbol top) {
+  syntax_error e = error_at(kind, tok, top);
   if (kind == error_kind::unexpected) e.expected = failing_ ? failure_expected_ : expected_before_token();
   end_with(std::move(e), true);
   return state_;

@@ -230,6 +230,8 @@ class parser {
   /// parse, or (with recover()) sets the stack back and waits for the
   /// tokens to repair it with.
   step unexpected(const llparse::token& tok, symbol top);
+  /// An error of `kind` at `tok`, `top` on top of the stack (no terminals expected yet).
+  syntax_error error_at(error_kind kind, const llparse::token& tok, symbol top) const;
   /// Ends the parse with an error at `tok`, `top` on top of the stack.
   status fail(error_kind kind, const llparse::token& tok, symbol top);
   /// Ends the parse at error e, the repairs before it reported first; e

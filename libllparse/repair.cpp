@@ -486,13 +486,7 @@ std::vector<parser::lineage> parser::decision_before(std::size_t k) {
 }
 
 void parser::begin_repair(std::size_t k, std::vector<lineage> at, const llparse::token& tok, symbol top) {
-  found_ = syntax_error{};
-  found_.found = tok.terminal;
-  found_.text.assign(tok.text);
-  found_.line = tok.line;
-  found_.column = tok.column;
-  found_.top = top;
-  found_.limit = reached_;
+  found_ = error_at(error_kind::unexpected, tok, top);
   found_.expected = expected_of(at);
   before_ = std::move(at);
   // The input is taken again once repaired: no way of a lineage is followed.
