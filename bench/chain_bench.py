@@ -42,6 +42,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests"))
 import grammar_gen  # noqa: E402
+from testlib import run_program  # noqa: E402
 
 TRUE = "/bin/true"
 SERIES = {"default": (100, 200, 400, 800), "large": (1600, 3200, 6400, 12800)}
@@ -127,8 +128,7 @@ def program(bindir, name):
 
 def stats(bindir, folder, name):
     """Words and rules of a prepared grammar, from gramcheck's report."""
-    out = subprocess.run([program(bindir, "gramcheck"), name + ".snt"], cwd=folder,
-                         capture_output=True).stdout.decode("latin-1").splitlines()
+    out = run_program(bindir, ["gramcheck", name + ".snt"], folder).stdout.decode("latin-1").splitlines()
     get = lambda label: int(next(l for l in out if l.startswith(label)).split()[-1])  # noqa: E731
     return get("slov"), get("pocet pravidel")
 
@@ -138,8 +138,7 @@ def prepare(bindir, folder, syn_text):
     os.makedirs(folder, exist_ok=True)
     grammar_gen.write(os.path.join(folder, "g.syn"), syn_text)
     for p in ("rulexpand", "gramcheck"):
-        subprocess.run([program(bindir, p), "g.syn"], cwd=folder, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=False)
+        run_program(bindir, [p, "g.syn"], folder)
 
 
 def series_grammar(bindir, work, rules):
@@ -148,8 +147,7 @@ def series_grammar(bindir, work, rules):
     folder = os.path.join(work, "series%d" % rules)
     os.makedirs(folder, exist_ok=True)
     grammar_gen.write(os.path.join(folder, "g.snt"), grammar_gen.generate("cycles", [round(rules / 0.81)], 7))
-    subprocess.run([program(bindir, "gramcheck"), "g.snt"], cwd=folder, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, check=False)
+    run_program(bindir, ["gramcheck", "g.snt"], folder)
     return folder
 
 

@@ -43,6 +43,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests"))
 import grammar_gen  # noqa: E402
 from chain_bench import measure_in, slope  # noqa: E402
+from testlib import run_program  # noqa: E402
 
 SERIES = {"default": (100, 200, 400, 800), "large": (1600, 3200, 6400, 12800, 25600)}
 # The families: kind, the argument that gives about `rules` rules, seed.
@@ -102,8 +103,7 @@ def prepare(folder, text, bindir, to_sym=True):
     os.makedirs(folder, exist_ok=True)
     grammar_gen.write(os.path.join(folder, "g.snt"), text)
     if to_sym:
-        subprocess.run([os.path.join(bindir, "gramcheck"), "-q", "g.snt"], cwd=folder,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        run_program(bindir, ["gramcheck", "-q", "g.snt"], folder)
 
 
 def series(store, bindir, work, family):
@@ -166,8 +166,7 @@ def llparse_part(bindir, work):
         for args in sizes:
             folder = os.path.join(work, "table-%s-%d" % (kind, args[0]))
             prepare(folder, grammar_gen.generate(kind, args, seed), bindir)
-            rep = subprocess.run([os.path.join(bindir, "lltable"), "-q", "g.sym"], cwd=folder,
-                                 stdout=subprocess.PIPE).stdout.decode("latin-1")
+            rep = run_program(bindir, ["lltable", "-q", "g.sym"], folder).stdout.decode("latin-1")
             open(os.path.join(folder, "empty.tok"), "w").close()
             cmd = [os.path.join(bindir, "llparse"), "-q", "--token-input", "g.ll1", "empty.tok"]
             t, per, _ = callgrind(cmd, folder, FUNCTIONS["llparse"])

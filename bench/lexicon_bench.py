@@ -30,7 +30,9 @@ ROOT = os.path.dirname(HERE)
 
 
 sys.path.insert(0, HERE)
-from llparse_bench import GNU_TIME, chain, timed  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "tests"))
+from llparse_bench import GNU_TIME, timed  # noqa: E402
+from testlib import run_chain  # noqa: E402
 
 
 def main():
@@ -48,7 +50,7 @@ def main():
     try:
         shutil.copy(os.path.join(ROOT, "examples", "PASCAL.SYN"), work)
         lex = os.path.join(ROOT, "examples", "pascal.lex")
-        chain(bindir, work, "PASCAL.SYN")
+        run_chain(bindir, work, "-q", "PASCAL.SYN", check=True)
         commands = {
             "wc -w": lambda f: ["wc", "-w", f],
             "built-in": lambda f: [llparse, "PASCAL", f],
@@ -99,7 +101,7 @@ def main():
             f.write("ident [A-Za-z_][A-Za-z0-9_]*\nnum [0-9]+(\\.[0-9]+)?([eE][+-]?[0-9]+)?\n"
                     "str \"([^\"\\\\\\n]|\\\\.)*\"\n%comment /* */\n%line-comment //\n")
         open(os.path.join(work, "empty.txt"), "w").close()
-        chain(bindir, work, "wide.syn")
+        run_chain(bindir, work, "-q", "wide.syn", check=True)
         loads = []
         for _ in range(max(args.runs, 15)):
             with_lex, _, c1 = timed([llparse, "wide", "empty.txt"], work, rss=False, processor=True)

@@ -21,7 +21,8 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests"))
+from testlib import ROOT, run_chain  # noqa: E402
 
 # GNU time measures the program's own peak: a child forked by this script
 # would carry the interpreter's size into its peak, hiding the program's.
@@ -52,12 +53,6 @@ def timed(cmd, cwd, rss=True, processor=False):
     return seconds, peak, os.waitstatus_to_exitcode(status)
 
 
-def chain(bindir, work, name):
-    """Makes the table of grammar `name` in `work` with the chain of `bindir`."""
-    for prog in ("rulexpand", "gramcheck", "lltable"):
-        subprocess.run([os.path.join(bindir, prog), "-q", name], cwd=work, check=True, stdout=subprocess.DEVNULL)
-
-
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--bin", required=True, help="folder of the built programs")
@@ -75,7 +70,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     try:
         shutil.copy(os.path.join(ROOT, "examples", "PASCAL.SYN"), work)
-        chain(bindir, work, "PASCAL")
+        run_chain(bindir, work, "-q", "PASCAL", check=True)
         llparse = os.path.join(bindir, "llparse")
         print(f"{'file MB':>8} {'wc -w s':>8} {'MB/s':>7} {'llparse s':>10} {'MB/s':>7} {'ratio':>6} "
               f"{'max RSS KB':>11}")

@@ -13,7 +13,6 @@ import argparse
 import os
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 
@@ -21,6 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests"))
 import grammar_gen  # noqa: E402
 from llparse_bench import GNU_TIME, timed  # noqa: E402
+from testlib import run_chain, store_of  # noqa: E402
 
 # nonterminals and terminals by store: the large store's fill its right-side vector.
 SIZES = {"default": (200, 450), "large": (14500, 36000)}
@@ -35,11 +35,7 @@ def main():
     ap.add_argument("--work")
     args = ap.parse_args()
     bindir = os.path.abspath(args.bin)
-    try:
-        with open(os.path.join(bindir, "store")) as f:
-            store = f.read().strip() or "default"
-    except FileNotFoundError:
-        store = "default"
+    store = store_of(bindir)
     n, t = args.size or SIZES[store]
     work = args.work or tempfile.mkdtemp(prefix="llparse-wide-")
     os.makedirs(work, exist_ok=True)
@@ -50,9 +46,7 @@ def main():
         with open(os.path.join(work, "good.tok"), "w") as f:
             f.write("".join(w.strip("'") + "\n" for w in tokens))
         open(os.path.join(work, "none.tok"), "w").close()
-        for prog in ("rulexpand", "gramcheck", "lltable"):
-            subprocess.run([os.path.join(bindir, prog), "-q", "g.syn"], cwd=work, check=True,
-                           stdout=subprocess.DEVNULL)
+        run_chain(bindir, work, "-q", "g.syn", check=True)
         entries = sum(len(alts) for alts in g.alts) + 1
         print(f"{store} store: {n + 1} nonterminals, {t + 1} terminals, {entries} table entries "
               f"({(n + 1) * (t + 2)} cells as nonterminals times terminals and the end)")

@@ -29,7 +29,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
 sys.path.insert(0, HERE)
-from llparse_bench import chain  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "tests"))
+from testlib import run_chain  # noqa: E402
 
 
 def cpu_seconds(cmd, cwd):
@@ -71,7 +72,7 @@ def main():
     ok = True
     try:
         shutil.copy(os.path.join(ROOT, "examples", "PASCAL.SYN"), work)
-        chain(bindir, work, "PASCAL")
+        run_chain(bindir, work, "-q", "PASCAL", check=True)
         subprocess.run([sys.executable, os.path.join(HERE, "pascal_gen.py"), os.path.join(work, "gen.pas"),
                         "--mb", str(args.mb)], check=True)
         mb = os.path.getsize(os.path.join(work, "gen.pas")) / 1e6
@@ -93,7 +94,7 @@ def main():
         subprocess.run([sys.executable, os.path.join(HERE, "twotoken_gen.py"), work, "--mb", str(args.two_mb)],
                        check=True)
         for name in ("TWO", "FACTORED"):
-            chain(bindir, work, name)
+            run_chain(bindir, work, "-q", name, check=True)
         mb = os.path.getsize(os.path.join(work, "PROG.TXT")) / 1e6
         medians, ratios = paired([[llparse, "FACTORED", "PROG.TXT"], [llparse, "TWO", "PROG.TXT"]], work, args.runs)
         print(f"2. A two-token decision per statement, {mb:.1f} MB")

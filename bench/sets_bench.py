@@ -30,7 +30,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests"))
 import grammar_gen  # noqa: E402
-from build_store import store_of  # noqa: E402
+from testlib import run_program, store_of  # noqa: E402
 
 # name, kind, arguments, seed; per store
 GRAMMARS = {
@@ -147,8 +147,7 @@ def prepare(bindir, folder, kind, args, seed):
     grammar_gen.write(os.path.join(folder, name), text)
     steps = (["rulexpand", "g.syn"], ["gramcheck", "g.syn"]) if kind == "shaped" else (["gramcheck", "g.snt"],)
     for step in steps:
-        r = run_once([os.path.join(bindir, step[0])] + step[1:], folder, 600)
-        if r is None or r[1] != 0:
+        if run_program(bindir, step, folder).returncode != 0:
             raise SystemExit("%s failed on the %s grammar" % (step[0], kind))
 
 

@@ -23,7 +23,8 @@ const std::vector<option> common_options = {
     {'q', "quiet", nullptr, "draw no progress on the terminal"},
     // For tests only, and so kept out of the help: the panel is drawn after
     // DELAY milliseconds instead of half a second, the last one is shown
-    // HOLD milliseconds before the program ends, and redraws come at most
+    // HOLD milliseconds before the program ends (with a pipe as standard
+    // input, sooner when the pipe gives a byte or ends), and redraws come at most
     // every INTERVAL milliseconds instead of every 100.
     {0, "screen-test", "DELAY[,HOLD[,INTERVAL]]", nullptr},
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "libllparse/description.h"
+#include "libllparse/input.h"
 #include "libllparse/lexer.h"
 
 namespace llparse::detail {
@@ -52,6 +53,9 @@ struct automaton {
   /// Bytes that begin only a skip that runs on over such bytes alone: the
   /// scanner steps over them without the automaton.
   std::array<bool, 256> blank{};
+  /// The grammar's markers, by their bare characters, for the fault of a
+  /// byte that begins no token.
+  marker_map marker{};
 
   std::uint32_t move(std::uint32_t state, unsigned char b) const { return next[state + classes[b]]; }
   /// The accepting column of `state`.

@@ -3,9 +3,11 @@
 // from the start of the token being read stay in the buffer; everything
 // before them may go, so memory stays flat however long the input is.
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "libllparse/reader.h"
@@ -123,6 +125,26 @@ constexpr std::size_t shown_text = 60;
 /// Appends `text` to a message as the token-stream format writes it, cut
 /// after shown_text bytes with "...", so that the message stays one short line.
 void append_shown(std::string& message, std::string_view text);
+
+/// A byte in a message: itself in quotes when printable, else #code.
+inline std::string byte_words(int b) {
+  if (b > 32 && b < 127) return std::string("'") + static_cast<char>(b) + "'";
+  std::string code = "#";
+  code += std::to_string(b);
+  return code;
+}
+
+/// The specials of a grammar that a bare character of its SYN text became
+/// ([,] for ","), by that character; "" for the others.
+using marker_map = std::array<std::string_view, 256>;
+
+/// The fault of byte c, which begins no token; a character that the
+/// grammar took as a marker (`marker`, "" for none) says so.
+inline std::string not_allowed(int c, std::string_view marker) {
+  std::string m = "chyba lexikalni: nepripustny znak " + byte_words(c);
+  if (!marker.empty()) m += "; gramatika ma misto terminalu " + byte_words(c) + " znacku " + std::string(marker);
+  return m;
+}
 
 /// The message of a failed read.
 inline std::string read_fault(int code) {

@@ -83,15 +83,19 @@ bool is_word(std::string_view s) {
   });
 }
 
-/// A byte in a message: itself in quotes when printable, else #code.
-std::string byte_words(int b) {
-  if (b > 32 && b < 127) return std::string("'") + static_cast<char>(b) + "'";
-  std::string code = "#";
-  code += std::to_string(b);
-  return code;
-}
 
 }  // namespace
+
+/// The grammar's markers: its specials that a bare character of the SYN
+/// text became, by that character.
+detail::marker_map markers_of(const table& t) {
+  detail::marker_map m{};
+  symbol last = std::min<symbol>(t.terminals + t.specials, static_cast<symbol>(t.names.size()) - 1);
+  for (symbol a = std::max<symbol>(t.terminals, 0) + 1; a <= last; ++a)
+    for (const markers::znacka& z : markers::znacky)
+      if (t.names[static_cast<std::size_t>(a)] == z.specialni) m[static_cast<unsigned char>(z.znak)] = z.specialni;
+  return m;
+}
 
 struct lexicon {
   /// The automaton of a lexical description; null for the built-in lexer.
@@ -112,9 +116,7 @@ struct lexicon {
   std::size_t longest_keyword = 0;
   bool underscore = false;  ///< some keyword holds "_"
   std::array<bool, 256> in_word{};  ///< letters, digits, and "_" when a keyword holds one
-  /// The specials of the grammar that a bare character of its SYN text
-  /// became ([,] for ","), by that character; "" for the others.
-  std::array<std::string_view, 256> marker{};
+  detail::marker_map marker{};  ///< the grammar's markers, by their bare characters
 
   /// Symbols by their first byte: of one byte, and longer ones, the longest
   /// first (those of two bytes are in pair_table too).
@@ -171,9 +173,7 @@ std::shared_ptr<const lexicon> make_lexicon(const table& t, const lexer_options&
       symbols.emplace_back(w, a);
     }
   }
-  for (symbol a = last + 1; a <= std::min<symbol>(t.terminals + t.specials, static_cast<symbol>(t.names.size()) - 1); ++a)
-    for (const markers::znacka& z : markers::znacky)
-      if (t.names[static_cast<std::size_t>(a)] == z.specialni) lex->marker[static_cast<unsigned char>(z.znak)] = z.specialni;
+  lex->marker = markers_of(t);
   for (int b = 0; b < 256; ++b)
     lex->in_word[b] = byte_classes[b] == letter || byte_classes[b] == digit || (b == '_' && lex->underscore);
   while ((std::size_t{1} << lex->slot_bits) < 4 * words.size()) ++lex->slot_bits;
@@ -237,6 +237,7 @@ std::shared_ptr<const lexicon> make_lexicon(const table& t, std::string_view des
   detail::read_description(description, d, faults);
   auto a = std::make_unique<detail::automaton>();
   if (faults.size() != before || !detail::compile(t, d, *a, faults)) return nullptr;
+  a->marker = markers_of(t);
   auto lex = std::make_shared<lexicon>();
   lex->automaton = std::move(a);
   return lex;
@@ -282,12 +283,7 @@ struct lexer::impl {
 
   /// The fault of byte c, which begins no token; a bare character of the
   /// SYN text that the grammar took as a marker says so.
-  [[gnu::noinline]] std::string not_allowed(unsigned char c) const {
-    std::string m = "chyba lexikalni: nepripustny znak " + byte_words(c);
-    if (!lex->marker[c].empty())
-      m += "; gramatika ma misto terminalu " + byte_words(c) + " znacku " + std::string(lex->marker[c]);
-    return m;
-  }
+  [[gnu::noinline]] std::string not_allowed(unsigned char c) const { return detail::not_allowed(c, lex->marker[c]); }
 
   /// Steps over the comment that opens at pos, if one does: 1 when it did,
   /// 0 when none opens here, -1 when it is not closed before the end.

@@ -27,7 +27,7 @@ namespace {
 }
 
 /// The fault of a text at pos that begins no token: a word, or its first byte.
-[[gnu::noinline]] bool no_token(input& in, const token& t, lex_error& fault) {
+[[gnu::noinline]] bool no_token(const automaton& a, input& in, const token& t, lex_error& fault) {
   int c = in.peek();
   if (c >= 0 && ascii::is_letter(static_cast<char>(c))) {
     std::size_t n = 0;
@@ -37,12 +37,7 @@ namespace {
     append_shown(message, std::string_view(in.buf.data() + in.pos, n));
     return fail(fault, t, std::move(message));
   }
-  std::string message = "chyba lexikalni: nepripustny znak ";
-  if (c > 32 && c < 127)
-    message += std::string("'") + static_cast<char>(c) + "'";
-  else
-    message += "#" + std::to_string(c);
-  return fail(fault, t, std::move(message));
+  return fail(fault, t, not_allowed(c, c >= 0 ? a.marker[static_cast<unsigned char>(c)] : std::string_view()));
 }
 
 /// Steps over the body of the comment whose opener ends at pos, up to and
@@ -137,7 +132,7 @@ bool scan_any(const automaton& a, input& in, token& t, lex_error& fault) {
           p = q + 1;
         }
       }
-      if (act == automaton::not_plain) return no_token(in, t, fault);
+      if (act == automaton::not_plain) return no_token(a, in, t, fault);
     }
     action plain;
     plain.terminal = static_cast<symbol>(act);

@@ -89,6 +89,13 @@ TEST_F(TableTest, PatternsMatchTheLongestTextAndTiesGoAsTheDescriptionSays) {
   }
 }
 
+TEST_F(TableTest, ACharacterThatIsAMarkerOfTheGrammarSaysSo) {
+  table t = table_of("s => 'a' [,] 'a' [n] #");
+  EXPECT_EQ(tokens(t, "a [a-z]", "a , a"),
+            "a a 1:1 | !1:3 chyba lexikalni: nepripustny znak ','; gramatika ma misto terminalu ',' znacku [,]");
+  EXPECT_EQ(tokens(t, "a [a-z]", "a # a"), "a a 1:1 | !1:3 chyba lexikalni: nepripustny znak '#'");
+}
+
 TEST_F(TableTest, AWordInAMessageIsEscapedAndCut) {
   table t = table_of(words);
   std::string word(5000, 'q');

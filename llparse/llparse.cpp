@@ -113,11 +113,12 @@ void warn_of_missing_classes(const table& t) {
 const char* const built_in_options[] = {"ident", "unsigned-int", "unsigned-real", "string", "comment", "line-comment"};
 
 /// The lexical description to read: --lexicon's FILE, else NAME.LEX beside
-/// the table when it exists (in the case of the table's extension); "" for
-/// none. `shown` gets its name for messages, as the command line names it.
+/// the table when it exists (in the case of the table's extension, else in
+/// the other case when only that exists); "" for none. `shown` gets its
+/// name for messages, as the command line names it.
 std::string description_file(const std::string& table_name, const std::string& extension, std::string& shown) {
   if (options::given("lexicon")) return shown = options::value("lexicon");
-  std::string lex = filearg::vlastni_pripona(extension, ".LEX");
+  std::string lex = filearg::najdi_vstup(table_name, filearg::vlastni_pripona(extension, ".LEX"), false);
   std::string path = table_name + lex;
   if (::access(path.c_str(), F_OK) != 0) return shown = "";
   std::string typed = platform::param_count() >= 1 ? platform::param_str(1) : "PASCAL.LL1";

@@ -1,5 +1,6 @@
 #include "platform/screen.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -565,12 +566,23 @@ void screen_finish() {
   if (test_device != nullptr) test_device->flush();
   if (started == nullptr) return;
   if (timing.hold_ms > 0) {
-    // For tests: the last panel stays a while, to be looked at. A stop
-    // takes it away; once continued it is drawn again for the rest.
+    // For tests: the last panel stays a while, to be looked at; with a
+    // pipe as standard input, only until the pipe gives a byte or ends, so
+    // that the test says when it has looked. A stop takes it away; once
+    // continued it is drawn again for the rest.
     timespec left{timing.hold_ms / 1000, long(timing.hold_ms % 1000) * 1000000};
+    std::int64_t end = now_ns() + std::int64_t(timing.hold_ms) * 1000000;
     timing.hold_ms = 0;
     started->flush();
-    while (::nanosleep(&left, &left) != 0 && errno == EINTR) started->flush();
+    struct stat in{};
+    pollfd input{0, POLLIN, 0};
+    if (::fstat(0, &in) == 0 && S_ISFIFO(in.st_mode)) {
+      while (::poll(&input, 1, int(std::max<std::int64_t>(end - now_ns(), 0) / 1000000)) < 0 &&
+             errno == EINTR)
+        started->flush();
+    } else {
+      while (::nanosleep(&left, &left) != 0 && errno == EINTR) started->flush();
+    }
   }
   started->finish();
 }

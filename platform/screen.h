@@ -86,7 +86,8 @@ std::vector<std::string> panel_lines(const memory_screen& m, int width, int max_
 struct screen_timing {
   int delay_ms = 500;     ///< nothing is drawn before the run has lasted this long
   int interval_ms = 100;  ///< redraws come at most this often
-  int hold_ms = 0;        ///< the last panel is shown this long before it goes (tests)
+  int hold_ms = 0;        ///< the last panel is shown this long before it goes (tests); a pipe
+                          ///< as standard input ends the hold sooner with a byte or its end
 };
 
 /// A screen whose panel is drawn on the terminal `fd` with VT100 sequences.

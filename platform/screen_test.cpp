@@ -340,7 +340,7 @@ std::vector<std::string> panel_below(const vt100& t, int h) {
 
 TEST(TerminalScreen, NothingIsSentBeforeTheDelayNorForAQuickRun) {
   pipe_pair p;
-  auto term = make_terminal_screen(p.w, screen_timing{}, 40, 10);
+  auto term = make_terminal_screen(p.w, by_flush, 40, 10);
   term->clear();
   term->write("Pravidlo :    0");
   for (int i = 0; i < 100000; ++i) {
@@ -628,7 +628,8 @@ TEST(ScreenStart, NoEscapeOnADumbTerminalQuietOrWithoutTerm) {
 }
 
 TEST(ScreenStart, ATerminalGetsThePanelOnlyAfterTheDelay) {
-  EXPECT_EXIT(std::_Exit(run_on_terminal("xterm", true, 500, true, false)), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::_Exit(run_on_terminal("xterm", true, by_flush.delay_ms, true, false)),
+              ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(std::_Exit(run_on_terminal("xterm", true, 0, true, true)), ::testing::ExitedWithCode(0), "");
 }
 

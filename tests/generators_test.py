@@ -6,11 +6,11 @@ file: none takes --help for the name of its output.
 import argparse
 import glob
 import os
-import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from testlib import ROOT, run  # noqa: E402
 
 
 def main():
@@ -21,8 +21,7 @@ def main():
     for script in scripts:
         name = os.path.relpath(script, ROOT)
         with tempfile.TemporaryDirectory(prefix="generators-") as work:
-            p = subprocess.run([sys.executable, script, "--help"], cwd=work, capture_output=True,
-                               text=True, stdin=subprocess.DEVNULL, timeout=60)
+            p = run([sys.executable, script, "--help"], work, text=True, timeout=60)
             left = os.listdir(work)
         if p.returncode != 0 or not p.stdout.startswith("usage:") or left:
             failed.append(name)

@@ -22,12 +22,12 @@ import glob
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from testlib import ROOT, run, run_program  # noqa: E402
 WIDTH = 800   # gramdoc's default width
 MARGIN = 24   # what a diagram may exceed it by
 
@@ -104,7 +104,7 @@ def browse(exe, scratch, url, *extra):
             "--user-data-dir=" + profile, "--window-size=1200,900", *extra, url]
     if os.geteuid() == 0:
         args.insert(1, "--no-sandbox")
-    r = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+    r = run(args, timeout=120)
     if r.returncode != 0:
         sys.exit(f"chromium on {url}: exit code {r.returncode}\n{r.stderr.decode(errors='replace')[-2000:]}")
     return r.stdout.decode("utf-8", errors="replace")
@@ -118,8 +118,7 @@ def check(bindir, exe, syn, out_dir, scratch):
     shutil.copy(syn, work)
     base = os.path.basename(syn)
     for prog, *opts in (("rulexpand",), ("gramcheck",), ("lltable",), ("gramdoc", "--svg=svg")):
-        r = subprocess.run([os.path.join(bindir, prog), "-q", *opts, base], cwd=work, stdin=subprocess.DEVNULL,
-                           capture_output=True, timeout=300)
+        r = run_program(bindir, [prog, "-q", *opts, base], work, timeout=300)
         if r.returncode != 0:
             return [f"{base}: {prog} ended with exit code {r.returncode}:\n{r.stdout.decode()[-1500:]}"]
     pages = glob.glob(os.path.join(work, "*.[hH][tT][mM][lL]"))

@@ -12,13 +12,12 @@ import argparse
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import grammar_gen  # noqa: E402
+from testlib import ROOT, run_program  # noqa: E402
 
 # name, kind, arguments, seed
 GENERATED = [("shaped 300", "shaped", [300], 5), ("shaped 200", "shaped", [200], 9),
@@ -26,8 +25,7 @@ GENERATED = [("shaped 300", "shaped", [300], 5), ("shaped 200", "shaped", [200],
 
 
 def run(bindir, work, *args):
-    r = subprocess.run([os.path.join(bindir, args[0]), "-q", *args[1:]], cwd=work, stdin=subprocess.DEVNULL,
-                       capture_output=True, timeout=300)
+    r = run_program(bindir, [args[0], "-q", *args[1:]], work, timeout=300)
     return r.returncode, r.stdout.decode("latin-1")
 
 

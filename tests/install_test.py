@@ -8,22 +8,28 @@ chain cases (tests/cases/chain_*) and prints the project's version, each has
 a man page that `man -l` renders without a warning, with every section, every
 option of its --help and exactly the exit codes of its --help; the commands
 that the installed examples/README.md gives run the chain on the installed
-examples with the installed programs. When the tree has the parser library,
-the example program of the installed README, built with the flags that
-`pkg-config` gives for the installed llparse.pc alone, answers as the
-installed `llparse --rules` does on a table made by the installed programs.
+examples with the installed programs; every relative link of the installed
+README, examples/README.md and docs/ leads to an installed file. When the
+tree has the parser library, the example program of the installed README,
+built with the flags that `pkg-config` gives for the installed llparse.pc
+alone, answers as the installed `llparse --rules` does on a table made by
+the installed programs.
 """
 import argparse
+import functools
 import glob
 import os
 import re
 import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import doc_links  # noqa: E402
+import testlib  # noqa: E402
+from testlib import CHAIN, ROOT, run_chain, snapshot  # noqa: E402
+
 SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "EXIT STATUS", "EXAMPLES",
             "SEE ALSO"]
 TOOLS = {"man": "man-db", "dpkg": "dpkg", "dpkg-deb": "dpkg", "dpkg-shlibdeps": "dpkg-dev",
@@ -45,20 +51,7 @@ def fail(text):
     print("FAIL " + text)
 
 
-def run(args, **kw):
-    return subprocess.run(args, capture_output=True, text=True, stdin=subprocess.DEVNULL,
-                          timeout=300, **kw)
-
-
-def files_below(root):
-    """Relative path -> (bytes, executable) for every file below root."""
-    out = {}
-    for dirpath, _, names in os.walk(root):
-        for name in names:
-            path = os.path.join(dirpath, name)
-            with open(path, "rb") as f:
-                out[os.path.relpath(path, root)] = (f.read(), os.access(path, os.X_OK))
-    return out
+run = functools.partial(testlib.run, text=True)
 
 
 def sections(text):
@@ -157,6 +150,8 @@ def check_tree(tree, programs, version, doc):
         check_page(tree, prog)
     if not os.path.isfile(os.path.join(tree, doc, "README.md")):
         fail(f"{label}: no {doc}/README.md")
+    for page, number, target, why in doc_links.broken(os.path.join(tree, doc)):
+        fail(f"{label}: {doc}/{page}:{number}: the link {target}: {why}")
     cases = sorted(glob.glob(os.path.join(ROOT, "tests/cases/chain_*")))
     if not cases:
         fail("no chain case in tests/cases")
@@ -214,10 +209,10 @@ def check_library(tree, args, scratch):
     work = os.path.join(scratch, "user-" + label)
     os.makedirs(work)
     shutil.copy(os.path.join(ROOT, "examples/PASCAL.SYN"), work)
-    for prog in ("rulexpand", "gramcheck", "lltable"):
-        r = run([os.path.join(tree, "bin", prog), "-q"], cwd=work)
+    for prog, r in zip(CHAIN, run_chain(os.path.join(tree, "bin"), work, "-q")):
         if r.returncode != 0:
-            fail(f"{label}: {prog} on PASCAL.SYN: exit code {r.returncode}\n{r.stdout}{r.stderr}")
+            fail(f"{label}: {prog} on PASCAL.SYN: exit code {r.returncode}\n"
+                 f"{r.stdout.decode('latin-1')}{r.stderr.decode('latin-1')}")
             return
     example = readme_example(os.path.join(tree, args.doc, "README.md"))
     if example is None:
@@ -283,8 +278,7 @@ def main():
     args = ap.parse_args()
     # The installed programs have the build's store, which the chain cases follow.
     global STORE
-    with open(os.path.join(args.build, "store")) as f:
-        STORE = f.read().strip()
+    STORE = testlib.store_of(args.build)
 
     absent = [f"{t} (Debian package {p})" for t, p in TOOLS.items() if shutil.which(t) is None]
     if absent:
@@ -330,14 +324,14 @@ def main():
             fail(f"dpkg -x:\n{r.stderr}")
             return 1
         usr = os.path.join(root, "usr")
-        installed, packaged = files_below(prefix), files_below(usr)
+        installed, packaged = snapshot(prefix, executable=True), snapshot(usr, executable=True)
         if installed != packaged:
             only_i = sorted(set(installed) - set(packaged))
             only_p = sorted(set(packaged) - set(installed))
             other = sorted(k for k in set(installed) & set(packaged) if installed[k] != packaged[k])
             fail(f"package and install differ: only installed {only_i}, only packaged {only_p}, "
                  f"different {other}")
-        outside = sorted(set(files_below(root)) - {os.path.join("usr", k) for k in packaged})
+        outside = sorted(set(snapshot(root)) - {os.path.join("usr", k) for k in packaged})
         if outside:
             fail(f"package files outside /usr: {outside}")
         check_tree(usr, args.programs, args.version, args.doc)

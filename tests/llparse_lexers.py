@@ -29,7 +29,9 @@ import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from testlib import ROOT, run_chain, run_program  # noqa: E402
+
 
 # (table, bytes written to the open pipe, the line expected)
 STREAMS = [
@@ -44,12 +46,6 @@ STREAMS = [
 ]
 
 
-def run(bindir, work, *args):
-    return subprocess.run([os.path.join(bindir, args[0])] + list(args[1:]), cwd=work,
-                          capture_output=True, stdin=subprocess.DEVNULL,
-                          env=dict(os.environ, LC_ALL="C"), timeout=120)
-
-
 def same_tokens(bindir, work, failures):
     """pascal.lex against the built-in lexer."""
     lex = os.path.join(ROOT, "examples", "pascal.lex")
@@ -60,14 +56,14 @@ def same_tokens(bindir, work, failures):
                         "--mb", "0.3", "--seed", str(seed)], check=True)
         files.append(name)
     for f in files:
-        built_in = run(bindir, work, "llparse", "--tokens", "PASCAL", f)
-        described = run(bindir, work, "llparse", "--tokens", "--lexicon=" + lex, "PASCAL", f)
+        built_in = run_program(bindir, ["llparse", "--tokens", "PASCAL", f], work)
+        described = run_program(bindir, ["llparse", "--tokens", "--lexicon=" + lex, "PASCAL", f], work)
         name = os.path.basename(f)
         if built_in.returncode != 0 or built_in.stderr:
             failures.append(f"{name}: the built-in lexer fails: {built_in.stderr.decode()}")
         elif described.stdout != built_in.stdout or described.returncode != 0 or described.stderr:
             failures.append(f"{name}: pascal.lex gives other tokens ({described.stderr.decode()})")
-        parsed = run(bindir, work, "llparse", "--lexicon=" + lex, "PASCAL", f)
+        parsed = run_program(bindir, ["llparse", "--lexicon=" + lex, "PASCAL", f], work)
         if parsed.returncode != 0:
             failures.append(f"{name}: does not parse with pascal.lex: {parsed.stderr.decode()}")
         else:
@@ -117,9 +113,7 @@ def main():
         for f in ("PASCAL.SYN", "json.syn", "json.lex"):
             shutil.copy(os.path.join(ROOT, "examples", f), work)
         for grammar in ("PASCAL.SYN", "json.syn"):
-            for prog in ("rulexpand", "gramcheck", "lltable"):
-                if run(bindir, work, prog, "-q", grammar).returncode != 0:
-                    sys.exit(f"{prog} failed on {grammar}")
+            run_chain(bindir, work, "-q", grammar, check=True)
         same_tokens(bindir, work, failures)
         faults_on_open_pipes(bindir, work, failures)
     finally:

@@ -13,13 +13,12 @@ import argparse
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import grammar_gen  # noqa: E402
-from build_store import store_of  # noqa: E402
+from testlib import CHAIN, run_chain, run_program, store_of  # noqa: E402
 
 # nonterminals, terminals, tokens of the sentence: the large store's grammar
 # fills its right-side vector (2.5 rules and 4.5 symbols a nonterminal); its
@@ -49,21 +48,16 @@ def main():
             with open(os.path.join(work, name), "w") as f:
                 f.write("".join(w.strip("'") + "\n" for w in words))
 
-        def run(*args):
-            return subprocess.run([os.path.join(bindir, args[0])] + list(args[1:]), cwd=work,
-                                  capture_output=True, stdin=subprocess.DEVNULL)
-
-        for prog in ("rulexpand", "gramcheck", "lltable"):
-            r = run(prog, "-q", "g.syn")
+        for prog, r in zip(CHAIN, run_chain(bindir, work, "-q", "g.syn")):
             if r.returncode != 0:
                 faults.append("%s: exit code %d" % (prog, r.returncode))
             if prog == "lltable" and " -> " in r.stdout.decode("latin-1"):
                 faults.append("lltable reports conflicts")
         if not faults:
-            r = run("llparse", "--token-input", "g", "good.tok")
+            r = run_program(bindir, ["llparse", "--token-input", "g", "good.tok"], work)
             if (r.returncode, r.stdout, r.stderr) != (0, b"", b""):
                 faults.append("good.tok: exit code %d, stderr %r" % (r.returncode, r.stderr[:300]))
-            r = run("llparse", "--token-input", "--max-errors=1", "g", "bad.tok")
+            r = run_program(bindir, ["llparse", "--token-input", "--max-errors=1", "g", "bad.tok"], work)
             err = r.stderr.decode("latin-1")
             head = "bad.tok:%d:1: chyba syntaxe: neocekavany %s, ocekavano " % (at + 1, g.end)
             m = re.fullmatch(re.escape(head) + r"(?:jedno z )?(.*)\n", err)
@@ -73,7 +67,7 @@ def main():
                               (r.returncode, err[:300], head, sorted(expected)))
             # Repaired, the line goes on with the repair: the token replaced
             # by one the table has there, and nothing after it is faulty.
-            r = run("llparse", "--token-input", "g", "bad.tok")
+            r = run_program(bindir, ["llparse", "--token-input", "g", "bad.tok"], work)
             repaired = r.stderr.decode("latin-1")
             m = re.fullmatch(re.escape(err[:-1]) + r", vynechano %s, vlozeno ('[a-z0-9_]+')\n" % re.escape(g.end),
                              repaired)

@@ -39,9 +39,10 @@ DOCUMENTS = {"gramdoc/page.cpp", "gramdoc/svg.cpp", "gramdoc/xml.cpp", "gramdoc/
 PAGE_NAMES = {"(end)", "rule-"}
 # The names of the options a program asks for.
 OPTION_NAMES = re.compile(r'options::(given|value|values)\("[^"]*"\)')
-# Literals that are no messages although they hold a word: byte sequences
-# of the terminal, locale and terminal names, the default grammar's name.
-NAMES = re.compile(r"^(TERM|LANG|LC_ALL|LC_CTYPE|dumb|utf-?8|PASCAL(\.[A-Z0-9]+)?|\.[A-Za-z0-9$]+)$",
+# Literals that are no messages although they hold a word: locale and
+# terminal names, the default grammar's name, extensions, the hexadecimal
+# digits.
+NAMES = re.compile(r"^(TERM|LANG|LC_ALL|LC_CTYPE|dumb|utf-?8|PASCAL(\.[A-Z0-9]+)?|\.[A-Za-z0-9$]+|[0-9A-F]{16})$",
                    re.IGNORECASE)
 
 

@@ -17,14 +17,13 @@ import hashlib
 import os
 import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import grammar_gen  # noqa: E402
-from build_store import store_of  # noqa: E402
+from testlib import run_program, snapshot, store_of  # noqa: E402
 
 DIGESTS = os.path.join(HERE, "digests")
 PASCAL = os.path.join(HERE, "..", "examples", "PASCAL.SYN")
@@ -113,16 +112,14 @@ def run_one(bindir, text, name, commands):
         parts = []
         real = os.path.realpath(work).encode()
         for i, line in enumerate(commands):
-            args = shlex.split(line)
-            p = subprocess.run([os.path.join(bindir, args[0])] + args[1:], cwd=work,
-                               capture_output=True, stdin=subprocess.DEVNULL, timeout=600)
+            p = run_program(bindir, shlex.split(line), work)
             parts.append(("%d %s exit" % (i, line), str(p.returncode).encode()))
             parts.append(("%d %s stdout" % (i, line), p.stdout.replace(real, b"$DIR")))
             parts.append(("%d %s stderr" % (i, line), p.stderr.replace(real, b"$DIR")))
-        for f in sorted(os.listdir(work)):
+        files = snapshot(work)
+        for f in sorted(files):
             if f != name:
-                with open(os.path.join(work, f), "rb") as fh:
-                    parts.append((f, fh.read().replace(real, b"$DIR")))
+                parts.append((f, files[f].replace(real, b"$DIR")))
         return parts
     finally:
         shutil.rmtree(work, ignore_errors=True)

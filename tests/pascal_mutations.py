@@ -21,11 +21,12 @@ import glob
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from testlib import ROOT, run_chain, run_program  # noqa: E402
+
 EXAMPLE = "stock.pas"
 
 # (change, line, column, token, report line, report column, the terminal the
@@ -65,12 +66,6 @@ MUTATIONS = [
 ]
 
 
-def run(bindir, work, *args):
-    return subprocess.run([os.path.join(bindir, args[0])] + list(args[1:]), cwd=work,
-                          capture_output=True, stdin=subprocess.DEVNULL,
-                          env=dict(os.environ, LC_ALL="C"), timeout=120)
-
-
 def mutate(lines, change, line, column, token):
     """The lines with the token at line:column deleted or turned into do."""
     text = lines[line - 1]
@@ -92,14 +87,11 @@ def main():
     work = tempfile.mkdtemp(prefix="mutations-")
     try:
         shutil.copy(os.path.join(ROOT, "examples", "PASCAL.SYN"), work)
-        for prog in ("rulexpand", "gramcheck", "lltable"):
-            p = run(bindir, work, prog)
-            if p.returncode != 0:
-                raise SystemExit(f"{prog} failed with exit code {p.returncode}")
+        run_chain(bindir, work, check=True)
         # Every example program parses as it is, the one mutated below included.
         for program in sorted(glob.glob(os.path.join(ROOT, "examples", "*.pas"))):
             shutil.copy(program, work)
-            p = run(bindir, work, "llparse", "PASCAL", os.path.basename(program))
+            p = run_program(bindir, ["llparse", "PASCAL", os.path.basename(program)], work)
             if p.returncode != 0 or p.stderr:
                 raise SystemExit(f"{os.path.basename(program)} as it is does not parse: "
                                  f"{p.stderr.decode(errors='replace')}")
@@ -108,12 +100,12 @@ def main():
         for change, line, column, token, want_line, want_column, unexpected, why in MUTATIONS:
             with open(target, "w", newline="") as f:
                 f.write("\n".join(mutate(lines, change, line, column, token)))
-            p = run(bindir, work, "llparse", "--max-errors=1", "PASCAL", EXAMPLE)
+            p = run_program(bindir, ["llparse", "--max-errors=1", "PASCAL", EXAMPLE], work)
             report = p.stderr.decode(errors="replace")
             where = f"{EXAMPLE}:{want_line}:{want_column}: "
             named = re.search(r"'([^']*)'", report[len(where):])
             name = f"{change} '{token}' at {line}:{column}"
-            going_on = run(bindir, work, "llparse", "PASCAL", EXAMPLE)
+            going_on = run_program(bindir, ["llparse", "PASCAL", EXAMPLE], work)
             first = going_on.stderr.decode(errors="replace").split("\n")[0]
             repaired = first.startswith(report.rstrip("\n") + ", vlozeno ") or first.startswith(
                 report.rstrip("\n") + ", vynechano ")

@@ -9,7 +9,9 @@ up to its delimiter, belong to its command), the other lines are what the
 commands before them write, standard output and standard error together,
 as a terminal shows them. A line "..." stands for any number of lines.
 Lines are compared without their trailing blanks, and blank lines at the
-end of a command's output do not count.
+end of a command's output do not count. A command shown without output
+must also end with exit code 0, so that one that fails in silence (its
+output sent to /dev/null) is seen.
 
 Every example runs, in the order of the README, in one fresh folder, each
 command with `sh -c`, the programs of BUILD_DIR first on PATH, LC_ALL=C and
@@ -23,7 +25,9 @@ import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from testlib import ROOT, run  # noqa: E402
+
 SHOWN_FOLDER = "/home/you/calc"
 ANY = "..."
 
@@ -109,11 +113,13 @@ def main():
         for start, block in blocks:
             for command, want in commands(block):
                 count += 1
-                p = subprocess.run(["sh", "-c", command], cwd=work, env=env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+                p = run(["sh", "-c", command], work, env=env, stderr=subprocess.STDOUT, timeout=120)
                 got = p.stdout.decode("latin-1").replace(real, SHOWN_FOLDER).replace(work, SHOWN_FOLDER)
                 got_lines = trimmed(got.split("\n"))
-                if not matches(trimmed(want), got_lines):
+                if not trimmed(want) and p.returncode != 0:
+                    failures.append("README line %d: $ %s\n  shows no output, but ended with exit code %d:\n%s" % (
+                        start, command.split("\n")[0], p.returncode, "\n".join("    " + g for g in got_lines)))
+                elif not matches(trimmed(want), got_lines):
                     failures.append("README line %d: $ %s\n  shown:\n%s\n  written:\n%s" % (
                         start, command.split("\n")[0], "\n".join("    " + w for w in trimmed(want)),
                         "\n".join("    " + g for g in got_lines)))

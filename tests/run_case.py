@@ -43,27 +43,9 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from build_store import store_of  # noqa: E402
+from testlib import ROOT, SKIPPED, run as run_command, snapshot, store_of  # noqa: E402
 
 CONTROL = {"stdout", "exit", "stderr"}
-SKIPPED = 77
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-
-def snapshot(root):
-    """Every file below root (links as links), relative path -> bytes."""
-    files = {}
-    for dirpath, dirnames, filenames in os.walk(root):
-        for name in filenames + [d for d in dirnames if os.path.islink(os.path.join(dirpath, d))]:
-            path = os.path.join(dirpath, name)
-            rel = os.path.relpath(path, root)
-            if os.path.islink(path):
-                files[rel] = b"-> " + os.readlink(path).encode()
-            else:
-                with open(path, "rb") as f:
-                    files[rel] = f.read()
-    return files
 
 
 def show(data):
@@ -124,30 +106,24 @@ def run(bindir, case, update, store, lookahead_one=False):
                 if fsize:
                     resource.setrlimit(resource.RLIMIT_FSIZE, (fsize[0], fsize[0]))
 
+            # Standard output: a pipe whose reader has gone, a file of the work
+            # folder, or captured.
+            if closed:
+                reader, sink = os.pipe()
+                os.close(reader)
+            elif redirect:
+                sink = os.open(os.path.join(work, redirect[0][1:]), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o666)
+            else:
+                sink = subprocess.PIPE
             try:
-                if closed:
-                    reader, writer = os.pipe()
-                    os.close(reader)
-                    try:
-                        p = subprocess.run([prog] + args[1:], cwd=work, stdout=writer,
-                                           stderr=subprocess.PIPE, stdin=stdin,
-                                           env=env, timeout=120, preexec_fn=limit)
-                    finally:
-                        os.close(writer)
-                    p.stdout = b""
-                elif redirect:
-                    with open(os.path.join(work, redirect[0][1:]), "wb") as sink:
-                        p = subprocess.run([prog] + args[1:], cwd=work, stdout=sink,
-                                           stderr=subprocess.PIPE, stdin=stdin,
-                                           env=env, timeout=120, preexec_fn=limit)
-                        p.stdout = b""
-                else:
-                    p = subprocess.run([prog] + args[1:], cwd=work, capture_output=True,
-                                       stdin=stdin, env=env, timeout=120, preexec_fn=limit)
+                p = run_command([prog] + args[1:], work, stdin=stdin, stdout=sink, env=env,
+                                timeout=120, preexec_fn=limit)
             finally:
+                if sink != subprocess.PIPE:
+                    os.close(sink)
                 if source:
                     stdin.close()
-            out += p.stdout
+            out += p.stdout or b""
             err += p.stderr
             codes.append(p.returncode)
         real = os.path.realpath(work).encode()

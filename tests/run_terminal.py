@@ -5,8 +5,9 @@
         In a tmux pane of W x H whose history is full of earlier lines, runs
         rulexpand, gramcheck and lltable on examples/PASCAL.SYN with the
         hidden option --screen-test, so that the panel is drawn at once and
-        redrawn at every change, and lltable's last panel is held a while.
-        While it is held: the panel stands below the output, every line of
+        redrawn at every change, and lltable's last panel is held until the
+        test has looked (a FIFO as its standard input, which the test writes
+        to). While it is held: the panel stands below the output, every line of
         it within the width (none wraps), no more lines than half the
         height, all seven store indicators in it, and the output above it
         complete. At the end: the earlier lines and the output exactly as a
@@ -25,23 +26,27 @@
     run_terminal.py --bin BUILD_DIR --no-escape
         In a pseudo-terminal, with TERM=dumb, without TERM, with -q, and with
         standard error a pipe (all with the panel asked for at once), and in
-        a run shorter than half a second: the terminal receives standard
-        output's bytes and nothing else, no escape byte at all, but for
-        lltable's line on its conflicts. That line comes when standard error
-        is a terminal, without -q and --explain, and names the command that
-        explains them, the name quoted for the shell where it needs it.
+        a run that ends before the panel's delay: the terminal receives
+        standard output's bytes and nothing else, no escape byte at all, but
+        for lltable's line on its conflicts. That line comes when standard
+        error is a terminal, without -q and --explain, and names the command
+        that explains them, the name quoted for the shell where it needs it.
 
 With standard error a terminal, lltable ends a run whose table has conflicts
 with CONFLICTS % (their number, the name): the chain on PASCAL.SYN ends so.
+
+Every check waits for events, never for a time: what the pane shows, a file
+that appears, a program sleeping in a system call (read from /proc) where
+it has nothing more to draw before a key or signal is sent.
 """
 import argparse
 import fcntl
 import os
+import platform
 import pty
 import re
 import shutil
 import signal
-import stat
 import struct
 import subprocess
 import sys
@@ -50,19 +55,36 @@ import termios
 import threading
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from testlib import FIFO, ROOT, run, run_program, snapshot  # noqa: E402
+
 CHAIN = [("rulexpand", "PASCAL.SYN"), ("gramcheck", "PASCAL"), ("lltable", "PASCAL")]
 LABELS = ["|Tab |=", "|FsDf|=", "|Buff|=", "|Ne  |=", "|FwDf|=", "|FwWk|=", "|FwSt|="]
-HOLD_MS = 4000
+LONGEST_MS = 600000  # the longest time --screen-test takes
+# lltable's last panel is held at most that long: the test ends the hold
+# when it has looked, through the FIFO `hold`, the standard input of a
+# command line that ends with HELD.
+HELD = " < hold"
 EXIT_CODE = 'echo "code $?"'  # what the shell is asked for the last exit code
 CONFLICTS = "lltable: pocet konfliktu %d; viz lltable --explain %s"
 PASCAL_CONFLICTS = CONFLICTS % (1, "PASCAL")  # the dangling else
+WAIT = 120  # seconds without the awaited event after which a check fails
+# The numbers of the system calls in which a test waits for a program to
+# sleep, by machine: reading (rulexpand at its FIFO) and polling (lltable
+# in its hold).
+SYSCALLS = {"x86_64": {"read": {0}, "poll": {7, 271}}, "aarch64": {"read": {63}, "poll": {73}}}
 
 
 def fail(message):
     """Ends the check as failed, saying why."""
     print("FAIL: " + message)
     sys.exit(1)
+
+
+def write_all(fd, data):
+    """Writes all of data to the descriptor fd."""
+    while data:
+        data = data[os.write(fd, data):]
 
 
 def fresh_work(grammar):
@@ -72,25 +94,11 @@ def fresh_work(grammar):
     return work
 
 
-def files_of(work):
-    """The work folder's files, name -> bytes (a FIFO as "FIFO")."""
-    out = {}
-    for name in sorted(os.listdir(work)):
-        path = os.path.join(work, name)
-        if stat.S_ISFIFO(os.lstat(path).st_mode):
-            out[name] = "FIFO"
-            continue
-        with open(path, "rb") as f:
-            out[name] = f.read()
-    return out
-
-
 def piped_run(bindir, work, chain, extra=()):
     """Runs the chain with standard output and error piped; their bytes and the exit codes."""
     outs, codes = [], []
     for prog, arg in chain:
-        p = subprocess.run([os.path.join(bindir, prog), *extra, arg], cwd=work,
-                           capture_output=True, stdin=subprocess.DEVNULL, timeout=120)
+        p = run_program(bindir, [prog, *extra, arg], work)
         outs.append(p.stdout)
         codes.append(p.returncode)
         if p.stderr:
@@ -112,8 +120,8 @@ class tmux:
 
     def run(self, *args):
         """Runs a tmux command on this server; its standard output."""
-        p = subprocess.run(["tmux", "-S", self.sock, "-f", self.conf, *args], env=self.env,
-                           capture_output=True, text=True, errors="replace", timeout=30)
+        p = run(["tmux", "-S", self.sock, "-f", self.conf, *args], env=self.env, text=True,
+                errors="replace", timeout=30)
         if p.returncode != 0:
             fail("tmux %s: %s" % (" ".join(args), p.stderr))
         return p.stdout
@@ -132,9 +140,33 @@ class tmux:
         x, y = self.run("display", "-p", "-t", "t", "#{cursor_x} #{cursor_y}").split()
         return int(x), int(y)
 
+    def process(self, name):
+        """The pid of the program `name` that runs below the pane's command,
+        else None."""
+        if not hasattr(self, "pane_pid"):
+            self.pane_pid = int(self.run("display", "-p", "-t", "t", "#{pane_pid}"))
+        parents = {}
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open("/proc/%s/stat" % entry) as f:
+                        text = f.read()
+                except OSError:
+                    continue
+                parents[int(entry)] = (int(text[text.rindex(")") + 2:].split()[1]),
+                                       text[text.index("(") + 1:text.rindex(")")])
+        for pid, (parent, comm) in parents.items():
+            if comm != name:
+                continue
+            while parent in parents and parent != self.pane_pid:
+                parent = parents[parent][0]
+            if parent == self.pane_pid:
+                return pid
+        return None
+
     def close(self):
         """Ends the server and removes its socket."""
-        subprocess.run(["tmux", "-S", self.sock, "kill-server"], env=self.env, capture_output=True)
+        run(["tmux", "-S", self.sock, "kill-server"], env=self.env)
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
@@ -161,13 +193,78 @@ def panel_height(height):
     return 0 if height < 3 else max(1, min(height - 2, height // 2))
 
 
+def sleeping_in(pid, call):
+    """The arguments of the system call `call` ("read" or "poll") in which
+    process pid sleeps, else None."""
+    numbers = SYSCALLS.get(platform.machine())
+    if numbers is None:
+        fail("no system call numbers for a %s machine" % platform.machine())
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            fields = f.read().split()
+        with open("/proc/%d/stat" % pid) as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return None
+    if state != "S" or not fields or not fields[0].isdigit() or int(fields[0]) not in numbers[call]:
+        return None
+    return [int(a, 16) for a in fields[1:]]
+
+
+def reading(pid, path):
+    """Whether process pid sleeps in a read of the file `path` (a FIFO that
+    has nothing more for it)."""
+    args = sleeping_in(pid, "read")
+    try:
+        return args is not None and os.readlink("/proc/%d/fd/%d" % (pid, args[0])) == os.path.realpath(path)
+    except OSError:
+        return False
+
+
+def wait_for(what, test, timeout=WAIT):
+    """Polls test() until it gives a true value, which it returns."""
+    deadline = time.time() + timeout
+    while True:
+        got = test()
+        if got:
+            return got
+        if time.time() > deadline:
+            fail("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+class hold:
+    """The FIFO `hold` in a work folder, lltable's standard input in a
+    command that ends with HELD: its panel stays until release()."""
+
+    def __init__(self, work):
+        self.path = os.path.join(work, "hold")
+        os.mkfifo(self.path)
+        self.fd = os.open(self.path, os.O_RDWR)  # a writer, so that the shell's open does not wait
+
+    def held(self, t):
+        """lltable's pid once it sleeps in its hold, else None: all it draws
+        before its end is on the terminal."""
+        pid = t.process("lltable")
+        return pid if pid is not None and sleeping_in(pid, "poll") is not None else None
+
+    def release(self):
+        """Ends the hold: the FIFO gives a byte."""
+        os.write(self.fd, b"x")
+
+    def close(self):
+        """Closes and removes the FIFO."""
+        os.close(self.fd)
+        os.unlink(self.path)
+
+
 def terminal_run(bindir, width, height, redirected):
     """The chain in a tmux pane of width x height (see the module's docstring)."""
     grammar = os.path.join(ROOT, "examples", "PASCAL.SYN")
     work = fresh_work(grammar)
     try:
         outs, codes = piped_run(bindir, work, CHAIN)
-        want_files = files_of(work)
+        want_files = snapshot(work)
         for name in list(os.listdir(work)):
             if name != "PASCAL.SYN":
                 os.unlink(os.path.join(work, name))
@@ -177,31 +274,37 @@ def terminal_run(bindir, width, height, redirected):
         script = ["cd '%s'" % work, "LC_ALL=C; export LC_ALL"]
         script += ["echo '%s'" % line for line in earlier]
         for prog, arg in CHAIN:
-            hold = HOLD_MS if prog == "lltable" else 0
+            held = prog == "lltable"
             sink = " >>out.log" if redirected else ""
-            script.append("'%s' --screen-test=0,%d,0 %s%s; echo $? >>codes.log"
-                          % (os.path.join(bindir, prog), hold, arg, sink))
-        script += ["printf MARK", "touch done.log", "exec sleep 120"]
+            script.append("'%s' --screen-test=0,%d,0 %s%s%s; echo $? >>codes.log"
+                          % (os.path.join(bindir, prog), LONGEST_MS if held else 0, arg, sink,
+                             HELD if held else ""))
+        script += ["printf MARK", "touch done.log", "exec sleep infinity"]
         with open(os.path.join(work, "run.sh"), "w") as f:
             f.write("\n".join(script) + "\n")
         text = b"".join(outs).decode("latin-1")
         shown = ("" if redirected else text) + PASCAL_CONFLICTS + "\n"
         # The terminal keeps no trailing blanks; the last line is the cursor's.
         want = earlier + [line.rstrip() for line in shown.split("\n")]
+        h = hold(work)
         t = tmux(width, height, 400, "sh '%s'" % os.path.join(work, "run.sh"))
         try:
-            # lltable's last panel, held for a while: the same twice running.
-            deadline = time.time() + 60
-            last = None
-            while True:
-                snap = (strip_end(t.lines()), strip_end(t.lines(history=False, join=False)), t.cursor())
-                if snap == last and any("Popis :  100%" in line for line in snap[1]):
-                    break
-                if time.time() > deadline or os.path.exists(os.path.join(work, "done.log")):
+            # lltable's last panel, held: lltable in its hold, and the pane
+            # the same twice running.
+            def in_hold():
+                if os.path.exists(os.path.join(work, "done.log")):
                     fail("no panel with lltable's indicators was seen")
+                return h.held(t)
+            wait_for("lltable in its hold", in_hold)
+            last = None
+
+            def settled():
+                nonlocal last
+                snap = (strip_end(t.lines()), strip_end(t.lines(history=False, join=False)), t.cursor())
+                same = snap == last and any("Popis :  100%" in line for line in snap[1])
                 last = snap
-                time.sleep(0.05)
-            mid, rows, (cx, cy) = snap
+                return snap if same else None
+            mid, rows, (cx, cy) = wait_for("lltable's held panel", settled)
             panel = [line for line in rows[cy + 1:] if line]
             anchor = rows[cy] if cy < len(rows) else ""
             if cx != 0 or anchor:
@@ -216,13 +319,13 @@ def terminal_run(bindir, width, height, redirected):
             check_suffix("%dx%d: the lines above the panel" % (width, height),
                          strip_end(mid[:-len(panel)]), strip_end(want))
 
-            deadline = time.time() + 60
-            while not os.path.exists(os.path.join(work, "done.log")):
-                if time.time() > deadline:
-                    fail("the chain did not end")
-                time.sleep(0.05)
-            time.sleep(0.1)
-            final = strip_end(t.lines())
+            h.release()
+            wait_for("the end of the chain", lambda: os.path.exists(os.path.join(work, "done.log")))
+            # The mark, printed before done.log was made, on the terminal.
+            def marked():
+                lines = strip_end(t.lines())
+                return lines if lines and lines[-1].endswith("MARK") else None
+            final = wait_for("the mark after the chain", marked)
             if not final or final[-1] != "MARK":
                 print("\n".join("  " + line for line in final[-12:]))
                 fail("%dx%d: after the run the cursor was not at the start of a fresh line "
@@ -230,11 +333,12 @@ def terminal_run(bindir, width, height, redirected):
             check_suffix("%dx%d: the terminal after the run" % (width, height), final[:-1], want[:-1])
         finally:
             t.close()
+            h.close()
         with open(os.path.join(work, "codes.log")) as f:
             got_codes = [int(c) for c in f.read().split()]
         if got_codes != codes:
             fail("exit codes %r, piped %r" % (got_codes, codes))
-        got_files = files_of(work)
+        got_files = snapshot(work)
         for name in ("run.sh", "codes.log", "done.log"):
             got_files.pop(name)
         if redirected:
@@ -249,23 +353,15 @@ def terminal_run(bindir, width, height, redirected):
           % (width, height, " (output redirected)" if redirected else ""))
 
 
-def wait_for(what, test, timeout=60):
-    """Polls test() until it gives a true value, which it returns."""
-    deadline = time.time() + timeout
-    while True:
-        got = test()
-        if got:
-            return got
-        if time.time() > deadline:
-            fail("timed out waiting for " + what)
-        time.sleep(0.05)
-
-
 class shell_pane(tmux):
-    """A tmux pane of 80 x 25 with an interactive shell in `work`, its prompt "$ "."""
+    """A tmux pane of 80 x 25 with an interactive shell in `work`, its prompt
+    "$ ", and the build folder bindir in its variable B: a command typed as
+    "$B/PROGRAM ..." is as long whatever the folder's path (a line that
+    fills the width exactly is joined to the next in the pane's lines)."""
 
-    def __init__(self, work):
-        shell = "cd '%s' && exec env PS1='$ ' HISTFILE=/dev/null LC_ALL=C bash --norc --noprofile -i" % work
+    def __init__(self, work, bindir):
+        shell = ("cd '%s' && exec env PS1='$ ' HISTFILE=/dev/null LC_ALL=C B='%s' bash --norc --noprofile -i"
+                 % (work, bindir))
         super().__init__(80, 25, 2000, shell)
         self.wait_prompt("the shell's first prompt")
 
@@ -313,27 +409,27 @@ def signal_runs(bindir):
     work = fresh_work(os.path.join(ROOT, "examples", "PASCAL.SYN"))
     try:
         outs, _ = piped_run(bindir, work, CHAIN)
-        want_files = files_of(work)
+        want_files = snapshot(work)
         lltable_out = [line.rstrip() for line in outs[2].decode("latin-1").split("\n")[:-1]]
         lltable_out.append(PASCAL_CONFLICTS)
         code = EXIT_CODE
         # lltable, its last panel held; the files it writes are whole by then.
-        hold = 'sh -c \'echo $$ >pid.log; exec "$0" "$@"\' \'%s\' --screen-test=0,%d PASCAL'
+        cmd = '"$B/lltable" --screen-test=0,%d PASCAL%s' % (LONGEST_MS, HELD)
         for what, send, shell_line, sig in [
             ("C-c", "C-c", "^C", signal.SIGINT),
             ("SIGTERM", signal.SIGTERM, "Terminated", signal.SIGTERM),
             ("SIGHUP", signal.SIGHUP, "Hangup", signal.SIGHUP),
         ]:
-            cmd = hold % (os.path.join(bindir, "lltable"), 60000)
-            t = shell_pane(work)
+            h = hold(work)
+            t = shell_pane(work, bindir)
             try:
                 t.type(cmd)
+                pid = wait_for("lltable in its hold", lambda: h.held(t))
                 wait_for("lltable's held panel", lambda: panel_shown(t))
                 if isinstance(send, str):
                     t.run("send-keys", "-t", "t", send)
                 else:
-                    with open(os.path.join(work, "pid.log")) as f:
-                        os.kill(int(f.read()), send)
+                    os.kill(pid, send)
                 t.wait_prompt("the prompt after " + what)
                 t.exit_code()
                 got = strip_end(t.lines())
@@ -344,16 +440,17 @@ def signal_runs(bindir):
                     fail("lltable ended by %s: the terminal is not as the output and the shell left it" % what)
             finally:
                 t.close()
-            os.unlink(os.path.join(work, "pid.log"))
-            if files_of(work) != want_files:
+                h.close()
+            if snapshot(work) != want_files:
                 fail("lltable ended by %s: the files changed" % what)
             print("lltable ended by %s at a held panel: no remnant, fresh line, files intact" % what)
 
         # Stopped by C-z, continued by fg: the panel goes, comes back and goes at the end.
-        cmd = hold % (os.path.join(bindir, "lltable"), 5000)
-        t = shell_pane(work)
+        h = hold(work)
+        t = shell_pane(work, bindir)
         try:
             t.type(cmd)
+            wait_for("lltable in its hold", lambda: h.held(t))
             wait_for("lltable's held panel", lambda: panel_shown(t))
             t.run("send-keys", "-t", "t", "C-z")
             t.wait_prompt("the prompt after C-z")
@@ -364,7 +461,9 @@ def signal_runs(bindir):
                 print("\n".join("  got  " + line for line in stopped[-6:]))
                 fail("lltable stopped by C-z: the terminal is not as the output and the shell left it")
             t.type("fg")
+            wait_for("lltable in its hold after fg", lambda: h.held(t))
             wait_for("the panel after fg", lambda: panel_shown(t))
+            h.release()
             t.wait_prompt("the prompt after lltable went on")
             t.exit_code()
             got = strip_end(t.lines())
@@ -376,29 +475,37 @@ def signal_runs(bindir):
                 fail("lltable continued by fg: the terminal is not as the output and the shell left it")
         finally:
             t.close()
-        os.unlink(os.path.join(work, "pid.log"))
-        if files_of(work) != want_files:
+            h.close()
+        if snapshot(work) != want_files:
             fail("lltable stopped and continued: the files differ")
         print("lltable stopped by C-z at a held panel: panel gone, back after fg, no remnant")
 
         # rulexpand in its first pass, reading a FIFO that the test keeps open.
         os.unlink(os.path.join(work, "PASCAL.SYN"))
         os.mkfifo(os.path.join(work, "PASCAL.SYN"))
-        want_files["PASCAL.SYN"] = "FIFO"
+        want_files["PASCAL.SYN"] = FIFO
         fifo = os.open(os.path.join(work, "PASCAL.SYN"), os.O_RDWR)  # a writer that does not wait
         try:
             # More rules than two buffers of the reader hold: the counters
             # are drawn (every 1024th word) and the reader waits for the rest.
             start = b"".join(b"r%d = 'a' [ 'b' ] .\n" % i for i in range(8000))
-            cmd = "'%s' --screen-test=0,0,0 PASCAL" % os.path.join(bindir, "rulexpand")
-            t = shell_pane(work)
+            cmd = '"$B/rulexpand" --screen-test=0,0,0 PASCAL'
+            t = shell_pane(work, bindir)
             try:
                 t.type(cmd)
-                threading.Thread(target=os.write, args=(fifo, start), daemon=True).start()
+                writer = threading.Thread(target=write_all, args=(fifo, start), daemon=True)
+                writer.start()
 
                 def drawn():
                     rows, (_, y) = strip_end(t.lines(history=False, join=False)), t.cursor()
                     return rows[y + 1:]
+                def waiting():
+                    """All of it read, and rulexpand waiting for more: all it
+                    draws before the signal is on the terminal."""
+                    pid = t.process("rulexpand")
+                    return not writer.is_alive() and pid is not None and \
+                        reading(pid, os.path.join(work, "PASCAL.SYN"))
+                wait_for("rulexpand waiting for more of PASCAL.SYN", waiting)
                 panel = wait_for("rulexpand's panel", drawn)
                 t.run("send-keys", "-t", "t", "C-c")
                 t.wait_prompt("the prompt after C-c")
@@ -413,8 +520,8 @@ def signal_runs(bindir):
                 t.close()
         finally:
             os.close(fifo)
-        if files_of(work) != want_files:
-            fail("rulexpand ended by C-c: the files differ: %r" % sorted(files_of(work)))
+        if snapshot(work) != want_files:
+            fail("rulexpand ended by C-c: the files differ: %r" % sorted(snapshot(work)))
         print("rulexpand ended by C-c in its first pass: no remnant, the SNT as before, no temporary file")
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -456,7 +563,8 @@ def no_escape(bindir):
             ("TERM unset", base, ["--screen-test=0,0,0"], False),
             ("-q", dict(base, TERM="xterm"), ["-q", "--screen-test=0,0,0"], False),
             ("standard error a pipe", dict(base, TERM="xterm"), ["--screen-test=0,0,0"], True),
-            ("a run shorter than half a second", dict(base, TERM="xterm"), [], False),
+            ("a run that ends before the panel's delay", dict(base, TERM="xterm"),
+             ["--screen-test=%d" % LONGEST_MS], False),
         ]
         for what, env, extra, stderr_pipe in ways:
             for (prog, arg), out in zip(CHAIN, outs):
@@ -476,7 +584,7 @@ def no_escape(bindir):
                                  ([], "a b's.sym", CONFLICTS % (2, "'a b'\\''s.sym'")),
                                  ([], "./a b's", CONFLICTS % (2, "'./a b'\\''s'"))]:
             argv = [os.path.join(bindir, "lltable"), *extra, arg]
-            p = subprocess.run(argv, cwd=work, capture_output=True, stdin=subprocess.DEVNULL, timeout=120)
+            p = run(argv, work, timeout=120)
             got, _ = pty_run(argv, work, env)
             want = p.stdout + (line + "\n").encode() if line else p.stdout
             if p.stderr or got != want.replace(b"\n", b"\r\n"):

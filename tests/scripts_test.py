@@ -13,15 +13,19 @@ scripts/example runs on a copy of scripts/ and examples/ with a stand-in
 `cmake`, whose build step puts stand-ins of the programs into the build
 folder: the programs are configured without tests in a folder of their own,
 build/ is left alone, and the chain runs on a copy of PASCAL.SYN. And
-scripts/test configures build/ with the tests on, whatever its cache holds.
+scripts/test configures build/ with the tests on, whatever its cache holds,
+and gives ctest CTEST_ARGS; scripts/stress-test runs every round in the
+clang sanitizer build and counts the failed ones.
 """
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import testlib  # noqa: E402
+
+ROOT = testlib.ROOT
 failures = []
 
 # A stand-in that records its name, its arguments and its folder, one line.
@@ -41,7 +45,8 @@ def stand_in(folder, name, body=RECORDER):
 def machine(tools, uid=1000, sudo=False, debian=True, installed=(), apt_fails=False):
     """A folder of commands: the real ones the scripts use, and stand-ins."""
     bin_dir = tempfile.mkdtemp(prefix="scripts-bin-")
-    for real in ("bash", "sh", "env", "basename", "dirname", "cat", "cp", "rm", "mkdir", "chmod"):
+    for real in ("bash", "sh", "env", "basename", "dirname", "cat", "cp", "rm", "mkdir", "chmod", "seq",
+                 "grep", "sed"):
         os.symlink(shutil.which(real), os.path.join(bin_dir, real))
     for tool in tools:
         stand_in(bin_dir, tool, "#!/bin/sh\nexit 0\n")
@@ -55,11 +60,12 @@ def machine(tools, uid=1000, sudo=False, debian=True, installed=(), apt_fails=Fa
     return bin_dir
 
 
-def run(argv, bin_dir, cwd):
-    """Runs argv with only bin_dir on PATH; exit code, stderr, the recorded calls."""
+def run(argv, bin_dir, cwd, env=()):
+    """Runs argv with only bin_dir on PATH and the variables of env; exit
+    code, stderr, the recorded calls (standard output in run.stdout)."""
     log = os.path.join(bin_dir, "calls.log")
-    p = subprocess.run(argv, cwd=cwd, capture_output=True, text=True, stdin=subprocess.DEVNULL,
-                       env={"PATH": bin_dir, "LOG": log, "HOME": bin_dir}, timeout=60)
+    p = testlib.run(argv, cwd, text=True, env=dict(env, PATH=bin_dir, LOG=log, HOME=bin_dir), timeout=60)
+    run.stdout = p.stdout
     calls = []
     if os.path.exists(log):
         with open(log) as f:
@@ -160,16 +166,47 @@ fi
 
 
 def test_script():
-    """scripts/test with stand-ins of cmake and ctest: the tests configured on."""
+    """scripts/test with stand-ins of cmake and ctest: the tests configured
+    on, and CTEST_ARGS given to ctest."""
     root = tempfile.mkdtemp(prefix="scripts-tree-")
-    bin_dir = machine(TESTS + ["ctest"], installed=["libgtest-dev"])
+    bin_dir = machine(TESTS, installed=["libgtest-dev"])
     try:
         shutil.copytree(os.path.join(ROOT, "scripts"), os.path.join(root, "scripts"))
         stand_in(bin_dir, "cmake")
+        stand_in(bin_dir, "ctest")
         stand_in(bin_dir, "nproc", "#!/bin/sh\necho 2\n")
         code, err, calls = run([os.path.join(root, "scripts", "test")], bin_dir, root)
         check("test: exit code (%s)" % err.strip(), code, 0)
         check("test: the configure", calls[:1], ["cmake -S . -B build -G Ninja -DBUILD_TESTING=ON"])
+        ctest = "ctest --test-dir build -j2 --output-on-failure --timeout 600"
+        check("test: the tests", calls[-1:], [ctest])
+        code, err, calls = run([os.path.join(root, "scripts", "test")], bin_dir, root,
+                               env={"CTEST_ARGS": "-LE once"})
+        check("test: CTEST_ARGS", calls[-1:], [ctest + " -LE once"])
+    finally:
+        shutil.rmtree(root)
+        shutil.rmtree(bin_dir)
+
+
+def stress_script():
+    """scripts/stress-test with stand-ins of cmake and ctest, whose second
+    run fails: the clang sanitizer build, every round run and counted."""
+    root = tempfile.mkdtemp(prefix="scripts-tree-")
+    bin_dir = machine(TESTS + ["clang++"], installed=["libgtest-dev", "libclang-rt-dev"])
+    try:
+        shutil.copytree(os.path.join(ROOT, "scripts"), os.path.join(root, "scripts"))
+        stand_in(bin_dir, "cmake")
+        stand_in(bin_dir, "ctest", RECORDER + '[ "$(grep -c ^ctest "$LOG")" != 2 ]\n')
+        stand_in(bin_dir, "nproc", "#!/bin/sh\necho 2\n")
+        code, err, calls = run([os.path.join(root, "scripts", "stress-test")], bin_dir, root, env={"ROUNDS": "3"})
+        check("stress-test: exit code (%s)" % err.strip(), code, 1)
+        check("stress-test: the configures", sorted(set(c for c in calls if c.startswith("cmake -S"))),
+              ["cmake -S . -B build-clang-san -G Ninja -DBUILD_TESTING=ON -DCMAKE_CXX_COMPILER=clang++ "
+               "-DSANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"])
+        check("stress-test: the rounds", len([c for c in calls if c.startswith("ctest")]), 3)
+        check("stress-test: the count", run.stdout.splitlines()[-1:], ["stress-test: 2 passed, 1 failed"])
+        check("stress-test: a log a round", sorted(os.listdir(os.path.join(root, "build-clang-san"))),
+              ["stress-1.log", "stress-2.log", "stress-3.log"])
     finally:
         shutil.rmtree(root)
         shutil.rmtree(bin_dir)
@@ -179,9 +216,10 @@ def main():
     install_deps()
     example()
     test_script()
+    stress_script()
     if failures:
         sys.exit(1)
-    print("install-deps, example and test: each asks for what it needs, in a folder of its own")
+    print("install-deps, example, test and stress-test: each asks for what it needs, in a folder of its own")
 
 
 if __name__ == "__main__":

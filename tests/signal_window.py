@@ -26,10 +26,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_case import snapshot  # noqa: E402
+from testlib import ROOT, SKIPPED, run, run_chain, snapshot  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SKIPPED = 77
 SIGNALS = ("SIGTERM", "SIGINT", "SIGHUP", "SIGQUIT")
 PROGRAMS = [("rulexpand", "PASCAL.SYN"), ("gramcheck", "PASCAL.SNT"), ("lltable", "PASCAL.SYM")]
 
@@ -43,8 +41,7 @@ def chain(bindir, folder, syn):
     os.makedirs(folder)
     with open(os.path.join(folder, "PASCAL.SYN"), "wb") as f:
         f.write(syn)
-    for p, _ in PROGRAMS:
-        subprocess.run([os.path.join(bindir, p), "-q"], cwd=folder, stdout=subprocess.DEVNULL, check=True)
+    run_chain(bindir, folder, "-q", check=True)
     return snapshot(folder)
 
 
@@ -53,8 +50,8 @@ def calls(strace, cmd, folder, name):
     folder makes; of writes, those to a file or a device: a sanitizer's
     runtime writes to a pipe of its own, and takes no failure there."""
     with tempfile.NamedTemporaryFile() as log:
-        subprocess.run([strace, "-qq", "-y", "-o", log.name, "-e", "trace=" + name] + cmd, cwd=folder,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        run([strace, "-qq", "-y", "-o", log.name, "-e", "trace=" + name] + cmd, folder,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
         with open(log.name) as f:
             made = [line for line in f if line.startswith(name + "(")]
     return [n for n, line in enumerate(made, 1) if name != "write" or "<pipe:" not in line]
@@ -73,8 +70,7 @@ def main():
     ap.add_argument("--bin", required=True)
     bindir = os.path.abspath(ap.parse_args().bin)
     strace = shutil.which("strace")
-    if strace is None or subprocess.run([strace, "-o", "/dev/null", "true"],
-                                        stderr=subprocess.DEVNULL).returncode != 0:
+    if strace is None or run([strace, "-o", "/dev/null", "true"]).returncode != 0:
         print("strace missing or not allowed to trace: skipped")
         sys.exit(SKIPPED)
     failed = 0
@@ -118,8 +114,7 @@ def main():
                             resource.setrlimit(resource.RLIMIT_FSIZE, (fsize, fsize))
 
                     restore(folder, before)
-                    r = subprocess.run(cmd, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                       preexec_fn=limit)
+                    r = run(cmd, folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=limit)
                     now = snapshot(folder)
                     want = after if r.returncode == 0 else before
                     if now != want:

@@ -11,13 +11,12 @@ usage: store_limits.py --bin BUILD_DIR
 import argparse
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import grammar_gen  # noqa: E402
-from build_store import store_of  # noqa: E402
+from testlib import run_program, store_of  # noqa: E402
 
 # words, rules, right-side symbols, table entries
 CAPACITY = {"default": (700, 999, 1999, 6000), "large": (65535, 65534, 65534, 65535)}
@@ -61,8 +60,7 @@ def main():
             if prog == "lltable":
                 runs.append(["lltable", snt[:-4] + ".sym"])
             for p in runs:
-                r = subprocess.run([os.path.join(bindir, p[0])] + p[1:], cwd=work,
-                                   capture_output=True, stdin=subprocess.DEVNULL)
+                r = run_program(bindir, p, work)
             out = r.stdout.decode("latin-1")
             faults = []
             if r.returncode != code:
