@@ -68,6 +68,7 @@ inline std::size_t max_errors_of(unsigned byte) {
 
 /// A list of tokens as a token source.
 struct token_list {
+  explicit token_list(const std::vector<llparse::token>& tokens) : list(tokens) {}
   const std::vector<llparse::token>& list;
   std::size_t at = 0;
   llparse::lex_error none;
@@ -137,14 +138,14 @@ void parse_twice(make_source make, std::size_t limit, const llparse::table& t, s
   for (llparse::symbol x : c.repaired) repaired.push_back({x, {}, 1, static_cast<long>(repaired.size()) + 1});
   repaired.push_back({0, {}, 1, static_cast<long>(repaired.size()) + 1});
   llparse::parser plain(t, nullptr, limit, lookahead);
-  token_list list{repaired};
+  token_list list(repaired);
   if (feed_all(list, plain, t).end != llparse::status::accepted) std::abort();
 }
 
 /// Parses the list of tokens `list` twice with table `t`, as parse_twice does.
 inline void parse_list_twice(const std::vector<llparse::token>& list, std::size_t limit,
                              const llparse::table& t, std::size_t lookahead, std::size_t max_errors) {
-  parse_twice([&] { return token_list{list}; }, limit, t, lookahead, max_errors);
+  parse_twice([&] { return token_list(list); }, limit, t, lookahead, max_errors);
 }
 
 }  // namespace llparse_fuzz

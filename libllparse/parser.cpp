@@ -512,13 +512,21 @@ bool parser::covers(const lineage& a, const lineage& b) const {
 bool parser::spread(symbol a) {
   const prepared_table& pt = *pt_;
   // Lineages move between the lists by swaps, so that their stacks keep their room.
-  std::size_t next_live = 0;
+  std::size_t next_live = 0, followed = 0;
   deaths_.clear();
   for (std::size_t i = 0; i < live_; ++i) {
     swap(next_place(work_, work_live_), lineages_[i]);
     if (work_rules_.size() < work_.size()) work_rules_.resize(work_.size());
     work_rules_[work_live_ - 1] = 0;
     while (work_live_ > 0) {
+      // Ways that fork again and again without taking the token (nullable
+      // conflicts one below the other) grow as a power: past most_followed
+      // of them, as past most_lineages at once.
+      if (++followed > most_followed) {
+        work_live_ = 0;
+        live_ = 0;
+        return false;
+      }
       lineage& l = work_[work_live_ - 1];
       int rule = work_rules_[work_live_ - 1];
       error_kind why = error_kind::unexpected;

@@ -288,7 +288,7 @@ class parser {
   /// policy's first first; with a lookahead of 1, the policy's rule alone),
   /// one that another covers dropped. The first lineage that fails and the
   /// tops and kinds of all that do go to dead_ and deaths_. False, and none
-  /// live, past most_lineages ways at once.
+  /// live, past most_lineages ways at once or most_followed in all.
   bool spread(symbol a);
   /// Follows lineage l on terminal a up to matching it, a fault (kind and
   /// top in `why` and `top`), or a conflict cell (its number in `cell`).
@@ -391,6 +391,7 @@ class parser {
   /// their room for the next.
   std::vector<lineage> lineages_, next_, work_;
   static constexpr std::size_t most_lineages = 256;
+  static constexpr std::size_t most_followed = 64 * most_lineages;  ///< lineages followed for one token
   /// The earlier lineages that covers() compares a lineage with; the rest
   /// only for the same stack.
   static constexpr std::size_t compared_whole = 8;
