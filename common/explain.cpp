@@ -11,6 +11,7 @@
 
 #include "common/ascii.h"
 #include "common/lookahead.h"
+#include "common/made_names.h"
 #include "platform/runtime.h"
 
 using namespace glob_var;
@@ -122,18 +123,12 @@ std::vector<long> retez_za(const vysvetleni& v, long N, long t, bool& konec) {
   return {};
 }
 
-/// True for a name that rulexpand makes: "_k", "_h" or "_s" and a number.
-bool je_generovany(std::string_view w) {
-  if (w.size() < 3 || w[0] != '_' || (w[1] != 'k' && w[1] != 'h' && w[1] != 's')) return false;
-  return std::all_of(w.begin() + 2, w.end(), ascii::is_digit);
-}
-
 /// The rules a generated nonterminal stands in, up to the first one whose
 /// left side is not generated: the bracket of the SYN text and its rule.
 std::vector<long> kde_stoji(const vysvetleni& v, long N) {
   std::vector<long> cesta;
   std::unordered_set<long> videno;
-  for (long x = N; je_generovany(slovo[x].view()) && videno.insert(x).second;) {
+  for (long x = N; made_names::je_generovany(slovo[x].view()) && videno.insert(x).second;) {
     long kde = 0;
     for (long r : v.vyskyty[std::size_t(x)])
       if (leve[r] != x) {

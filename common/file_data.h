@@ -7,9 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "common/capacity.h"
 
 namespace file_data {
 
@@ -34,9 +35,6 @@ struct polozka {
 /// a value beyond its range (the range error); the end of the file.
 enum class chyba_cteni { zadna, spatny_tvar, nevejde_se, rozsah, konec_souboru };
 
-/// Fills `buf` with the next `n` bytes of a file; false when it ends first.
-using cti_bajty = std::function<bool(void* buf, std::size_t n)>;
-
 /// Puts `w` at d as the files hold a number: 16 bits, the least
 /// significant byte first; returns the place after it.
 inline char* pis_cislo(char* d, long w) {
@@ -52,14 +50,91 @@ inline void pridej_cislo(std::string& out, long w) {
   out.append(b, 2);
 }
 
+// The readers take the file's bytes through `cti`, a callable
+// bool(void* buf, std::size_t n) that fills buf with the next n bytes and
+// gives false when the file ends first. They are templates so that a reader
+// from a block in memory costs no call per word; the checks between the
+// reads are the functions of file_data.cpp below.
+
+namespace rozbor {
+/// The n 16-bit numbers read into out[1 .. n] as the file's bytes, in the
+/// machine's order (no change where it is the files').
+void cisla(std::vector<std::uint16_t>& out);
+/// After the rules' left sides and right-side starts: the wrong form when
+/// the starts do not rise from 1 to an end mark the vector can hold, else zadna.
+chyba_cteni zacatky(const gramatika& g, long p);
+/// After the four counts: what they and the symbols of the rules say of
+/// the file (the counts are put into g when they fit).
+chyba_cteni pocty(gramatika& g, long a, long t, long n, long s);
+/// The table's entries, read into tab as the file's bytes: in the machine's
+/// order, each checked against g.
+chyba_cteni polozky(const gramatika& g, std::vector<polozka>& tab);
+}  // namespace rozbor
+
 /// Reads the grammar part of a SYM or LL1 file through `cti` into `g`, in
 /// the readers' order and with all their checks; stops at the first fault.
-chyba_cteni nacti_gramatiku(const cti_bajty& cti, gramatika& g);
+template <class cti_fn>
+chyba_cteni nacti_gramatiku(cti_fn&& cti, gramatika& g) {
+  using enum chyba_cteni;
+  // The numbers are read straight into their arrays, then put in order.
+  auto cisla = [&](long n, std::vector<std::uint16_t>& out) {
+    out.assign(static_cast<std::size_t>(n) + 1, 0);
+    if (!cti(out.data() + 1, 2 * static_cast<std::size_t>(n))) return false;
+    rozbor::cisla(out);
+    return true;
+  };
+  std::vector<std::uint16_t> jedno;
+  auto cislo = [&](long& w) {
+    if (!cisla(1, jedno)) return false;
+    w = jedno[1];
+    return true;
+  };
+  long p;
+  if (!cislo(p)) return konec_souboru;
+  if (p > capacity::max_pravidel - 1) return nevejde_se;
+  if (!cisla(p, g.leve) || !cisla(p + 1, g.prave)) return konec_souboru;
+  if (chyba_cteni c = rozbor::zacatky(g, p); c != zadna) return c;
+  if (!cisla(long(g.prave[static_cast<std::size_t>(p) + 1]) - 1, g.vektor)) return konec_souboru;
+  long a, t, n, s;
+  if (!cislo(a) || !cislo(t) || !cislo(n) || !cislo(s)) return konec_souboru;
+  if (chyba_cteni c = rozbor::pocty(g, a, t, n, s); c != zadna) return c;
+
+  g.slovo.clear();
+  g.slovo.reserve(static_cast<std::size_t>(a) + 1);
+  g.slovo.emplace_back();
+  g.len_of_str = 0;
+  // A word's length byte is read with the word before it.
+  std::uint8_t len;
+  if (a >= 1 && !cti(&len, 1)) return konec_souboru;
+  for (long i = 1; i <= a; ++i) {
+    if (len > capacity::znaku_na_slovo) return spatny_tvar;
+    char text[capacity::znaku_na_slovo + 1];
+    std::size_t n = len + std::size_t{i < a};
+    if (!cti(text, n)) return konec_souboru;
+    g.slovo.emplace_back(text, len);
+    g.len_of_str = static_cast<std::uint16_t>(g.len_of_str + len + 1);
+    len = static_cast<std::uint8_t>(text[n - 1]);
+  }
+  return zadna;
+}
 
 /// Reads a whole LL1 file through `cti`, the grammar into `g` and the table
 /// into `tab`, with every check of the store's LL1 reader; stops at the
 /// first fault (a count beyond the store is the wrong form).
-chyba_cteni nacti_rozkladovou_tabulku(const cti_bajty& cti, gramatika& g, std::vector<polozka>& tab);
+template <class cti_fn>
+chyba_cteni nacti_rozkladovou_tabulku(cti_fn&& cti, gramatika& g, std::vector<polozka>& tab) {
+  using enum chyba_cteni;
+  chyba_cteni c = nacti_gramatiku(cti, g);
+  if (c != zadna) return c;
+  std::uint8_t pocet[2];
+  if (!cti(pocet, 2)) return konec_souboru;
+  long T = pocet[0] | (pocet[1] << 8);
+  if (T > capacity::maxtab) return spatny_tvar;
+  static_assert(sizeof(polozka) == 6, "an entry is read as its six bytes");
+  tab.assign(static_cast<std::size_t>(T), polozka{});
+  if (!cti(tab.data(), 6 * tab.size())) return konec_souboru;
+  return rozbor::polozky(g, tab);
+}
 
 /// The message of an LL1 file of the wrong form.
 inline constexpr const char* spatny_tvar_ll1 = "Spatny tvar souboru LL1";

@@ -1,5 +1,6 @@
 #include "common/progress.h"
 
+#include <limits>
 #include <string>
 
 #include "platform/screen.h"
@@ -9,7 +10,6 @@ namespace progress {
 namespace {
 
 std::int32_t total = 0;
-std::int32_t count = 0;
 std::int32_t last_percentage = 0;
 int counter_x = 1, counter_y = 1;
 
@@ -20,6 +20,13 @@ int spinner_x = 1, spinner_y = 1;
 
 /// The spinner's characters by phase, code page 437.
 constexpr char spinner_chars[4] = {'/', '\xC4', '\\', '\xB3'};
+
+/// The first count whose percentage of `total` is above p; none for an
+/// unarmed total, which shows nothing.
+std::int32_t count_above(std::int32_t p) {
+  if (total == 0) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>((static_cast<std::int64_t>(p + 1) * total + 99) / 100);
+}
 
 /// Writes `text` at (x, y) and puts the cursor back where it was.
 void draw_at(int x, int y, std::string_view text) {
@@ -33,6 +40,14 @@ void draw_at(int x, int y, std::string_view text) {
 
 }  // namespace
 
+namespace detail {
+std::int32_t count = 0;
+std::int32_t next_count = std::numeric_limits<std::int32_t>::max();
+}  // namespace detail
+
+using detail::count;
+using detail::next_count;
+
 void procenta_start(std::int32_t celkem) {
   counter_x = platform::wherex();
   counter_y = platform::wherey();
@@ -40,14 +55,15 @@ void procenta_start(std::int32_t celkem) {
   total = celkem;
   count = 0;
   last_percentage = 0;
+  next_count = count_above(0);
 }
 
-void procenta_krok() {
-  ++count;
-  if (total == 0) return;  // an unarmed total shows nothing
+void detail::ukaz_procenta() {
+  if (total == 0) return;
   std::int32_t p = static_cast<std::int32_t>(static_cast<std::int64_t>(count) * 100 / total);
   if (p <= last_percentage) return;
   last_percentage = p;
+  next_count = count_above(p);
   if (!platform::screen_active()) return;
   std::string text = std::to_string(p);
   if (text.size() < 4) text.insert(0, 4 - text.size(), ' ');

@@ -6,6 +6,7 @@
 
 #include "common/ascii.h"
 #include "common/glob_var.h"
+#include "common/made_names.h"
 #include "platform/runtime.h"
 
 namespace syn_check {
@@ -76,14 +77,6 @@ std::string znak(char c) {
   return "znak " + std::to_string(u);
 }
 
-/// True for a name of the form of those that rulexpand makes: "_k", "_h"
-/// or "_s" and digits. Such a name of the text would become one symbol with
-/// the nonterminal made for a bracket, and later programs take it for one.
-bool je_vyhrazene(std::string_view w) {
-  if (w.size() < 3 || w[0] != '_' || (w[1] != 'k' && w[1] != 'h' && w[1] != 's')) return false;
-  return std::all_of(w.begin() + 2, w.end(), ascii::is_digit);
-}
-
 /// The closing bracket of an opening one.
 char zaviraci(char c) { return c == '(' ? ')' : c == '[' ? ']' : '}'; }
 
@@ -102,7 +95,7 @@ bool ma_vyznam(char c) {
 /// The faults of a word by itself: a quote left open, a word longer than
 /// the reader keeps, a character without a meaning; a word longer than the
 /// store keeps is a warning. True when a fault was reported.
-bool zkontroluj_tvar(std::string_view w, pozice od, pozice po) {
+[[gnu::always_inline]] inline bool zkontroluj_tvar(std::string_view w, pozice od, pozice po) {
   if (ascii::is_name_start(w[0])) {
     // A name never spans lines, so its columns give the whole run.
     long delka = po.sloupec - od.sloupec;
@@ -114,7 +107,11 @@ bool zkontroluj_tvar(std::string_view w, pozice od, pozice po) {
     return false;
   }
   if (w[0] == '\'') {
-    bool pres_radek = w.find_first_of("\r\n") != std::string_view::npos;
+    // Only a line end moves the place to another line: a word that holds
+    // one ends on a later line than it began (but for a CR that an LF
+    // follows, cut off as its last character at the length the reader
+    // takes, where the word is left open all the same).
+    bool pres_radek = po.radek != od.radek;
     bool uzavreno = w.size() >= 2 && w.back() == '\'';
     // Either way the reader's quotes are out of step from here on, so the
     // rest of the text is not checked: its faults would be this one's echo.
@@ -144,7 +141,7 @@ bool zkontroluj_tvar(std::string_view w, pozice od, pozice po) {
 /// reader ends a word at its second quote: 'it''s' is 'it' and 's'), and
 /// an empty one, a terminal that no input can hold. Returns what the word
 /// `w` at `od` is of the two.
-slovo_textu po_apostrofech(std::string_view w, pozice od) {
+[[gnu::always_inline]] inline slovo_textu po_apostrofech(std::string_view w, pozice od) {
   slovo_textu s;
   s.apostrofy = w.size() >= 2 && w[0] == '\'' && w.back() == '\'';
   const slovo_textu& p = k.posledni;
@@ -248,8 +245,11 @@ void zkontroluj_slovo(std::string_view w, pozice od, pozice po) {
   bool jmeno = ascii::is_name_start(w[0]);
   bool chybne = !k.vzdano && zkontroluj_tvar(w, od, po);
   slovo_textu tento = k.vzdano ? slovo_textu{} : po_apostrofech(w, od);
-  // A fault of the name's meaning, not of the rule's form, which is still checked.
-  if (jmeno && !k.vzdano && je_vyhrazene(w)) hlas(od, "jmeno " + std::string(w) + " je vyhrazeno pro rulexpand");
+  // A fault of the name's meaning, not of the rule's form, which is still
+  // checked: a name of the form of those that rulexpand makes would become
+  // one symbol with the nonterminal made for a bracket, and later programs
+  // take it for one.
+  if (jmeno && !k.vzdano && made_names::je_generovany(w)) hlas(od, "jmeno " + std::string(w) + " je vyhrazeno pro rulexpand");
   switch (k.vzdano ? stav::konec : k.s) {
     case stav::jmeno:
       if (jmeno) {

@@ -120,20 +120,23 @@ const char* konec_v_bloku() {
   return q < konec && std::size_t(q - p) <= max_slovo ? q : nullptr;
 }
 
-/// The next word, or eof_slovo at the end of the text; it stays valid
-/// until the next call. A quoted or bracketed word still open at the end
+/// The next word, or eof_slovo at the end of the text, A-Z lowered; it
+/// stays valid until the next call. A quoted or bracketed word still open at the end
 /// ends there.
 std::string_view cti_slovo_snt() {
   preskoc_mezery();
   delka = 0;
   if (znak == eof_char) return eof_slovo;
   if (const char* q = konec_v_bloku()) {
-    // Most words lie within the block: copied, lowered, in one step.
+    // Most words lie within the block: taken from it as they stand, or
+    // copied lowered when they hold a capital.
     std::size_t n = std::size_t(q - p);
-    for (std::size_t i = 0; i < n; ++i) slovo_text[i] = ascii::lower(p[i]);
-    delka = n;
+    const char* od = p;
     p = q;
     nastav_znak();
+    if (std::none_of(od, q, ascii::is_upper)) return std::string_view(od, n);
+    for (std::size_t i = 0; i < n; ++i) slovo_text[i] = ascii::lower(od[i]);
+    delka = n;
   } else if (ascii::is_digit(znak)) {
     while (ascii::is_digit(znak)) vezmi();
   } else if (ascii::is_name_start(znak)) {

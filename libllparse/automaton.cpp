@@ -276,24 +276,33 @@ std::vector<std::uint32_t> minimise(const std::vector<std::uint32_t>& moves, con
   }
 }
 
+/// The terminal of `t` that a class line names, or 0.
+symbol class_terminal(const table& t, const description_line& l) {
+  symbol a = t.find_terminal(bare(l.terminal));
+  return a != 0 && t.is_terminal(a) ? a : 0;
+}
+
 }  // namespace
 
-bool compile(const table& t, const description& d, automaton& out, std::vector<description_fault>& faults) {
+bool check_terminals(const table& t, const description& d, std::vector<description_fault>& faults) {
   std::size_t before = faults.size();
+  for (const description_line& l : d.lines) {
+    if (l.kind != description_line::token || class_terminal(t, l) != 0) continue;
+    std::string message = "gramatika nema terminal '";
+    append_shown(message, bare(l.terminal));
+    faults.push_back({l.line, l.column, message + "'"});
+  }
+  return faults.size() == before;
+}
+
+bool compile(const table& t, const description& d, automaton& out, std::vector<description_fault>& faults) {
+  if (!check_terminals(t, d, faults)) return false;
   pattern_pool pool = d.pool;
   // The roots with their actions, in the order of their rank.
   std::vector<std::pair<int, action>> roots;
   std::vector<bool> has_pattern(t.names.size(), false);
-  for (const description_line& l : d.lines) {
-    if (l.kind != description_line::token) continue;
-    symbol a = t.find_terminal(bare(l.terminal));
-    if (a == 0 || !t.is_terminal(a)) {
-      faults.push_back({l.line, l.column, "gramatika nema terminal '" + std::string(bare(l.terminal)) + "'"});
-      continue;
-    }
-    has_pattern[static_cast<std::size_t>(a)] = true;
-  }
-  if (faults.size() != before) return false;
+  for (const description_line& l : d.lines)
+    if (l.kind == description_line::token) has_pattern[static_cast<std::size_t>(class_terminal(t, l))] = true;
 
   byte_set (*fold)(unsigned char) = d.keywords == keyword_case::lower   ? fold_lower
                                     : d.keywords == keyword_case::upper ? fold_upper
@@ -316,7 +325,7 @@ bool compile(const table& t, const description& d, automaton& out, std::vector<d
                : l.kind == description_line::skip ? action::skip
                : l.kind == description_line::comment ? action::comment
                                                      : action::line_comment;
-    if (l.kind == description_line::token) act.terminal = t.find_terminal(bare(l.terminal));
+    if (l.kind == description_line::token) act.terminal = class_terminal(t, l);
     act.line_ends = may_hold(pool, l.pattern, line_end);
     act.open = l.open;
     act.close = l.close;

@@ -68,9 +68,14 @@ constexpr std::size_t max_states = 100000;
 /// The most states the patterns' nondeterministic automaton may have.
 constexpr std::size_t max_nfa_states = 2000000;
 
+/// Adds a fault for every class line of `d` whose terminal `t` lacks (the
+/// description belongs to the grammar); true when there is none.
+bool check_terminals(const table& t, const description& d, std::vector<description_fault>& faults);
+
 /// Compiles `d` against the terminals of `t`: every class line's terminal
-/// must be one of `t`'s; every other terminal matches its own text. False,
-/// with faults added at the lines they concern, when it cannot be compiled.
+/// must be one of `t`'s (as check_terminals says); every other terminal
+/// matches its own text. False, with faults added at the lines they
+/// concern, when it cannot be compiled.
 bool compile(const table& t, const description& d, automaton& out, std::vector<description_fault>& faults);
 
 }  // namespace llparse::detail

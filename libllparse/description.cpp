@@ -5,11 +5,11 @@
 
 #include "libllparse/description.h"
 
+#include "libllparse/input.h"
+
 namespace llparse::detail {
 
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 /// Reads the lines of one description, adding faults as it goes.
 struct description_reader {
@@ -140,6 +140,9 @@ struct description_reader {
 bool read_description(std::string_view text, description& out, std::vector<description_fault>& faults) {
   std::size_t before = faults.size();
   description_reader r{out, faults, {}};
+  // A UTF-8 byte-order mark that an editor put at the very start; the
+  // first line's columns count from after it.
+  if (begins_with_byte_order_mark(text)) text.remove_prefix(3);
   for (std::size_t from = 0; from < text.size();) {
     std::size_t end = text.find_first_of("\r\n", from);
     if (end == std::string_view::npos) end = text.size();

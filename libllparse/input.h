@@ -15,6 +15,16 @@
 
 namespace llparse::detail {
 
+/// The UTF-8 byte-order mark, which an editor may put at the very start of a text.
+inline constexpr unsigned char byte_order_mark[] = {0xEF, 0xBB, 0xBF};
+
+/// True when `text` begins with the byte-order mark.
+inline bool begins_with_byte_order_mark(std::string_view text) {
+  return text.size() >= 3 && static_cast<unsigned char>(text[0]) == byte_order_mark[0] &&
+         static_cast<unsigned char>(text[1]) == byte_order_mark[1] &&
+         static_cast<unsigned char>(text[2]) == byte_order_mark[2];
+}
+
 /// The buffered input of a lexer, with its place in lines and columns. A
 /// byte 0 always stands at `end`, so a scan for bytes of a kind stops
 /// there, and `slack` bytes after it can be read (eight at a time).
@@ -104,9 +114,8 @@ struct input {
   /// the line's columns count from after it.
   void skip_byte_order_mark() {
     if (base != 0 || pos != 0) return;
-    static constexpr unsigned char mark[] = {0xEF, 0xBB, 0xBF};
     for (std::size_t k = 0; k < 3; ++k)
-      if (peek(k) != mark[k]) return;
+      if (peek(k) != byte_order_mark[k]) return;
     pos = 3;
     line_start = 3;
   }
@@ -126,9 +135,9 @@ constexpr std::size_t shown_text = 60;
 /// after shown_text bytes with "...", so that the message stays one short line.
 void append_shown(std::string& message, std::string_view text);
 
-/// A byte in a message: itself in quotes when printable, else #code.
-inline std::string byte_words(int b) {
-  if (b > 32 && b < 127) return std::string("'") + static_cast<char>(b) + "'";
+/// A byte in a message: itself in `quote`s when printable, else #code.
+inline std::string byte_words(int b, char quote = '\'') {
+  if (b > 32 && b < 127) return std::string(1, quote) + static_cast<char>(b) + quote;
   std::string code = "#";
   code += std::to_string(b);
   return code;

@@ -1,5 +1,6 @@
-// The built-in lexer of the Pascal family. Its words come from the table's
-// terminals: a word of letters, digits and "_" that begins with a letter is
+// The lexer and its lexicon: a lexical description's automaton, which
+// scanner.cpp runs, or the built-in lexer of the Pascal family, here. The
+// built-in lexer's words come from the table's terminals: a word of letters, digits and "_" that begins with a letter is
 // a keyword (matched regardless of case), the lexical classes are named
 // terminals, every other terminal is a symbol (the longest one wins). The
 // classes follow ISO 7185: identifiers, unsigned integers and reals,
@@ -83,9 +84,6 @@ bool is_word(std::string_view s) {
   });
 }
 
-
-}  // namespace
-
 /// The grammar's markers: its specials that a bare character of the SYN
 /// text became, by that character.
 detail::marker_map markers_of(const table& t) {
@@ -96,6 +94,8 @@ detail::marker_map markers_of(const table& t) {
       if (t.names[static_cast<std::size_t>(a)] == z.specialni) m[static_cast<unsigned char>(z.znak)] = z.specialni;
   return m;
 }
+
+}  // namespace
 
 struct lexicon {
   /// The automaton of a lexical description; null for the built-in lexer.
@@ -234,7 +234,14 @@ std::shared_ptr<const lexicon> make_lexicon(const table& t, std::string_view des
                                             std::vector<description_fault>& faults) {
   std::size_t before = faults.size();
   detail::description d;
+  // Every fault at once, in the order of the text: those of the lines as
+  // read, and the class terminals that the table lacks.
   detail::read_description(description, d, faults);
+  detail::check_terminals(t, d, faults);
+  std::stable_sort(faults.begin() + static_cast<std::ptrdiff_t>(before), faults.end(),
+                   [](const description_fault& x, const description_fault& y) {
+                     return x.line != y.line ? x.line < y.line : x.column < y.column;
+                   });
   auto a = std::make_unique<detail::automaton>();
   if (faults.size() != before || !detail::compile(t, d, *a, faults)) return nullptr;
   a->marker = markers_of(t);

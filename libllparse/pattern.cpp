@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "common/ascii.h"
+#include "libllparse/input.h"
 
 namespace llparse::detail {
 
@@ -16,14 +17,8 @@ namespace {
 /// How deep parentheses may nest.
 constexpr int max_depth = 200;
 
-/// True for a blank that ends a pattern.
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-/// A byte in a message: itself in quotes when printable, else #code.
-std::string shown(unsigned char b) {
-  if (b > 32 && b < 127) return std::string("\"") + static_cast<char>(b) + "\"";
-  return "#" + std::to_string(b);
-}
+/// A byte in a message: itself in double quotes when printable, else #code.
+std::string shown(unsigned char b) { return byte_words(b, '"'); }
 
 /// The recursive-descent reader of one pattern.
 struct pattern_reader {

@@ -39,6 +39,10 @@ struct pattern_fault {
   std::string message;
 };
 
+/// True for a blank: it ends a pattern outside brackets and parentheses,
+/// and parts the words of a description's line.
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
 /// The most a bound of {m,n} may be.
 constexpr int max_bound = 1000;
 

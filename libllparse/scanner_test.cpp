@@ -141,6 +141,10 @@ TEST_F(TableTest, EveryFaultOfADescriptionHasItsPlace) {
       {"ident [a-z]+\nnosuch [a]\n'STR' \"", "2:1 gramatika nema terminal 'nosuch'"},
       // Every fault is found, in the order of the text.
       {"%foo\nident (\n\nident a*", "1:1 neznama direktiva %foo | 2:7 chybi \")\" | 4:7 vzor odpovida prazdnemu textu"},
+      {"nosuch [a]\nident (\nnone b", "1:1 gramatika nema terminal 'nosuch' | 2:7 chybi \")\" | 3:1 gramatika nema terminal 'none'"},
+      {"no\x01such a", "1:1 gramatika nema terminal 'no\\x01such'"},
+      // A byte-order mark at the very start is skipped; the columns count from after it.
+      {"\xEF\xBB\xBF%foo", "1:1 neznama direktiva %foo"},
   };
   for (const fault_case& c : cases) {
     std::vector<description_fault> faults;
@@ -152,7 +156,7 @@ TEST_F(TableTest, EveryFaultOfADescriptionHasItsPlace) {
   }
   // A class named with quotes or in another case is the table's terminal.
   std::vector<description_fault> faults;
-  EXPECT_NE(make_lexicon(t, "'IDENT' [a-z]+ # the identifiers\r\nStr '[^']*'", faults), nullptr);
+  EXPECT_NE(make_lexicon(t, "\xEF\xBB\xBF'IDENT' [a-z]+ # the identifiers\r\nStr '[^']*'", faults), nullptr);
   EXPECT_TRUE(faults.empty());
 }
 

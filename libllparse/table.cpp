@@ -47,44 +47,52 @@ load_error runtime_fault(int code) {
 /// Marks for a nonterminal not yet met, or a value not yet known.
 constexpr std::uint32_t unset = 0xFFFFFFFF;
 
+/// The right side of rule r (1 .. rules) of a table from the reader, whose
+/// starts it found rising within the vector: not checked again.
+std::span<const symbol> rhs_of(const table& t, std::size_t r) {
+  return {t.right.data() + t.right_start[r], t.right.data() + t.right_start[r + 1]};
+}
+
 /// The nullable nonterminals: a rule's left side derives the empty string
 /// once every symbol of its right side but the specials does. Each
 /// nonterminal found is followed to the rules that hold it, so the rules
 /// are gone through a fixed number of times.
 std::vector<bool> find_nullable(const table& t) {
   const std::size_t atoms = t.names.size();
+  const std::size_t rules = static_cast<std::size_t>(t.rules());
+  const symbol first_nt = t.first_nonterminal();
   std::vector<bool> nullable(atoms, false);
-  // A rule can make its left side nullable: a nonterminal's, without a terminal.
-  auto may_vanish = [&](int r) {
-    if (!t.is_nonterminal(t.left[static_cast<std::size_t>(r)])) return false;
-    std::span<const symbol> rhs = t.right_side(r);
-    return std::none_of(rhs.begin(), rhs.end(), [&](symbol x) { return t.is_terminal(x); });
-  };
-  // pending[r]: the nonterminals of rule r not yet found nullable; the rules
-  // that hold nonterminal a are uses[first[a] .. first[a + 1]).
-  std::vector<std::uint32_t> pending(static_cast<std::size_t>(t.rules()) + 1, 0);
+  // The rules that can make their left side nullable: a nonterminal's,
+  // without a terminal; pending[r], the nonterminals of such a rule r not
+  // yet found nullable. The rules that hold nonterminal a are
+  // uses[first[a] .. first[a + 1]).
+  std::vector<std::uint32_t> pending(rules + 1, 0), candidates;
   std::vector<std::uint32_t> first(atoms + 1, 0), uses;
-  for (int r = 1; r <= t.rules(); ++r)
-    if (may_vanish(r))
-      for (symbol x : t.right_side(r))
-        if (t.is_nonterminal(x)) ++first[static_cast<std::size_t>(x) + 1];
-  for (std::size_t a = 0; a < atoms; ++a) first[a + 1] += first[a];
+  for (std::size_t r = 1; r <= rules; ++r) {
+    if (!t.is_nonterminal(t.left[r])) continue;
+    std::span<const symbol> rhs = rhs_of(t, r);
+    if (std::any_of(rhs.begin(), rhs.end(), [&](symbol x) { return t.is_terminal(x); })) continue;
+    candidates.push_back(static_cast<std::uint32_t>(r));
+    for (symbol x : rhs)
+      if (x >= first_nt) ++first[static_cast<std::size_t>(x)];
+  }
+  // Counted up to the end of each nonterminal's part, then placed from
+  // its end down, so that first[a] ends at its start.
+  for (std::size_t a = 1; a <= atoms; ++a) first[a] += first[a - 1];
   uses.resize(first[atoms]);
-  std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
   std::vector<symbol> found;
   auto mark = [&](symbol n) {
     if (nullable[static_cast<std::size_t>(n)]) return;
     nullable[static_cast<std::size_t>(n)] = true;
     found.push_back(n);
   };
-  for (int r = 1; r <= t.rules(); ++r) {
-    if (!may_vanish(r)) continue;
-    for (symbol x : t.right_side(r))
-      if (t.is_nonterminal(x)) {
-        uses[next[static_cast<std::size_t>(x)]++] = static_cast<std::uint32_t>(r);
-        ++pending[static_cast<std::size_t>(r)];
+  for (std::uint32_t r : candidates) {
+    for (symbol x : rhs_of(t, r))
+      if (x >= first_nt) {
+        uses[--first[static_cast<std::size_t>(x)]] = r;
+        ++pending[r];
       }
-    if (pending[static_cast<std::size_t>(r)] == 0) mark(t.left[static_cast<std::size_t>(r)]);
+    if (pending[r] == 0) mark(t.left[r]);
   }
   while (!found.empty()) {
     std::size_t a = static_cast<std::size_t>(found.back());
@@ -108,7 +116,7 @@ void find_shortest(const table& t, prepared_table& p) {
   std::vector<std::uint32_t> first(atoms + 1, 0), uses, pending(rules + 1, 0);
   std::vector<std::uint64_t> sum(rules + 1, 0);
   for (std::size_t r = 1; r <= rules; ++r)
-    for (symbol x : t.right_side(static_cast<int>(r))) {
+    for (symbol x : rhs_of(t, r)) {
       if (t.is_nonterminal(x)) {
         ++first[static_cast<std::size_t>(x) + 1];
         ++pending[r];
@@ -120,7 +128,7 @@ void find_shortest(const table& t, prepared_table& p) {
   uses.resize(first[atoms]);
   std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
   for (std::size_t r = 1; r <= rules; ++r)
-    for (symbol x : t.right_side(static_cast<int>(r)))
+    for (symbol x : rhs_of(t, r))
       if (t.is_nonterminal(x)) uses[next[static_cast<std::size_t>(x)]++] = static_cast<std::uint32_t>(r);
   using weighed = std::pair<std::uint64_t, std::uint32_t>;  // length, rule
   std::priority_queue<weighed, std::vector<weighed>, std::greater<weighed>> ready;
@@ -162,7 +170,7 @@ std::vector<bool> can_begin(const table& t, const std::vector<bool>& nullable,
   auto node = [&](symbol a) { return static_cast<std::uint32_t>(a - first_nt); };
   // Calls f for every symbol that can stand first in rule r.
   auto heads = [&](int r, auto&& f) {
-    for (symbol x : t.right_side(r)) {
+    for (symbol x : rhs_of(t, static_cast<std::size_t>(r))) {
       if (t.is_special(x)) continue;
       f(x);
       if (t.is_terminal(x) || !nullable[static_cast<std::size_t>(x)]) return;
@@ -245,56 +253,80 @@ std::vector<bool> can_begin(const table& t, const std::vector<bool>& nullable,
   return answers;
 }
 
+/// Sorts `items` stably by key(item), a number below `range`, by counting;
+/// `scratch` is the room it sorts into.
+template <class item, class key_fn>
+void sort_counting(std::vector<item>& items, std::vector<item>& scratch, std::size_t range, key_fn key) {
+  std::vector<std::uint32_t> at(range + 1, 0);
+  for (const item& x : items) ++at[static_cast<std::size_t>(key(x)) + 1];
+  for (std::size_t k = 1; k <= range; ++k) at[k] += at[k - 1];
+  scratch.resize(items.size());
+  for (const item& x : items) scratch[at[static_cast<std::size_t>(key(x))]++] = x;
+  items.swap(scratch);
+}
+
 /// The cells of the table by nonterminal and terminal, each with the rule
 /// that the conflict policy gives it: the lowest-numbered rule whose right
 /// side can begin with the cell's terminal, else the lowest-numbered one.
 /// The cells with several rules go to t.conflicts, their rules in the
 /// policy's order: those that can begin with the terminal, then the
-/// others, each by number.
-std::vector<entry> decide_cells(table& t, const std::vector<bool>& nullable) {
-  std::vector<entry> all = t.entries;
+/// others, each by number. lltable writes its entries in order of cell, a
+/// rule to a cell: then they are the cells, and `own` stays empty; else the
+/// cells are put into `own`, in that order by counting. Returns the cells.
+const std::vector<entry>& decide_cells(table& t, const std::vector<bool>& nullable, std::vector<entry>& own) {
+  auto cell_key = [](const entry& e) { return std::pair(e.nonterminal, e.terminal); };
+  if (std::adjacent_find(t.entries.begin(), t.entries.end(), [&](const entry& a, const entry& b) {
+        return cell_key(a) >= cell_key(b);
+      }) == t.entries.end())
+    return t.entries;
   auto key = [](const entry& e) { return std::tuple(e.nonterminal, e.terminal, e.rule); };
-  std::sort(all.begin(), all.end(), [&](const entry& a, const entry& b) { return key(a) < key(b); });
-  all.erase(std::unique(all.begin(), all.end(), [&](const entry& a, const entry& b) { return key(a) == key(b); }),
-            all.end());
-  auto same_cell = [](const entry& a, const entry& b) {
-    return a.nonterminal == b.nonterminal && a.terminal == b.terminal;
+  own = t.entries;
+  std::vector<entry> scratch;
+  sort_counting(own, scratch, static_cast<std::size_t>(t.rules()) + 1, [](const entry& e) { return e.rule; });
+  sort_counting(own, scratch, static_cast<std::size_t>(t.terminals) + 1, [](const entry& e) { return e.terminal; });
+  sort_counting(own, scratch, t.names.size(), [](const entry& e) { return e.nonterminal; });
+  own.erase(std::unique(own.begin(), own.end(), [&](const entry& a, const entry& b) { return key(a) == key(b); }),
+            own.end());
+  // The runs of entries of one cell: [i, end_of(i)).
+  auto end_of = [&](std::size_t i) {
+    std::size_t j = i + 1;
+    while (j < own.size() && cell_key(own[j]) == cell_key(own[i])) ++j;
+    return j;
   };
   std::vector<std::pair<int, symbol>> asked;
-  for (std::size_t i = 0, j; i < all.size(); i = j) {
-    for (j = i + 1; j < all.size() && same_cell(all[i], all[j]); ++j) {
-    }
-    if (j - i > 1)
-      for (std::size_t k = i; k < j; ++k) asked.emplace_back(all[k].rule, all[k].terminal);
-  }
+  for (std::size_t i = 0, j; i < own.size(); i = j)
+    if ((j = end_of(i)) - i > 1)
+      for (std::size_t k = i; k < j; ++k) asked.emplace_back(own[k].rule, own[k].terminal);
   std::vector<bool> can = can_begin(t, nullable, asked);
-  std::vector<entry> cells;
-  std::size_t q = 0;
-  for (std::size_t i = 0, j; i < all.size(); i = j) {
-    for (j = i + 1; j < all.size() && same_cell(all[i], all[j]); ++j) {
-    }
-    entry cell = all[i];
+  // Each cell takes the place of the first entry of its own: entries are
+  // read before any cell is put over them.
+  std::size_t q = 0, cells = 0;
+  for (std::size_t i = 0, j; i < own.size(); i = j) {
+    j = end_of(i);
+    entry cell = own[i];
     if (j - i > 1) {
       conflict c{cell.nonterminal, cell.terminal, {}, 0, {}, false};
       for (std::size_t k = i; k < j; ++k) {
-        c.rules.push_back(all[k].rule);
-        if (can[q + k - i]) c.order.push_back(all[k].rule);
+        c.rules.push_back(own[k].rule);
+        if (can[q + k - i]) c.order.push_back(own[k].rule);
       }
       for (std::size_t k = i; k < j; ++k)
-        if (!can[q + k - i]) c.order.push_back(all[k].rule);
+        if (!can[q + k - i]) c.order.push_back(own[k].rule);
       c.chosen = c.order.front();
       q += j - i;
       cell.rule = c.chosen;
       t.conflicts.push_back(std::move(c));
     }
-    cells.push_back(cell);
+    own[cells++] = cell;
   }
-  return cells;
+  own.resize(cells);
+  return own;
 }
 
-/// The slots in use while the rows are laid: a bit per slot, and a bit per
-/// word of them that is full, so that the lowest free slot from any slot
-/// on is found a word of words (4096 slots) at a step.
+/// The slots in use while the rows are laid: a bit per slot, and for each
+/// word of them a link towards the first word from it on that is not full,
+/// shortened as it is followed, so that the lowest free slot from any slot
+/// on is found in a few steps however many full words lie between.
 class slot_bits {
  public:
   /// The bits of the 64 slots from slot i on, the first lowest.
@@ -306,30 +338,37 @@ class slot_bits {
     return low >> shift | high << (64 - shift);
   }
   /// The lowest free slot from slot i on.
-  std::size_t next_free(std::size_t i) const {
+  std::size_t next_free(std::size_t i) {
     std::size_t w = i / 64;
     if (w >= used_.size()) return i;
     if (std::uint64_t free = ~used_[w] & (~std::uint64_t{0} << (i % 64))) return w * 64 + std::countr_zero(free);
-    // The next word that is not full.
-    std::size_t f = (w + 1) / 64;
-    std::uint64_t open = f < full_.size() ? ~full_[f] & (~std::uint64_t{0} << ((w + 1) % 64)) : 0;
-    while (open == 0 && ++f < full_.size()) open = ~full_[f];
-    std::size_t v = f * 64 + (open != 0 ? std::countr_zero(open) : 0);
+    std::size_t v = open_from(w + 1);
     if (v >= used_.size()) return std::max(i, used_.size() * 64);
     return v * 64 + std::countr_zero(~used_[v]);
   }
   void take(std::size_t i) {
     std::size_t w = i / 64;
-    if (w >= used_.size()) {
-      used_.resize(w + 1, 0);
-      full_.resize(w / 64 + 1, 0);
+    while (w >= used_.size()) {
+      next_.push_back(static_cast<std::uint32_t>(used_.size()));
+      used_.push_back(0);
     }
     used_[w] |= std::uint64_t{1} << (i % 64);
-    if (used_[w] == ~std::uint64_t{0}) full_[w / 64] |= std::uint64_t{1} << (w % 64);
+    if (used_[w] == ~std::uint64_t{0}) next_[w] = static_cast<std::uint32_t>(w + 1);
   }
 
  private:
-  std::vector<std::uint64_t> used_, full_;
+  /// The first word from word w on that is not full; used_.size() for none.
+  std::size_t open_from(std::size_t w) {
+    while (w < next_.size() && next_[w] != w) {
+      std::size_t up = next_[w];
+      if (up < next_.size()) next_[w] = next_[up];
+      w = up;
+    }
+    return w;
+  }
+
+  std::vector<std::uint64_t> used_;
+  std::vector<std::uint32_t> next_;  ///< next_[w] == w: word w is not full; else a word before the first that is not
 };
 
 /// Lays the rows of the cells (by nonterminal and terminal) over one
@@ -342,34 +381,34 @@ class slot_bits {
 /// the holes below, which no row fits, are passed over a word of words
 /// at a time, not searched by every row again.
 void pack(const table& t, const std::vector<entry>& cells, prepared_table& p) {
-  struct row {
-    symbol nonterminal;
-    std::size_t begin, end;  // its cells
-  };
-  std::vector<row> by_nonterminal;
+  // The rows: row g holds cells[begin[g] .. begin[g + 1]).
+  std::vector<std::uint32_t> begin;
   std::size_t widest = 0;
   for (std::size_t i = 0, j; i < cells.size(); i = j) {
     for (j = i + 1; j < cells.size() && cells[j].nonterminal == cells[i].nonterminal; ++j) {
     }
-    by_nonterminal.push_back({cells[i].nonterminal, i, j});
+    begin.push_back(static_cast<std::uint32_t>(i));
     widest = std::max(widest, j - i);
   }
+  begin.push_back(static_cast<std::uint32_t>(cells.size()));
+  std::size_t count = begin.size() - 1;
   // The fullest first, rows of as many cells in the order of their
   // nonterminals: counted into place.
-  std::vector<std::size_t> place(widest + 2, 0);
-  for (const row& r : by_nonterminal) ++place[widest - (r.end - r.begin) + 1];
+  std::vector<std::uint32_t> rows(count), place(widest + 2, 0);
+  auto rank = [&](std::size_t g) { return widest - (begin[g + 1] - begin[g]); };
+  for (std::size_t g = 0; g < count; ++g) ++place[rank(g) + 1];
   for (std::size_t k = 1; k < place.size(); ++k) place[k] += place[k - 1];
-  std::vector<row> rows(by_nonterminal.size());
-  for (const row& r : by_nonterminal) rows[place[widest - (r.end - r.begin)]++] = r;
+  for (std::size_t g = 0; g < count; ++g) rows[place[rank(g)]++] = static_cast<std::uint32_t>(g);
   slot_bits used;
   p.row_start.assign(t.names.size(), 0);
   std::size_t last_start = 0;
-  for (const row& r : rows) {
-    std::size_t lead = static_cast<std::size_t>(cells[r.begin].terminal);
+  for (std::uint32_t g : rows) {
+    const std::size_t first = begin[g], end = begin[g + 1];
+    std::size_t lead = static_cast<std::size_t>(cells[first].terminal);
     std::size_t start = used.next_free(lead) - lead;
     for (;;) {
       std::uint64_t taken = 0;  // bit k: the start start + k puts a cell on a slot in use
-      for (std::size_t k = r.begin; k < r.end && taken != ~std::uint64_t{0}; ++k)
+      for (std::size_t k = first; k < end && taken != ~std::uint64_t{0}; ++k)
         taken |= used.from(start + static_cast<std::size_t>(cells[k].terminal));
       if (taken != ~std::uint64_t{0}) {
         start += static_cast<std::size_t>(std::countr_one(taken));
@@ -377,8 +416,8 @@ void pack(const table& t, const std::vector<entry>& cells, prepared_table& p) {
       }
       start = used.next_free(start + 64 + lead) - lead;
     }
-    for (std::size_t k = r.begin; k < r.end; ++k) used.take(start + static_cast<std::size_t>(cells[k].terminal));
-    p.row_start[static_cast<std::size_t>(r.nonterminal)] = static_cast<std::uint32_t>(start);
+    for (std::size_t k = first; k < end; ++k) used.take(start + static_cast<std::size_t>(cells[k].terminal));
+    p.row_start[static_cast<std::size_t>(cells[first].nonterminal)] = static_cast<std::uint32_t>(start);
     last_start = std::max(last_start, start);
   }
   p.slots.assign(last_start + static_cast<std::size_t>(t.terminals) + 1, prepared_table::slot{});
@@ -396,6 +435,7 @@ void pack(const table& t, const std::vector<entry>& cells, prepared_table& p) {
 /// its rules (every rule of a conflict) can expand first, past those that
 /// can vanish; a conflict cell on a cycle of it is left untagged.
 void tag_conflicts(table& t, prepared_table& p) {
+  if (t.conflicts.empty()) return;
   auto slot_of = [&](symbol n, symbol a) -> std::uint32_t {
     std::size_t at = p.row_start[static_cast<std::size_t>(n)] + static_cast<std::size_t>(a);
     return at < p.slots.size() && p.slots[at].owner == n ? static_cast<std::uint32_t>(at) : unset;
@@ -410,7 +450,7 @@ void tag_conflicts(table& t, prepared_table& p) {
     if (c.owner != 0) {
       symbol a = static_cast<symbol>(s - p.row_start[c.owner]);
       auto lead = [&](int r) {
-        for (symbol x : t.right_side(r)) {
+        for (symbol x : rhs_of(t, static_cast<std::size_t>(r))) {
           if (t.is_special(x)) continue;
           if (t.is_terminal(x)) break;
           if (std::uint32_t to = slot_of(x, a); to != unset) edges.push_back(to);
@@ -444,13 +484,19 @@ enum class outcome : std::uint8_t { unknown, open, stops, vanishes, loops };
 
 /// A cell as following it left it.
 struct followed {
+  /// The shortcut its cells' slots take, 0 for none; for one that matches,
+  /// what stays on the stack is shortcut_pool[from .. from + length) of it.
+  std::uint32_t shortcut = 0;
+  std::uint16_t peak = 0;  ///< the most entries its expansions hold, from the nonterminal alone (capped)
   outcome result = outcome::unknown;
-  bool matches = false;  ///< it stops at its own terminal, which is matched
-  bool stored = false;   ///< it gets a shortcut: what stays is in the pool
-  bool decided = false;  ///< it expands a conflict cell that the parser decides by looking ahead: no shortcut
-  std::uint32_t from = 0, length = 0;  ///< what stays on the stack: shortcut_pool[from .. from + length)
-  std::size_t peak = 0;  ///< the most entries its expansions hold, from the nonterminal alone
+  /// matched: it stops at its own terminal, which is matched; decided: it
+  /// expands a conflict cell that the parser decides by looking ahead (no shortcut).
+  std::uint8_t flags = 0;
+  static constexpr std::uint8_t matched = 1, decided = 2;
+  std::uint32_t length() const { return shortcut >> 20 & 0x3FF; }
+  std::uint32_t from() const { return shortcut & 0xFFFFF; }
 };
+static_assert(4 * prepared_table::shortcut_length + 1 <= 0xFFFF, "a walk's capped peak fits its field");
 
 /// Follows the expansions of every cell as the parser would make them
 /// before the cell's terminal, with a stack of its own: marks the cells
@@ -462,100 +508,138 @@ struct followed {
 /// at its first place (a nonterminal that vanished there vanishes again
 /// further on, holding fewer entries), so that the work stays near the
 /// size of the grammar and of the table.
-void follow_cells(const table& t, prepared_table& p) {
-  constexpr std::size_t most_peak = 4 * prepared_table::shortcut_length;
-  // The symbols of rule r that the walk looks at, as (place, symbol):
-  // heads[head_start[r] .. head_start[r + 1]).
+void follow_cells(const table& t, const std::vector<entry>& cells, prepared_table& p) {
+  // Peaks above this get no shortcut, so they are counted only this far.
+  constexpr std::size_t most_peak = 4 * prepared_table::shortcut_length, too_deep = most_peak + 1;
+  // The symbols of rule r that the walk looks at, as place << 16 | symbol
+  // (a right side holds fewer than 2^16 symbols): heads[head_start[r] ..
+  // head_start[r + 1]).
   const std::size_t rules = static_cast<std::size_t>(t.rules());
-  std::vector<std::uint32_t> head_start(rules + 2, 0), stamp(t.names.size(), 0);
-  std::vector<std::pair<std::uint32_t, symbol>> heads;
-  for (std::size_t r = 1; r <= rules; ++r) {
-    head_start[r] = static_cast<std::uint32_t>(heads.size());
-    std::span<const symbol> rhs = t.right_side(static_cast<int>(r));
-    for (std::uint32_t pos = 0; pos < rhs.size(); ++pos) {
-      symbol x = rhs[pos];
-      if (t.is_special(x) || stamp[static_cast<std::size_t>(x)] == r) continue;
-      stamp[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(r);
-      heads.emplace_back(pos, x);
-      if (t.is_terminal(x)) break;
+  std::vector<std::uint32_t> head_start(rules + 2, 0), heads;
+  heads.reserve(t.right.size());
+  {
+    std::vector<bool> met(t.names.size(), false);  // the symbols of the rule at hand met so far
+    for (std::size_t r = 1; r <= rules; ++r) {
+      head_start[r] = static_cast<std::uint32_t>(heads.size());
+      std::span<const symbol> rhs = rhs_of(t, r);
+      for (std::uint32_t pos = 0; pos < rhs.size(); ++pos) {
+        symbol x = rhs[pos];
+        if (t.is_special(x) || met[static_cast<std::size_t>(x)]) continue;
+        met[static_cast<std::size_t>(x)] = true;
+        heads.push_back(pos << 16 | static_cast<std::uint32_t>(x));
+        if (t.is_terminal(x)) break;
+      }
+      for (std::size_t h = head_start[r]; h < heads.size(); ++h) met[heads[h] & 0xFFFF] = false;
     }
+    head_start[rules + 1] = static_cast<std::uint32_t>(heads.size());
   }
-  head_start[rules + 1] = static_cast<std::uint32_t>(heads.size());
 
-  // The walks, one per rule and terminal of a cell, as rule << 32 | terminal;
-  // the cell in slot s takes walk walk_of[s].
-  std::vector<std::uint64_t> walks;
-  auto key = [&](std::size_t s) {
-    const prepared_table::slot& c = p.slots[s];
-    return std::uint64_t{c.rule} << 32 | (s - p.row_start[c.owner]);
+  // The slots of the conflict cells that the parser decides by looking
+  // ahead (tag_conflicts tagged them): their tags are put back at the end.
+  std::vector<bool> decides(t.conflicts.empty() ? 0 : p.slots.size(), false);
+  auto tags = [&](auto&& each) {
+    for (std::size_t i = 0; i < t.conflicts.size(); ++i)
+      if (t.conflicts[i].ahead)
+        each(p.row_start[static_cast<std::size_t>(t.conflicts[i].nonterminal)] +
+                 static_cast<std::size_t>(t.conflicts[i].terminal),
+             static_cast<std::uint32_t>(i));
   };
-  for (std::size_t s = 0; s < p.slots.size(); ++s)
-    if (p.slots[s].owner != 0) walks.push_back(key(s));
-  std::sort(walks.begin(), walks.end());
-  walks.erase(std::unique(walks.begin(), walks.end()), walks.end());
-  std::vector<std::uint32_t> walk_of(p.slots.size(), unset);
-  for (std::size_t s = 0; s < p.slots.size(); ++s)
-    if (p.slots[s].owner != 0)
-      walk_of[s] = static_cast<std::uint32_t>(std::lower_bound(walks.begin(), walks.end(), key(s)) - walks.begin());
+  tags([&](std::size_t s, std::uint32_t) { decides[s] = true; });
+  auto decided = [&](std::size_t s) { return !decides.empty() && decides[s]; };
 
-  std::vector<followed> seen(walks.size());
+  // The walks, one per rule and terminal of a cell. Until the walks are
+  // done, the shortcut of a cell's slot holds the number of its walk. In a
+  // table that lltable wrote, a rule belongs to the nonterminal of its left
+  // side alone, so each cell is a walk of its own, walk i cell i; else the
+  // cells are put in order by rule by counting, those of one rule and
+  // terminal share one walk, and walk w follows cell of_walk[w].
+  auto slot_of = [&](const entry& e) {
+    return p.row_start[static_cast<std::size_t>(e.nonterminal)] + static_cast<std::size_t>(e.terminal);
+  };
+  std::vector<std::uint32_t> of_walk;
+  std::size_t walks = cells.size();
+  if (std::all_of(cells.begin(), cells.end(), [&](const entry& e) { return t.left[e.rule] == e.nonterminal; })) {
+    for (std::uint32_t i = 0; i < cells.size(); ++i) p.slots[slot_of(cells[i])].shortcut = i;
+  } else {
+    std::vector<std::uint32_t> order(cells.size()), scratch;
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    sort_counting(order, scratch, rules + 1, [&](std::uint32_t i) { return cells[i].rule; });
+    scratch = {};
+    // The walk of terminal a in the rule at hand is walk_of[a], when in_rule[a] is that rule.
+    std::vector<std::uint32_t> in_rule(static_cast<std::size_t>(t.terminals) + 1, 0), walk_of(in_rule.size());
+    for (std::uint32_t i : order) {
+      const entry& e = cells[i];
+      std::size_t a = static_cast<std::size_t>(e.terminal);
+      if (in_rule[a] != static_cast<std::uint32_t>(e.rule)) {
+        in_rule[a] = static_cast<std::uint32_t>(e.rule);
+        walk_of[a] = static_cast<std::uint32_t>(of_walk.size());
+        of_walk.push_back(i);
+      }
+      p.slots[slot_of(e)].shortcut = walk_of[a];
+    }
+    walks = of_walk.size();
+  }
+  auto cell_of = [&](std::uint32_t w) -> const entry& { return cells[of_walk.empty() ? w : of_walk[w]]; };
+
+  std::vector<followed> seen(walks);
   struct frame {
     std::uint32_t walk, head;  // the walk, and the place in heads at hand
     std::size_t peak;
     bool decided;
   };
   std::vector<frame> frames;
-  // A slot whose cell the parser decides by looking ahead.
-  auto tagged = [&](std::size_t s) { return p.slots[s].shortcut >= prepared_table::shortcut_conflict; };
   auto start = [&](std::uint32_t w) {
     seen[w].result = outcome::open;
-    std::size_t r = static_cast<std::size_t>(walks[w] >> 32);
-    symbol la = static_cast<symbol>(walks[w] & 0xFFFFFFFF);
-    std::size_t own = p.row_start[static_cast<std::size_t>(t.left[r])] + static_cast<std::size_t>(la);
-    frames.push_back({w, head_start[r], std::max<std::size_t>(1, t.right_side(static_cast<int>(r)).size()),
-                      tagged(own)});
+    const entry& e = cell_of(w);
+    std::size_t r = static_cast<std::size_t>(e.rule);
+    std::size_t length = rhs_of(t, r).size();
+    // The walk's own cell, by its rule's left side.
+    bool own = !decides.empty() &&
+               decides[p.row_start[static_cast<std::size_t>(t.left[r])] + static_cast<std::size_t>(e.terminal)];
+    frames.push_back({w, head_start[r], std::clamp<std::size_t>(length, 1, too_deep), own});
   };
-  for (std::uint32_t w0 = 0; w0 < walks.size(); ++w0) {
+  for (std::uint32_t w0 = 0; w0 < walks; ++w0) {
     if (seen[w0].result != outcome::unknown) continue;
     start(w0);
     while (!frames.empty()) {
       frame f = frames.back();
-      std::size_t r = static_cast<std::size_t>(walks[f.walk] >> 32);
-      symbol la = static_cast<symbol>(walks[f.walk] & 0xFFFFFFFF);
-      std::span<const symbol> rhs = t.right_side(static_cast<int>(r));
+      std::size_t r = static_cast<std::size_t>(cell_of(f.walk).rule);
+      symbol la = cell_of(f.walk).terminal;
+      std::span<const symbol> rhs = rhs_of(t, r);
       followed done;
       done.result = outcome::vanishes;
       std::size_t rest = 0;         // the symbols after the one it stops at
       std::uint32_t below = unset;  // the walk whose shortcut ends this one's
       std::uint32_t deeper = unset;  // a walk to follow first
       for (; f.head < head_start[r + 1]; ++f.head) {
-        auto [pos, x] = heads[f.head];
+        std::size_t pos = heads[f.head] >> 16;
+        symbol x = static_cast<symbol>(heads[f.head] & 0xFFFF);
         rest = rhs.size() - pos - 1;
         if (t.is_terminal(x)) {
           done.result = outcome::stops;
-          done.matches = x == la;
+          if (x == la) done.flags = followed::matched;
           break;
         }
-        std::size_t s = p.row_start[static_cast<std::size_t>(x)] + static_cast<std::size_t>(la);
-        if (p.slots[s].owner != x) {
+        const prepared_table::slot& c = p.slots[p.row_start[static_cast<std::size_t>(x)] + static_cast<std::size_t>(la)];
+        if (c.owner != x) {
           done.result = outcome::stops;
           break;
         }
-        const followed& sub = seen[walk_of[s]];
+        const followed& sub = seen[c.shortcut];
         if (sub.result == outcome::unknown) {
-          deeper = walk_of[s];
+          deeper = c.shortcut;
           break;
         }
         if (sub.result == outcome::open || sub.result == outcome::loops) {
           done.result = outcome::loops;
           break;
         }
-        f.peak = std::max(f.peak, rest + sub.peak);
-        f.decided = f.decided || sub.decided;
+        f.peak = std::min(too_deep, std::max(f.peak, rest + sub.peak));
+        f.decided = f.decided || (sub.flags & followed::decided) != 0;
         if (sub.result == outcome::vanishes) continue;
         done.result = outcome::stops;
-        done.matches = sub.matches;
-        below = walk_of[s];
+        done.flags = sub.flags & followed::matched;
+        below = c.shortcut;
         break;
       }
       if (deeper != unset) {
@@ -564,25 +648,25 @@ void follow_cells(const table& t, prepared_table& p) {
         continue;
       }
       frames.pop_back();
-      done.peak = f.peak;
-      done.decided = f.decided;
-      if (done.decided) {
+      done.peak = static_cast<std::uint16_t>(f.peak);
+      if (f.decided) {
+        done.flags |= followed::decided;
         // The cell, or one its expansions pass, is decided as the parse goes.
       } else if (done.result == outcome::vanishes) {
-        done.stored = done.peak <= most_peak;
-      } else if (done.matches) {
+        if (done.peak <= most_peak) done.shortcut = prepared_table::shortcut_vanishes;
+      } else if (done.flags & followed::matched) {
         // What stays: the rest of the right side, then what the walk below leaves.
-        std::size_t length = rest + (below != unset ? seen[below].length : 0);
-        if ((below == unset || seen[below].stored) && done.peak <= most_peak && length <= prepared_table::shortcut_length &&
+        std::size_t length = rest + (below != unset ? seen[below].length() : 0);
+        if ((below == unset || seen[below].shortcut != 0) && done.peak <= most_peak &&
+            length <= prepared_table::shortcut_length &&
             p.shortcut_pool.size() + length <= prepared_table::shortcut_pool_size) {
-          done.stored = true;
-          done.from = static_cast<std::uint32_t>(p.shortcut_pool.size());
-          done.length = static_cast<std::uint32_t>(length);
+          done.shortcut = prepared_table::shortcut_matches | static_cast<std::uint32_t>(length) << 20 |
+                          static_cast<std::uint32_t>(p.shortcut_pool.size());
           for (std::size_t i = rhs.size(); i-- > rhs.size() - rest;)
             p.shortcut_pool.push_back(static_cast<std::uint16_t>(rhs[i]));
           if (below != unset)
-            for (std::uint32_t i = 0; i < seen[below].length; ++i) {
-              std::uint16_t a = p.shortcut_pool[seen[below].from + i];
+            for (std::uint32_t i = 0; i < seen[below].length(); ++i) {
+              std::uint16_t a = p.shortcut_pool[seen[below].from() + i];
               p.shortcut_pool.push_back(a);
             }
         }
@@ -593,51 +677,60 @@ void follow_cells(const table& t, prepared_table& p) {
   for (std::size_t s = 0; s < p.slots.size(); ++s) {
     prepared_table::slot& c = p.slots[s];
     if (c.owner == 0) continue;
-    const followed& w = seen[walk_of[s]];
+    const followed& w = seen[c.shortcut];
+    c.shortcut = 0;
     if (w.result == outcome::loops) {
       c.rule = table::loop_cell;
-    } else if (w.stored && c.shortcut < prepared_table::shortcut_conflict) {
-      c.shortcut = w.result == outcome::vanishes ? prepared_table::shortcut_vanishes
-                                                 : prepared_table::shortcut_matches | w.length << 20 | w.from;
-      p.shortcut_peak = std::max(p.shortcut_peak, w.peak);
+    } else if (w.shortcut != 0 && !decided(s)) {
+      c.shortcut = w.shortcut;
+      p.shortcut_peak = std::max<std::size_t>(p.shortcut_peak, w.peak);
     }
   }
+  tags([&](std::size_t s, std::uint32_t i) { p.slots[s].shortcut = prepared_table::shortcut_conflict | i; });
   p.shortcut_pool.resize(p.shortcut_pool.size() + prepared_table::shortcut_copy);
 }
 
 /// Builds the table from what the reader gave and prepares it for the parser.
-void prepare(const file_data::gramatika& g, const std::vector<file_data::polozka>& tab, table& t) {
+void prepare(file_data::gramatika&& g, std::vector<file_data::polozka>&& tab, table& t) {
   t = table{};
   t.terminals = g.terms;
   t.specials = g.specs;
   t.nonterminals = g.neterms;
-  t.names = g.slovo;
+  t.names = std::move(g.slovo);
   t.names[0].clear();
   t.left.assign(g.leve.begin(), g.leve.end());
   t.right_start.assign(g.prave.begin(), g.prave.end());
   t.right.assign(g.vektor.begin(), g.vektor.end());
+  t.entries.reserve(tab.size());
   for (const file_data::polozka& e : tab) t.entries.push_back({e.net, e.ter, e.prav});
+  // What the reader gave is copied: its room goes to what follows.
+  g = {};
+  tab = {};
 
   auto p = std::make_shared<prepared_table>();
   p->nullable = find_nullable(t);
   find_shortest(t, *p);
-  pack(t, decide_cells(t, p->nullable), *p);
+  std::vector<entry> own;
+  const std::vector<entry>& cells = decide_cells(t, p->nullable, own);
+  pack(t, cells, *p);
   tag_conflicts(t, *p);
   p->reversed_start.assign(static_cast<std::size_t>(t.rules()) + 2, 0);
+  p->reversed.reserve(t.right.size());
   for (int r = 1; r <= t.rules(); ++r) {
     p->reversed_start[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(p->reversed.size());
-    std::span<const symbol> rhs = t.right_side(r);
+    std::span<const symbol> rhs = rhs_of(t, static_cast<std::size_t>(r));
     for (auto it = rhs.rbegin(); it != rhs.rend(); ++it) p->reversed.push_back(static_cast<std::uint16_t>(*it));
   }
   p->reversed_start[static_cast<std::size_t>(t.rules()) + 1] = static_cast<std::uint32_t>(p->reversed.size());
-  follow_cells(t, *p);
+  follow_cells(t, cells, *p);
   t.prepared = std::move(p);
 }
 
 /// Reads the file with `read` and prepares the table; false with `error`
 /// filled when it cannot be used. `io_code` gives the run-time error of a
 /// read that failed (100 when the file only ended).
-bool load(const file_data::cti_bajty& read, const int& io_code, table& out, load_error& error) {
+template <class read_fn>
+bool load(read_fn&& read, const int& io_code, table& out, load_error& error) {
   file_data::gramatika g;
   std::vector<file_data::polozka> tab;
   switch (file_data::nacti_rozkladovou_tabulku(read, g, tab)) {
@@ -657,7 +750,7 @@ bool load(const file_data::cti_bajty& read, const int& io_code, table& out, load
     error = {0, "Gramatika nema zadne pravidlo"};
     return false;
   }
-  prepare(g, tab, out);
+  prepare(std::move(g), std::move(tab), out);
   return true;
 }
 

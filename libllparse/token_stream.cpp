@@ -3,10 +3,13 @@
 // a tab, its line, a tab and its column.
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include "common/ascii.h"
+#include "common/capacity.h"
 #include "libllparse/input.h"
 #include "libllparse/token_stream.h"
 
@@ -21,21 +24,68 @@ long place_number(std::string_view s) {
   return ec == std::errc() && p == s.data() + s.size() && v >= 1 ? v : -1;
 }
 
+/// The terminals of a table by name, as in NAME.TXT or without their
+/// quotes: one slot per terminal, by the hash of its name without quotes
+/// (open addressing, at most half the slots used), so that either form is
+/// found by one search and the table's names are not copied.
+class terminal_names {
+  static_assert(capacity::max_atom <= 0xFFFF, "an atom number fits a slot");
+
+ public:
+  explicit terminal_names(const table& t) : names_(t.names) {
+    symbol last = std::min<symbol>(t.terminals, static_cast<symbol>(t.names.size()) - 1);
+    std::size_t count = static_cast<std::size_t>(std::max<symbol>(last, 0));
+    slots_.assign(std::bit_ceil(2 * count + 2), 0);
+    // Each name is put after those of the same hash, so a search meets the
+    // lowest-numbered first.
+    for (symbol a = 1; a <= last; ++a) {
+      std::size_t i = home(bare(names_[static_cast<std::size_t>(a)]));
+      while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = static_cast<std::uint16_t>(a);
+    }
+  }
+
+  /// The terminal of that name as in NAME.TXT, else the first whose name
+  /// without quotes is `name`; 0 for none.
+  symbol find(std::string_view name) const {
+    std::string_view key = bare(name);
+    symbol unquoted = 0;
+    for (std::size_t i = home(key); slots_[i] != 0; i = (i + 1) & (slots_.size() - 1)) {
+      const std::string& n = names_[slots_[i]];
+      if (bare(n) != key) continue;
+      if (n == name) return static_cast<symbol>(slots_[i]);
+      if (unquoted == 0 && key == name) unquoted = static_cast<symbol>(slots_[i]);
+    }
+    if (key == name) return unquoted;
+    for (std::size_t i = home(name); slots_[i] != 0; i = (i + 1) & (slots_.size() - 1))
+      if (bare(names_[slots_[i]]) == name) return static_cast<symbol>(slots_[i]);
+    return 0;
+  }
+
+ private:
+  /// The first slot a name of these bytes is looked for in (FNV-1a).
+  std::size_t home(std::string_view s) const {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    return static_cast<std::size_t>(h ^ h >> 32) & (slots_.size() - 1);
+  }
+
+  const std::vector<std::string>& names_;
+  std::vector<std::uint16_t> slots_;  ///< atom numbers, 0 for a free slot
+};
+
 }  // namespace
 
 /// The reader's state: the terminals by name, its input and its last fault.
 struct token_reader::impl {
-  impl(const table& t, reader r) : in(std::move(r)) {
-    symbol last = std::min<symbol>(t.terminals, static_cast<symbol>(t.names.size()) - 1);
-    for (symbol a = 1; a <= last; ++a) by_name.emplace(t.names[static_cast<std::size_t>(a)], a);
-    for (symbol a = 1; a <= last; ++a) by_name.emplace(std::string(bare(t.names[static_cast<std::size_t>(a)])), a);
-  }
+  impl(const table& t, reader r) : in(std::move(r)), by_name(t) {}
 
   detail::input in;
-  std::unordered_map<std::string, symbol> by_name;  // as in NAME.TXT, then without quotes
+  terminal_names by_name;
   std::string text;
   lex_error fault;
   long end_line = 1, end_column = 1;  ///< the place after the last token
+  bool started = false;               ///< the byte-order mark has been looked for
 
   /// Records a fault of the stream at line and column; false.
   bool fail(long line, long column, std::string message) {
@@ -50,6 +100,11 @@ struct token_reader::impl {
 
   /// The next token of the stream, or false at a fault.
   bool next(token& t) {
+    if (!started) {
+      // A stream written by an editor or a tool that marks its UTF-8.
+      started = true;
+      in.skip_byte_order_mark();
+    }
     while (true) {
       in.keep = in.pos;
       if (!in.has()) {
@@ -88,13 +143,12 @@ struct token_reader::impl {
         from = tab + 1;
       }
       if (count == 3 || count > 4 || fields[0].empty()) return fail(number, 1, "chyba vstupu: spatny tvar radku");
-      auto found = by_name.find(std::string(fields[0]));
-      if (found == by_name.end()) {
+      t.terminal = by_name.find(fields[0]);
+      if (t.terminal == 0) {
         std::string message = "chyba vstupu: neznamy terminal ";
         detail::append_shown(message, fields[0]);
         return fail(number, 1, std::move(message));
       }
-      t.terminal = found->second;
       t.line = number;
       t.column = 1;
       if (count == 4) {

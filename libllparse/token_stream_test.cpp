@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "libllparse/ll1_image.h"
 #include "libllparse/llparse.h"
 #include "libllparse/test_support.h"
 
@@ -48,6 +49,9 @@ TEST_F(TableTest, ATokenStreamGivesNameTextAndPlace) {
   // The end of the input stands after the last token's text, over its line ends.
   EXPECT_EQ(read_all(t, "string\tab\\r\\ncd\t4\t9\n\n\n"), (lines{"'string' ab\r\ncd 4:9", "end 5:3"}));
   EXPECT_EQ(read_all(t, "\n\n"), (lines{"end 1:1"}));
+  // A UTF-8 byte-order mark at the very start is skipped, and only there.
+  EXPECT_EQ(read_all(t, "\xEF\xBB\xBF'{'\n'}'"), (lines{"'{'  1:1", "'}'  2:1", "end 2:1"}));
+  EXPECT_EQ(read_all(t, "'{'\n\xEF\xBB\xBF'}'").back(), "!2:1 chyba vstupu: neznamy terminal \xEF\xBB\xBF'}'");
 }
 
 TEST_F(TableTest, ATokenStreamRefusesUnknownNamesAndBadPlaces) {
@@ -71,6 +75,28 @@ TEST_F(TableTest, ATokenStreamRefusesUnknownNamesAndBadPlaces) {
 }
 
 // What write_token writes, the reader reads back.
+// A name is first the terminal's as NAME.TXT has it, else the first
+// whose name without its quotes it is: where names without quotes meet
+// (a table written by hand, or by another program), the rule decides.
+TEST_F(TableTest, ATokenNameIsTheTerminalsOwnBeforeOneWithoutQuotes) {
+  llparse_test::ll1_image g;
+  g.terminals = 4;
+  g.names = {"'x'", "x", "''y''", "'y'", "s"};
+  g.rules = {{5, {1, 2, 3, 4}}};
+  g.entries = {{5, 1, 1}};
+  table t = load(g.bytes());
+  struct row {
+    const char* name;
+    const char* want;
+  } rows[] = {{"x", "x"}, {"'x'", "'x'"}, {"y", "'y'"}, {"'y'", "'y'"}, {"''y''", "''y''"}, {"z", nullptr}};
+  for (const row& r : rows) {
+    std::string line = std::string(r.name) + "\n";
+    std::string got = read_all(t, line).front();
+    EXPECT_EQ(got, r.want ? std::string(r.want) + "  1:1" : "!1:1 chyba vstupu: neznamy terminal " + std::string(r.name))
+        << r.name;
+  }
+}
+
 TEST_F(TableTest, WrittenTokensReadBackTheSame) {
   table t = table_of(json_words);
   std::string every_byte;

@@ -58,7 +58,8 @@ class mnozina_klicu {
  public:
   /// Empties the set, with room for `klicu` keys without growing.
   void vyprazdni(std::size_t klicu = 0) {
-    std::size_t mist = std::bit_ceil(std::max<std::size_t>(64, 4 * klicu));
+    std::size_t mist = std::bit_ceil(std::max<std::size_t>(64, 2 * klicu));
+    zapsane_.reserve(klicu);
     if (sloty_.size() < mist)
       sloty_.assign(mist, 0);
     else if (zapsane_.size() * 8 < sloty_.size())
@@ -188,17 +189,16 @@ void zarad_fsdf() {
   v_sberu = 0;
   fsdf_od.assign(std::size_t(atoms) + 1, 0);
   fsdf_delka.assign(std::size_t(atoms) + 1, 0);
-  klice_fsdf.vyprazdni();
   const fsdf_typ& fs = *FsDf;
   for (long i = 1; i <= FsDf_pocet; ++i) {
     std::size_t n = std::size_t(fs[i].net);
     if (prvek(fsdf_od, n) == 0) fsdf_od[n] = pozice(i);
     ++prvek(fsdf_delka, n);
-    klice_fsdf.pridej(std::uint64_t(klic_tri(fs[i])));
   }
   fsdf_umisteno = FsDf_pocet;
   v_fsdf = FsDf_pocet;
-  v_klicu_fsdf = FsDf_pocet;
+  // The key set is made when it is first asked, at the size it needs then.
+  v_klicu_fsdf = -1;
 }
 
 /// Places the gathered entries of `a` in FsDf: its group, by ter, equal
@@ -406,6 +406,8 @@ bool je_v_fsdf(pek p) {
 void uzavri_fsdf() {
   if (v_fsdf != long(FsDf_pocet)) zarad_fsdf();
   for (std::size_t a = 0; a < prvni_sberu.size(); ++a) umisti_fsdf(atom(long(a)));
+  // The Follow phase looks up the entries of the nullable nonterminals.
+  if (n_ > 0) zarad_klice_fsdf();
 }
 
 void vloz_fwdf(atom net, atom ter) {
@@ -478,8 +480,21 @@ void sloz_fwwk(long od, atom net) {
 
 void setrid_fwwk_od(long od) {
   fwwk_typ& wk = *FwWk;
-  std::sort(wk.begin() + od, wk.begin() + long(FwWk_pocet) + 1,
-            [](const pek& a, const pek& b) { return klic_dvou(a) < klic_dvou(b); });
+  pek* zacatek = wk.begin() + od;
+  pek* konec = wk.begin() + long(FwWk_pocet) + 1;
+  if (konec - zacatek <= 64) {
+    std::sort(zacatek, konec, [](const pek& a, const pek& b) { return klic_dvou(a) < klic_dvou(b); });
+    return;
+  }
+  // A large set is put in order a byte of its keys at a time, in time that
+  // grows with it alone (the keys are distinct, so any order of equal ones
+  // does); a byte that all keys share is passed over.
+  std::int64_t ruzne = 0;
+  for (const pek* e = zacatek; e != konec; ++e) ruzne |= klic_dvou(*e) ^ klic_dvou(*zacatek);
+  std::vector<pek> pomoc;
+  for (int posun = 0; posun < 32; posun += 8)
+    if ((ruzne >> posun) & 0xFF)
+      setrid_podle(zacatek, konec, 255, [posun](const pek& e) { return long((klic_dvou(e) >> posun) & 0xFF); }, pomoc);
 }
 
 void vloz_ne(atom a) {

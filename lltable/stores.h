@@ -82,7 +82,9 @@ bool vloz_fsdf(pek p);
 void pridej_fsdf(pek p);
 /// True when FsDf holds an entry equal to p in all three fields.
 bool je_v_fsdf(pek p);
-/// Puts every entry of FsDf in its place.
+/// Puts every entry of FsDf in its place and, when there are nullable
+/// nonterminals, whose Follow entries are looked up in it, makes the set
+/// of its entries.
 void uzavri_fsdf();
 /// Inserts a final Follow entry among those of its net, which stand
 /// together by ter, a net's first entry opening its group at the end; a

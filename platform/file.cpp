@@ -263,7 +263,8 @@ int file_base::open_output(bool& regular) {
     // The folder takes no new name: the file is written in place.
     if (err == EACCES || err == EPERM || err == EROFS || err == ENAMETOOLONG || err == EEXIST)
       return open_file(name_, in_place, false, true, &regular);
-    open_error(temp, err, true);
+    // Named by the file the user asked for: the one beside it is the program's own.
+    open_error(target_, err, true);
   }
 }
 

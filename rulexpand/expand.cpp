@@ -382,6 +382,7 @@ bool proved_pruchod() {
   zobrazeno_h = zobrazeno_s = zobrazeno_k = -1;
   slov = 0;
   sleduje = Pruchod == 1;
+  const std::int32_t vyjmuto = _k + _h + _s;
   vytvor_docasny(fx, 2);
   while (!zpracuj_slovo(dalsi_slovo())) pis_pocitadla(false);
   pis_pocitadla(true);
@@ -391,6 +392,14 @@ bool proved_pruchod() {
   f.close();
   ++Pruchod;
   pis_pruchod();
+  if (_k + _h + _s == vyjmuto) {
+    // Nothing was extracted: the group file is empty, and as the next
+    // input it would end the passes at once. It goes instead of moving.
+    platform::place here("CopyFile");
+    platform::erase_file(docasny(fxn));
+    pis_delku(0);
+    return false;
+  }
   predej_skupiny();
   // An empty group file ends the passes. A written one is never at its end
   // at once by the reader's rule either: it begins with a generated name.
