@@ -70,10 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const llparse::detail::prepared_table::slot& s : t.prepared->slots) owned += s.owner != 0;
   if (owned != cells.size()) std::abort();
   std::size_t limit = 2 + in.next() % 64;
-  std::size_t lookahead = llparse_fuzz::lookahead_of(in.next());
+  unsigned pick = static_cast<unsigned>(in.next());
+  std::size_t lookahead = llparse_fuzz::lookahead_of(pick), max_errors = llparse_fuzz::max_errors_of(pick);
   std::vector<llparse::token> list;
   for (long column = 1; in.at < in.size; ++column) list.push_back({in.next() % (t.terminals + 1), "x", 1, column});
   list.push_back({0, {}, 1, static_cast<long>(list.size()) + 1});
-  llparse_fuzz::parse_list_twice(list, limit, t, lookahead);
+  llparse_fuzz::parse_list_twice(list, limit, t, lookahead, max_errors);
   return 0;
 }

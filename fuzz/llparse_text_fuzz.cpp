@@ -38,12 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::shared_ptr<const llparse::lexicon> described = description();
   std::size_t limit = size > 0 && data[0] < 16 ? 2 + data[0] * 4 : llparse::default_stack_limit;
   std::string_view text(reinterpret_cast<const char*>(data), size);
+  unsigned last = size > 0 ? data[size - 1] : 3;
   for (const auto& lex : {built_in, described})
-    llparse_fuzz::parse_twice(
-        [&](llparse::parser& p, llparse::lex_error& fault) {
-          llparse::lexer in(lex, llparse::memory_reader(text));
-          return llparse::parse(in, p, fault);
-        },
-        limit, llparse_fuzz::pascal(), llparse_fuzz::lookahead_of(size > 0 ? data[size - 1] : 3));
+    llparse_fuzz::parse_twice([&] { return llparse::lexer(lex, llparse::memory_reader(text)); }, limit,
+                              llparse_fuzz::pascal(), llparse_fuzz::lookahead_of(last),
+                              llparse_fuzz::max_errors_of(last));
   return 0;
 }

@@ -142,8 +142,7 @@ analysis analyse(const files& f, syntax& text) {
     c.rule_a = int(long(x.prav));
     c.rule_b = int(long(y.prav));
     int number = int(a.conflicts.size() + 1);
-    mark m{number, c.terminal.empty() ? "(end)" : c.terminal, "conflict " + std::to_string(number) + ": " + c.line};
-    c.places = mark_conflict(places, m, c.rule_a, c.rule_b);
+    c.places = mark_conflict(places, conflict_mark(number, c.terminal, c.line), c.rule_a, c.rule_b);
     a.conflicts.push_back(std::move(c));
     cell.push_back(x);
   }
@@ -160,8 +159,9 @@ analysis analyse(const files& f, syntax& text) {
     conflict& c = a.conflicts[i];
     auto w = search.shortest(std::int32_t(long(cell[i].net)), std::int32_t(long(cell[i].ter)), c.rule_a, c.rule_b);
     c.reached = w.has_value();
-    if (w)
-      for (std::int32_t t : *w) c.prefix.push_back(terminal_text(std::string(slovo[t].view())));
+    if (!w) continue;
+    for (std::int32_t t : w->terminals) c.prefix.push_back(terminal_text(std::string(slovo[t].view())));
+    c.prefix_length = w->length;
   }
 
   // 5. The sets and the table.

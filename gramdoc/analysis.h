@@ -28,7 +28,8 @@ struct conflict {
   int rule_a = 0, rule_b = 0;        ///< the two rules
   std::vector<conflict_place> places;
   bool reached = false;              ///< a prefix of an input reaches it
-  std::vector<std::string> prefix;   ///< the terminals of the shortest such prefix
+  std::vector<std::string> prefix;   ///< the terminals of the shortest such prefix, its first ones when long
+  std::uint64_t prefix_length = 0;   ///< how many terminals the whole prefix has
 };
 
 /// A set of terminals as the page shows it: its first terminals

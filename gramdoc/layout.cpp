@@ -160,25 +160,30 @@ node loop(node body, node over, node under, bool hot_over, bool hot_under) {
   double y_under = std::max(n.h + body.down + rise + under.up, n.h + 2 * arc);
   n.at = {0, y_over, y_under};
   n.up = std::max(body.up, -y_over + over.up);
-  n.down = std::max(body.down, y_under + under.down - n.h);
+  // The arrow on the way back reaches below it when no mark does.
+  n.down = std::max(body.down, y_under + std::max(under.down, arrow_half) - n.h);
   n.kids.push_back(std::move(body));
   n.kids.push_back(std::move(over));
   n.kids.push_back(std::move(under));
   return n;
 }
 
-/// The conflicts of `marks` as a sequence of boxes.
+/// The conflicts of `marks` as a sequence of boxes, their texts cut to `avail`.
 node marks_of(const std::vector<mark>& marks, double avail) {
   std::vector<node> boxes;
   for (const mark& m : marks) boxes.push_back(leaf(mark_box(m, avail)));
   return sequence(std::move(boxes));
 }
 
-/// Lays out the parts of the tree.
+/// Lays out the parts of the tree. Rows are broken to the room left at
+/// each level of brackets, but a box's text is cut only where it is wider
+/// than the whole diagram's room, `room`: a word that fits the diagram
+/// stays whole at any depth, and its brackets stand out instead.
 class builder {
  public:
-  explicit builder(const defined_test& defined) : defined_(defined) {}
+  builder(const defined_test& defined, double room) : defined_(defined), room_(room) {}
 
+  /// The alternatives of a rule or a bracket, stacked when more than one.
   node alternatives(const std::vector<alternative>& alts, double avail) {
     if (alts.size() == 1) return one(alts[0], avail);
     std::vector<node> kids;
@@ -216,27 +221,29 @@ class builder {
     return lines.size() == 1 ? std::move(lines[0]) : rows(std::move(lines));
   }
 
+  /// The nodes of an alternative's marks and items, its brackets laid out in `avail`.
   std::vector<node> items_of(const alternative& a, double avail) {
     std::vector<node> items;
-    for (const mark& m : a.marks) items.push_back(leaf(mark_box(m, avail)));
+    for (const mark& m : a.marks) items.push_back(leaf(mark_box(m, room_)));
     for (const item& it : a.items) items.push_back(item_node(it, avail));
     return items;
   }
 
+  /// The node of one item: a box, or a bracket laid out in `avail`.
   node item_node(const item& it, double avail) {
     switch (it.k) {
       case kind::terminal:
-        return leaf(make_box(box_kind::terminal, visible(terminal_text(it.text)), it.text, avail));
+        return leaf(make_box(box_kind::terminal, visible(terminal_text(it.text)), it.text, room_));
       case kind::nonterminal: {
         box_kind k = defined_(it.text) ? box_kind::nonterminal : box_kind::undefined;
-        return leaf(make_box(k, visible(it.text), it.text, avail));
+        return leaf(make_box(k, visible(it.text), it.text, room_));
       }
       case kind::marker:
-        return leaf(make_box(box_kind::marker, it.text, it.text, avail));
+        return leaf(make_box(box_kind::marker, it.text, it.text, room_));
       case kind::group:
         return alternatives(it.alternatives, avail);
       case kind::option: {
-        std::vector<node> kids{marks_of(it.bypass_marks, avail)};
+        std::vector<node> kids{marks_of(it.bypass_marks, room_)};
         std::vector<bool> hot{!it.bypass_marks.empty()};
         for (const alternative& a : it.alternatives) {
           kids.push_back(one(a, avail - 4 * arc));
@@ -245,13 +252,14 @@ class builder {
         return choice(std::move(kids), 1, std::move(hot));
       }
       case kind::repetition:
-        return loop(alternatives(it.alternatives, avail - 4 * arc), marks_of(it.exit_marks, avail),
-                    marks_of(it.loop_marks, avail), !it.exit_marks.empty(), !it.loop_marks.empty());
+        return loop(alternatives(it.alternatives, avail - 4 * arc), marks_of(it.exit_marks, room_),
+                    marks_of(it.loop_marks, room_), !it.exit_marks.empty(), !it.loop_marks.empty());
     }
     return node{};
   }
 
   const defined_test& defined_;
+  double room_;
 };
 
 /// Puts node `n` with its entry at (x, y) into `d`.
@@ -352,8 +360,9 @@ std::string terminal_text(const std::string& quoted) {
 }
 
 drawing lay_out(const std::vector<alternative>& alternatives, double width, const defined_test& defined) {
-  builder b(defined);
-  node body = b.alternatives(alternatives, width - 2 * margin - 2 * stub);
+  double room = width - 2 * margin - 2 * stub;
+  builder b(defined, room);
+  node body = b.alternatives(alternatives, room);
   drawing d;
   double x = margin + stub, y = margin + body.up;
   place(body, x, y, d);

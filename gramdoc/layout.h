@@ -76,14 +76,15 @@ inline constexpr double pad = 10;          ///< room beside a box's text
 inline constexpr double small_pad = 5;     ///< beside a marker's or a conflict's text
 inline constexpr double margin = 10;       ///< round a diagram
 inline constexpr double stub = 20;         ///< the track before the first item and after the last
+inline constexpr double arrow_half = 5;    ///< half the height and the length of a loop's arrowhead
 }  // namespace metrics
 
 /// Tells whether a nonterminal has a rule: its box links to it then.
 using defined_test = std::function<bool(const std::string& name)>;
 
 /// Lays out the alternatives of a rule within `width` pixels where it can:
-/// an item too wide alone stands out. `defined` tells which nonterminals
-/// have rules.
+/// an item too wide alone stands out, and only a text wider than the whole
+/// diagram is cut. `defined` tells which nonterminals have rules.
 drawing lay_out(const std::vector<alternative>& alternatives, double width, const defined_test& defined);
 
 

@@ -42,6 +42,9 @@ std::string shown(const drawing& d) {
   return s;
 }
 
+/// True when the open intervals (a0, a1) and (b0, b1) meet.
+bool meet(double a0, double a1, double b0, double b1) { return std::max(a0, b0) < std::min(a1, b1); }
+
 TEST(Layout, ASequenceOnOneTrack) {
   // Boxes 24 high on the track at y 22, 10 apart; the stubs of 20 at both ends.
   EXPECT_EQ(shown(lay_out(rule_of("a = 'x' b , u ."), 800, all_but_u)),
@@ -139,14 +142,40 @@ TEST(Layout, ATextTooWideIsCutAndKeptWhole) {
   EXPECT_EQ(d.boxes[0].w, 52);
 }
 
+TEST(Layout, AWordThatFitsTheDiagramStaysWholeAtAnyDepth) {
+  // 200 wide leaves 140 for the body, 60 for the inner option's: the rows
+  // break there, but the word fits the diagram and is not cut.
+  drawing d = lay_out(rule_of("a = [ [ 'downto' ] ] ."), 200, all_but_u);
+  ASSERT_EQ(d.boxes.size(), 1u);
+  EXPECT_EQ(d.boxes[0].text, "downto");
+  EXPECT_EQ(d.boxes[0].title, "");
+}
+
 TEST(Layout, ATerminalShowsItsWordWithoutTheQuotes) {
   EXPECT_EQ(terminal_text("'if'"), "if");
   EXPECT_EQ(terminal_text("''"), "''");
   EXPECT_EQ(terminal_text("'open"), "open");
 }
 
-/// True when the open intervals (a0, a1) and (b0, b1) meet.
-bool meet(double a0, double a1, double b0, double b1) { return std::max(a0, b0) < std::min(a1, b1); }
+/// The boxes of a drawing and the squares its arrowheads fill.
+std::vector<box> filled(const drawing& d) {
+  std::vector<box> all = d.boxes;
+  const double h = metrics::arrow_half;
+  for (const arrow& a : d.arrows) all.push_back({box_kind::marker, a.at.x - h, a.at.y - h, 2 * h, 2 * h, "arrow", "", ""});
+  return all;
+}
+
+TEST(Layout, NestedRepetitionsKeepTheirArrowsApart) {
+  // The three ways back run one below the other, their arrows at the middle.
+  drawing d = lay_out(rule_of("a = { { { 'x' } } } ."), 800, all_but_u);
+  ASSERT_EQ(d.arrows.size(), 3u);
+  std::vector<box> all = filled(d);
+  for (std::size_t i = 1; i < all.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(meet(all[i].x, all[i].x + all[i].w, all[j].x, all[j].x + all[j].w) &&
+                   meet(all[i].y, all[i].y + all[i].h, all[j].y, all[j].y + all[j].h))
+          << all[i].text << " at " << all[i].y << ", " << all[j].text << " at " << all[j].y;
+}
 
 TEST(Layout, RandomRulesKeepTheirBoxesApartAndTheirTracksOutOfThem) {
   gramdoc_test::text_maker make(3);
@@ -161,11 +190,12 @@ TEST(Layout, RandomRulesKeepTheirBoxesApartAndTheirTracksOutOfThem) {
       if (width == 800) {
         EXPECT_LE(d.w, width) << text;
       }
-      for (std::size_t i = 0; i < d.boxes.size(); ++i) {
-        const box& a = d.boxes[i];
+      std::vector<box> all = filled(d);
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        const box& a = all[i];
         EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= d.w && a.y + a.h <= d.h) << text;
         for (std::size_t j = 0; j < i; ++j) {
-          const box& b = d.boxes[j];
+          const box& b = all[j];
           EXPECT_FALSE(meet(a.x, a.x + a.w, b.x, b.x + b.w) && meet(a.y, a.y + a.h, b.y, b.y + b.h))
               << text << a.text << " " << b.text;
         }

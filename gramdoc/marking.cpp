@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "common/glob_var.h"
+#include "common/markers.h"
 
 namespace gramdoc {
 
@@ -32,11 +33,10 @@ void words_of(const std::vector<alternative>& alts, std::string& out, std::size_
         continue;
       }
       // A marker is written as the text has it.
-      static const char* const specials[][2] = {{"[,]", ","}, {"[>]", ">"}, {"[n]", ";"}, {"[~]", "~"}, {"[<]", "<"}};
       std::string w = it.text;
       if (it.k == kind::marker)
-        for (const auto& s : specials)
-          if (w == s[0]) w = s[1];
+        for (const markers::znacka& z : markers::znacky)
+          if (w == z.specialni) w = std::string(1, z.znak);
       out += w;
     }
   }
@@ -85,6 +85,11 @@ std::string notation(const item& bracket, std::size_t most) {
   words_of(bracket.alternatives, inner, most);
   if (inner.size() > most) inner = inner.substr(0, most) + " \u2026";
   return std::string(1, open) + inner + " " + close;
+}
+
+mark conflict_mark(int number, const std::string& terminal, const std::string& line) {
+  std::string n = std::to_string(number);
+  return {number, n + ": " + (terminal.empty() ? "(end)" : terminal), "conflict " + n + ": " + line};
 }
 
 placement place_rules(const std::vector<plain_rule>& plain, const table_rules& table) {

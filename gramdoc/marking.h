@@ -30,6 +30,11 @@ struct placement {
 /// characters); rules of the same words are taken in their order.
 placement place_rules(const std::vector<plain_rule>& plain, const table_rules& table);
 
+/// The mark of conflict `number`, of lltable's line `line`, on `terminal`
+/// ("" for the end of the input): its number and its terminal, "1: 'else'",
+/// so that marks of conflicts on the same terminal are told apart.
+mark conflict_mark(int number, const std::string& terminal, const std::string& line);
+
 /// Puts mark `m` of a conflict between table rules `r1` and `r2` on the
 /// tracks they stand for, and says where, in words.
 std::vector<conflict_place> mark_conflict(const placement& p, const mark& m, int r1, int r2);

@@ -131,6 +131,14 @@ TEST(Marking, PlacesRulesByTheirWordsAsTheStoreKeepsThem) {
   EXPECT_EQ(place_rules(m.plain, m.table).of_rule[1]->alt, &m.s.rules[1].alternatives[0]);
 }
 
+TEST(Marking, AMarkSaysItsConflictsNumberAndTerminal) {
+  mark m = conflict_mark(12, "'else'", "_h17 -> 'else'");
+  EXPECT_EQ(m.conflict, 12);
+  EXPECT_EQ(m.label, "12: 'else'");
+  EXPECT_EQ(m.title, "conflict 12: _h17 -> 'else'");
+  EXPECT_EQ(conflict_mark(3, "", "s -> (konec)").label, "3: (end)");
+}
+
 TEST(Marking, TheNotationOfABracketIsCut) {
   syntax s = gramdoc_test::tree_of("s = [ 'a' , { b / ; } ( c ) ] [ " + std::string(30, 'x') + " " +
                                    std::string(30, 'y') + " ] .");

@@ -1,9 +1,5 @@
 #include "gramdoc/output.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "common/filearg.h"
 #include "common/glob_var.h"
 #include "common/options.h"
@@ -78,7 +74,7 @@ void write_outputs(const files& f, syntax& text, const xref& refs, const analysi
   write_file(f.page, page_html(p));
   if (f.svg_dir.empty()) return;
   glob_var::hlas_soubor("Pisi obrazky (SVG) do adresare ", f.svg_dir);
-  if (::mkdir(f.svg_dir.c_str(), 0777) != 0 && errno != EEXIST) platform::io_error(errno, true);
+  platform::make_folder(f.svg_dir);
   std::vector<std::string> names = svg_names(f, text);
   auto to = [&](const box& b) {
     return b.k == box_kind::nonterminal ? page_id("", b.name) + ".svg" : std::string();

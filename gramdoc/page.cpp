@@ -38,6 +38,7 @@ constexpr const char* page_style =
     "table{border-collapse:collapse;font-family:\"DejaVu Sans Mono\",monospace;font-size:.85em}\n"
     "td,th{border:1px solid #ccd;padding:.1em .4em;vertical-align:top;text-align:left}\n"
     "th{background:#f0f0f5;font-weight:normal}\n"
+    "table.grid td,table.grid th{white-space:nowrap}\n"
     "td.conflict{background:#fde7ef}\n"
     "td.conflict a{color:#880e4f;font-weight:bold}\n"
     "details{margin:.6em 0}\n"
@@ -83,6 +84,10 @@ std::string link(const std::string& id, std::string_view text) {
   return "<a href=\"#" + id + "\">" + escape(text) + "</a>";
 }
 
+/// A file as the page names it in its own words: without its folder, which
+/// is where the author keeps it, not where the reader does.
+std::string file_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 /// A terminal of the table as the page writes it: as lltable names it, the
 /// end of the input in words.
 std::string terminal_name(const std::string& t) { return t.empty() ? "(end of input)" : t; }
@@ -92,6 +97,7 @@ class writer {
  public:
   explicit writer(const page& p) : p_(p), s_(*p.text), x_(*p.refs), ids_(rule_ids(s_)) {}
 
+  /// The page, its parts in order.
   std::string write() {
     head();
     faults();
@@ -101,7 +107,7 @@ class writer {
     unreachable();
     analysis_part();
     o_ += "<footer><p class=\"note\">Written by gramdoc " + escape(options::version()) + " from " +
-          escape(p_.syn_file) + ".</p></footer>\n</main>\n";
+          escape(file_name(p_.syn_file)) + ".</p></footer>\n</main>\n";
     o_ += "<script>\n" + std::string(page_script) + "</script>\n</body>\n</html>\n";
     return std::move(o_);
   }
@@ -113,6 +119,7 @@ class writer {
     return r == p_.rule_of.end() ? escape(name) : link(ids_[r->second], name);
   }
 
+  /// The head, the title, what the page shows and its links to its parts.
   void head() {
     o_ += "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\" xml:lang=\"en\">\n<head>\n";
     o_ += "<meta charset=\"utf-8\"/>\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n";
@@ -122,7 +129,7 @@ class writer {
           "px}\n" + std::string(diagram_style()) + "</style>\n</head>\n<body>\n<main>\n";
     o_ += "<h1>Grammar <code>" + escape(p_.name) + "</code></h1>\n";
     std::size_t conflicts = p_.table ? p_.table->conflicts.size() : 0;
-    o_ += "<p>Syntax diagrams of <code>" + escape(p_.syn_file) + "</code>: " + std::to_string(s_.rules.size()) +
+    o_ += "<p>Syntax diagrams of <code>" + escape(file_name(p_.syn_file)) + "</code>: " + std::to_string(s_.rules.size()) +
           (s_.rules.size() == 1 ? " rule" : " rules");
     if (!s_.rules.empty()) o_ += ", starting with " + link(ids_[0], s_.rules[0].name);
     o_ += ". Terminals stand in rounded boxes, nonterminals in square ones that lead to their rules, "
@@ -148,6 +155,7 @@ class writer {
     return &ids_[std::size_t(r - s_.rules.begin())];
   }
 
+  /// The faults of the SYN text as rulexpand reports them, each linked to its rule.
   void faults() {
     if (s_.findings.empty()) return;
     o_ += "<section id=\"faults\">\n<h2>Faults of the SYN text</h2>\n";
@@ -164,33 +172,34 @@ class writer {
     o_ += "</pre>\n</section>\n";
   }
 
+  /// The conflicts of the table, each with its explanation, its places and its prefix.
   void conflicts() {
     o_ += "<section id=\"conflicts\">\n<h2>Conflicts</h2>\n";
     const analysis* a = p_.table;
     if (!a || a->st == analysis::state::none) {
-      o_ += "<p>No table: <code>" + escape(a ? a->file : std::string()) +
+      o_ += "<p>No table: <code>" + escape(file_name(a ? a->file : std::string())) +
             "</code> does not stand beside the SYN text. Run rulexpand, gramcheck and lltable on it to see "
             "its conflicts here.</p>\n</section>\n";
       return;
     }
     if (a->st == analysis::state::refused) {
-      o_ += "<p class=\"fault\">The table <code>" + escape(a->file) + "</code> cannot be read: " +
+      o_ += "<p class=\"fault\">The table <code>" + escape(file_name(a->file)) + "</code> cannot be read: " +
             escape(a->message) + "</p>\n</section>\n";
       return;
     }
     if (a->older)
-      o_ += "<p class=\"fault\">The table <code>" + escape(a->file) +
+      o_ += "<p class=\"fault\">The table <code>" + escape(file_name(a->file)) +
             "</code> is older than the SYN text: it may not be the table of this grammar.</p>\n";
     if (a->unplaced > 0)
       o_ += "<p class=\"fault\">" + std::to_string(a->unplaced) +
             (a->unplaced == 1 ? " rule" : " rules") + " of the table " + (a->unplaced == 1 ? "is" : "are") +
             " not made by this SYN text: the table is not this grammar's.</p>\n";
     if (a->conflicts.empty()) {
-      o_ += "<p>No conflicts: the table of <code>" + escape(a->file) + "</code> is LL(1).</p>\n</section>\n";
+      o_ += "<p>No conflicts: the table of <code>" + escape(file_name(a->file)) + "</code> is LL(1).</p>\n</section>\n";
       return;
     }
     o_ += "<p>" + std::to_string(a->conflicts.size()) +
-          (a->conflicts.size() == 1 ? " conflict" : " conflicts") + " of <code>" + escape(a->file) +
+          (a->conflicts.size() == 1 ? " conflict" : " conflicts") + " of <code>" + escape(file_name(a->file)) +
           "</code>: two rules of a nonterminal apply when the terminal comes next. Each line as lltable "
           "writes it, with what <code>lltable --explain</code> says of it.</p>\n<ol class=\"conflicts\">\n";
     for (std::size_t i = 0; i < a->conflicts.size(); ++i) {
@@ -217,8 +226,13 @@ class writer {
       }
       o_ += "</p>\n";
       if (c.reached) {
-        o_ += "<p class=\"prefix\">Reached by the input <code>";
+        // A long prefix is shown cut, and says so.
+        bool cut = c.prefix_length > c.prefix.size();
+        o_ += cut ? "<p class=\"prefix\">Reached by an input of " + std::to_string(c.prefix_length) +
+                        " terminals before it, the first " + std::to_string(c.prefix.size()) + " shown: <code>"
+                  : std::string("<p class=\"prefix\">Reached by the input <code>");
         for (const std::string& t : c.prefix) o_ += escape(t) + " ";
+        if (cut) o_ += "\u2026 ";
         o_ += "<span class=\"at\">\u2022</span> " + escape(c.terminal.empty() ? "(end of input)" : terminal_text(c.terminal)) +
               "</code></p>\n";
       } else {
@@ -229,6 +243,7 @@ class writer {
     o_ += "</ol>\n</section>\n";
   }
 
+  /// The index of the rules, then each rule: its diagram, its text and its users.
   void rules() {
     o_ += "<section id=\"rules\">\n<h2>Rules</h2>\n<ul class=\"index\">\n";
     for (std::size_t i = 0; i < s_.rules.size(); ++i) o_ += "<li>" + link(ids_[i], s_.rules[i].name) + "</li>\n";
@@ -256,6 +271,7 @@ class writer {
     o_ += "</section>\n";
   }
 
+  /// The names used without a rule, with the rules that use them.
   void undefined() {
     if (x_.undefined.empty()) return;
     o_ += "<section id=\"undefined\">\n<h2>Undefined nonterminals</h2>\n<p>Names used without a rule, drawn in "
@@ -268,6 +284,7 @@ class writer {
     o_ += "</ul>\n</section>\n";
   }
 
+  /// The rules that the start symbol never reaches.
   void unreachable() {
     if (x_.unreachable.empty()) return;
     o_ += "<section id=\"unreachable\">\n<h2>Unreachable rules</h2>\n<p>Rules that the start symbol " +
@@ -284,11 +301,12 @@ class writer {
     return t;
   }
 
+  /// The nullable nonterminals, First and Follow, and the table.
   void analysis_part() {
     const analysis* a = p_.table;
     if (!a || a->st != analysis::state::loaded) return;
     o_ += "<section id=\"analysis\">\n<h2>Sets and table</h2>\n";
-    o_ += "<p>Of the plain rules in <code>" + escape(a->file) +
+    o_ += "<p>Of the plain rules in <code>" + escape(file_name(a->file)) +
           "</code>, as <code>lltable --sets</code> lists them (a set of more than " +
           std::to_string(set_shown) + " terminals cut); the names <code>_kN</code>, <code>_hN</code> and "
           "<code>_sN</code> are those rulexpand made for brackets, and lead to the rule they stand in.</p>\n";

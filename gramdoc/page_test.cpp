@@ -12,16 +12,17 @@ using namespace gramdoc;
 
 namespace {
 
-/// The page of the SYN text `text` with table `a`.
+/// The page of the SYN text `text`, g.syn in `folder`, with table `a`.
 struct written {
   syntax s;
   xref x;
   std::string html;
 
-  written(const std::string& text, const analysis& a) : s(gramdoc_test::tree_of(text)), x(cross_reference(s)) {
+  written(const std::string& text, const analysis& a, const std::string& folder = "")
+      : s(gramdoc_test::tree_of(text, "g.syn", folder + "g.syn")), x(cross_reference(s)) {
     page p;
     p.name = "g";
-    p.syn_file = "g.syn";
+    p.syn_file = folder + "g.syn";
     p.text = &s;
     p.refs = &x;
     p.table = &a;
@@ -63,6 +64,21 @@ TEST(Page, TheFaultsLeadToTheirRulesAndTheNamesWithoutRules) {
   EXPECT_FALSE(w.has("id=\"analysis\""));
 }
 
+TEST(Page, NamesItsFilesWithoutTheAuthorsFolderSaveInTheReportsLines) {
+  analysis none;
+  none.file = "/home/author/g.ll1";
+  written w("s = a b .\nb = ( 'x' .", none, "/home/author/");
+  EXPECT_TRUE(w.has("<a href=\"#rule-b\">/home/author/g.syn:2:11: &quot;.&quot; uvnitr zavorek</a>")) << w.html;
+  EXPECT_TRUE(w.has("Syntax diagrams of <code>g.syn</code>: 2 rules"));
+  EXPECT_TRUE(w.has("No table: <code>g.ll1</code> does not stand beside the SYN text."));
+  EXPECT_TRUE(w.has("Written by gramdoc "));
+  EXPECT_TRUE(w.has(" from g.syn.</p></footer>"));
+  std::size_t folders = 0;
+  for (std::size_t at = w.html.find("/home/author/"); at != std::string::npos; at = w.html.find("/home/author/", at + 1))
+    ++folders;
+  EXPECT_EQ(folders, w.s.findings.size()) << "only the reports' lines name the folder";
+}
+
 TEST(Page, AConflictItsPlacesItsPrefixAndItsCellInTheGrid) {
   analysis a;
   a.st = analysis::state::loaded;
@@ -79,6 +95,10 @@ TEST(Page, AConflictItsPlacesItsPrefixAndItsCellInTheGrid) {
   c.reached = true;
   c.prefix = {};
   a.conflicts.push_back(c);
+  // The same conflict again, reached by a prefix too long to show whole.
+  c.prefix = {"x", "y"};
+  c.prefix_length = 250;
+  a.conflicts.push_back(c);
   a.nonterminals = {"s"};
   a.terminals = {"'a'", "'b'", ""};
   a.nullable = {false};
@@ -92,6 +112,8 @@ TEST(Page, AConflictItsPlacesItsPrefixAndItsCellInTheGrid) {
                     "and 2. Marked on alternative 1 in <a href=\"#rule-s\">s</a> and alternative 2 in "
                     "<a href=\"#rule-s\">s</a>."));
   EXPECT_TRUE(w.has("Reached by the input <code><span class=\"at\">\u2022</span> a</code>"));
+  EXPECT_TRUE(w.has("Reached by an input of 250 terminals before it, the first 2 shown: <code>x y \u2026 "
+                    "<span class=\"at\">\u2022</span> a</code>"));
   EXPECT_TRUE(w.has("<tr><td><a href=\"#rule-s\">s</a></td><td>&#39;a&#39;</td><td>(end of input)</td></tr>"));
   EXPECT_TRUE(w.has("<td class=\"conflict\"><a href=\"#conflict-1\">1 2</a></td><td></td><td></td>"));
   EXPECT_TRUE(w.has("<details open=\"open\"><summary>The LL(1) table (1 nonterminals"));

@@ -8,10 +8,12 @@ namespace gramdoc {
 
 namespace {
 
+/// No string: a length that is not known, or that no string has.
 constexpr std::uint64_t none = std::numeric_limits<std::uint64_t>::max();
 /// Lengths saturate here: a shortest string may be longer than any count.
 constexpr std::uint64_t huge = std::uint64_t(1) << 60;
 
+/// The sum of two lengths, none when either is none, saturating at huge.
 std::uint64_t add(std::uint64_t a, std::uint64_t b) {
   return a == none || b == none ? none : a >= huge || b >= huge ? huge : std::min(a + b, huge);
 }
@@ -151,8 +153,7 @@ void prefixes::append_way_to(std::int32_t x, std::vector<step>& out) const {
   std::reverse(out.begin() + std::ptrdiff_t(from), out.end());
 }
 
-std::optional<std::vector<std::int32_t>> prefixes::shortest(std::int32_t n, std::int32_t t, int r1, int r2,
-                                                            std::size_t most) {
+std::optional<found_prefix> prefixes::shortest(std::int32_t n, std::int32_t t, int r1, int r2, std::size_t most) {
   bool begins_a = begins(r1, 0, t), begins_b = begins(r2, 0, t);
   // A rule that neither begins with t nor vanishes never applies on t.
   if ((!begins_a && !vanishes(r1, 0)) || (!begins_b && !vanishes(r2, 0))) return std::nullopt;
@@ -222,9 +223,12 @@ std::optional<std::vector<std::int32_t>> prefixes::shortest(std::int32_t n, std:
       y = g_.right[std::size_t(s.rule)][std::size_t(s.at)];
     }
   }
-  std::vector<std::int32_t> out;
-  for (step s : way) append_before(s, out, most);
-  if (out.size() > most) out.resize(most);
+  found_prefix out;
+  for (step s : way) {
+    append_before(s, out.terminals, most);
+    out.length = add(out.length, before_[right_start_[std::size_t(s.rule)] + std::size_t(s.at)]);
+  }
+  if (out.terminals.size() > most) out.terminals.resize(most);
   return out;
 }
 

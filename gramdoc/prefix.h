@@ -22,6 +22,12 @@ struct prefix_grammar {
   std::int32_t start = 0;                        ///< the start symbol
 };
 
+/// A prefix found: its first terminals, and how many it has in all.
+struct found_prefix {
+  std::vector<std::int32_t> terminals;  ///< at most as many as asked for
+  std::uint64_t length = 0;             ///< the whole prefix's, which `terminals` may be cut from
+};
+
 /// The shortest prefixes of a grammar's conflicts. The cheapest way to
 /// each nonterminal is found once; a conflict whose terminal must follow
 /// its nonterminal is searched from that nonterminal up, through the rules
@@ -35,8 +41,7 @@ class prefixes {
   /// `r1` and `r2` of `n` can go on: each begins with t, or derives the
   /// empty string and t follows there. None when no input gets there. A
   /// prefix longer than `most` is cut to its first `most` terminals.
-  std::optional<std::vector<std::int32_t>> shortest(std::int32_t n, std::int32_t t, int r1, int r2,
-                                                    std::size_t most = 200);
+  std::optional<found_prefix> shortest(std::int32_t n, std::int32_t t, int r1, int r2, std::size_t most = 200);
 
  private:
   /// An occurrence of a nonterminal: the rule and the position in its right side.

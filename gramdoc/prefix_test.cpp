@@ -223,7 +223,8 @@ TEST(Prefix, TheDanglingElse) {
   prefixes p(s.g);
   auto w = p.shortest(s.atom("H"), s.atom("e"), 3, 4);
   ASSERT_TRUE(w);
-  EXPECT_EQ(words(s, *w), "i x t i x t x");
+  EXPECT_EQ(words(s, w->terminals), "i x t i x t x");
+  EXPECT_EQ(w->length, 7u);
 }
 
 TEST(Prefix, EachKindOfConflict) {
@@ -259,7 +260,8 @@ TEST(Prefix, EachKindOfConflict) {
       continue;
     }
     ASSERT_TRUE(w) << r.grammar;
-    EXPECT_EQ(words(s, *w), r.want) << r.grammar;
+    EXPECT_EQ(words(s, w->terminals), r.want) << r.grammar;
+    EXPECT_EQ(w->length, w->terminals.size()) << r.grammar;
   }
 }
 
@@ -268,7 +270,8 @@ TEST(Prefix, ALongPrefixIsCut) {
   prefixes p(s.g);
   auto w = p.shortest(s.atom("B"), s.atom("b"), 3, 4, 5);
   ASSERT_TRUE(w);
-  EXPECT_EQ(words(s, *w), "a a a a a");
+  EXPECT_EQ(words(s, w->terminals), "a a a a a");
+  EXPECT_EQ(w->length, 13u) << "the whole prefix is still counted";
 }
 
 TEST(Prefix, IsAsShortAsABruteForceSearchFinds) {
@@ -294,12 +297,13 @@ TEST(Prefix, IsAsShortAsABruteForceSearchFinds) {
       if (bf >= 0) {
         // The search finds every prefix the brute force does, and none longer.
         ASSERT_TRUE(w) << text << " at " << s.names[std::size_t(n)] << " " << t;
-        EXPECT_LE(w->size(), std::size_t(bf)) << text;
+        EXPECT_LE(w->terminals.size(), std::size_t(bf)) << text;
+        EXPECT_EQ(w->length, w->terminals.size()) << text;
         ++compared;
       }
       // What the search finds reaches the conflict.
-      if (w && w->size() <= 7) {
-        EXPECT_EQ(s.brute(n, t, r1, r2, 14, w->size(), &*w), int(w->size())) << text;
+      if (w && w->terminals.size() <= 7) {
+        EXPECT_EQ(s.brute(n, t, r1, r2, 14, w->terminals.size(), &w->terminals), int(w->terminals.size())) << text;
       }
     }
   }

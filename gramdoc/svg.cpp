@@ -87,9 +87,9 @@ std::string svg(const drawing& d, std::string_view label, const link_of& link, b
       ends += "M" + num(e.x + dx) + " " + num(e.y - 8) + "V" + num(e.y + 8);
   }
   for (const arrow& a : d.arrows) {
-    double dir = a.left ? -1 : 1;
-    arrows += "M" + num(a.at.x + 5 * dir) + " " + num(a.at.y) + "L" + num(a.at.x - 5 * dir) + " " +
-              num(a.at.y - 5) + "V" + num(a.at.y + 5) + "Z";
+    double dir = a.left ? -1 : 1, h = metrics::arrow_half;
+    arrows += "M" + num(a.at.x + h * dir) + " " + num(a.at.y) + "L" + num(a.at.x - h * dir) + " " +
+              num(a.at.y - h) + "V" + num(a.at.y + h) + "Z";
   }
   for (auto [cls, d_of] : {std::pair{"track", &plain}, {"track hot", &hot}, {"end", &ends}, {"arrow", &arrows}})
     if (!d_of->empty()) s += "<path class=\"" + std::string(cls) + "\" d=\"" + *d_of + "\"/>\n";

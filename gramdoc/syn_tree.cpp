@@ -5,6 +5,7 @@
 
 #include "common/ascii.h"
 #include "common/glob_var.h"
+#include "common/markers.h"
 #include "common/syn_check.h"
 #include "common/syn_nesting.h"
 #include "platform/file.h"
@@ -39,17 +40,7 @@ bool is(const word& w, char c) { return w.text.size() == 1 && w.text[0] == c; }
 bool is_name(const word& w) { return ascii::is_name_start(w.text[0]); }
 
 /// The special that a marker character becomes, or "" for another word.
-std::string_view special(const word& w) {
-  if (w.text.size() != 1) return "";
-  switch (w.text[0]) {
-    case ',': return "[,]";
-    case '>': return "[>]";
-    case ';': return "[n]";
-    case '~': return "[~]";
-    case '<': return "[<]";
-    default: return "";
-  }
-}
+std::string_view special(const word& w) { return w.text.size() == 1 ? markers::specialni(w.text[0]) : ""; }
 
 /// The kind of an opening bracket word, or the item kind of an ordinary one.
 kind bracket_kind(char c) { return c == '(' ? kind::group : c == '[' ? kind::option : kind::repetition; }
@@ -67,6 +58,7 @@ class builder {
  public:
   explicit builder(const std::vector<word>& words) : w_(words) {}
 
+  /// The rules of all the words.
   std::vector<rule> build() {
     for (i_ = 0; i_ < w_.size(); ++i_) step();
     end_rule();
@@ -89,6 +81,7 @@ class builder {
     return open_.empty() ? rules_.back().alternatives : open_.back().it.alternatives;
   }
 
+  /// Adds an item to the alternative being filled.
   void add(item it) {
     rules_.back().last_line = w_[i_].at.radek;
     alternatives().back().items.push_back(std::move(it));
@@ -101,12 +94,14 @@ class builder {
     alternatives().back().items.push_back(std::move(it));
   }
 
+  /// Ends the rule being read, closing what it left open.
   void end_rule() {
     if (rules_.empty()) return;
     while (!open_.empty()) close_one();
     in_rule_ = false;
   }
 
+  /// Takes the word at i_.
   void step() {
     const word& w = w_[i_];
     if (w.text == "\t") return;  // read as a blank by the next program

@@ -48,12 +48,13 @@ class text_maker {
 };
 
 /// The tree of the SYN text `text`, kept in a scratch file named `tag`
-/// (g.syn in the report lines).
-inline gramdoc::syntax tree_of(const std::string& text, const std::string& tag = "g.syn") {
+/// (`shown` in the report lines).
+inline gramdoc::syntax tree_of(const std::string& text, const std::string& tag = "g.syn",
+                               const std::string& shown = "g.syn") {
   test_files::caught_reports caught;  // the reports of the checks
   std::string name = test_files::temp_name(tag);
   test_files::put_file(name, text);
-  return gramdoc::read_syntax(name, "g.syn");
+  return gramdoc::read_syntax(name, shown);
 }
 
 }  // namespace gramdoc_test

@@ -22,6 +22,8 @@ void events::rule(symbol, int, std::size_t) {}
 void events::token(const llparse::token&, std::size_t) {}
 void events::marker(symbol, marker_kind, const llparse::token&, std::size_t) {}
 void events::error(const syntax_error&) {}
+void events::inserted(const llparse::token&, std::size_t) {}
+void events::skipped(const llparse::token&, std::size_t) {}
 
 static_assert(std::size(markers::znacky) == static_cast<std::size_t>(marker_kind::other),
               "a kind for every marker of the notation");
@@ -65,6 +67,22 @@ void parser::restart() {
   held_ = 0;
   queue_head_ = queue_size_ = 0;
   live_ = work_live_ = 0;
+  undo_.clear();
+  undo_depth_.clear();
+  pending_.clear();
+  counted_.clear();
+  sure_ = false;
+  low_ = 0;
+  errors_ = 0;
+  left_out_ = false;
+  new_errors_.clear();
+  repairing_ = false;
+  before_.clear();
+  resumed_ = no_repair;
+  lost_ = false;
+  marks_.clear();
+  marks_first_ = 0;
+  taking_inserted_ = false;
   forced_.clear();
   forced_at_ = 0;
   replay_ = ev_ != nullptr || counting_;
@@ -100,27 +118,109 @@ bool parser::grow(std::size_t need) {
 void parser::allow_shortcuts() {
   if (t_.prepared == nullptr) return;
   std::size_t reach = t_.prepared->shortcut_peak + prepared_table::shortcut_copy;
-  bool idle = !deciding_ && queue_size_ == 0 && state_ == status::more;
+  bool idle = !deciding_ && !repairing_ && queue_size_ == 0 && state_ == status::more && new_errors_.empty() &&
+              (resumed_ == no_repair || fed_ >= resumed_ + burst_tokens);
   fast_top_ = idle && ev_ == nullptr && stack_.size() > reach ? stack_.size() - reach : 0;
 }
 
+syntax_error parser::error_at(error_kind kind, const llparse::token& tok, symbol top) const {
+  syntax_error e;
+  e.kind = kind;
+  e.found = tok.terminal;
+  e.text.assign(tok.text);
+  e.line = tok.line;
+  e.column = tok.column;
+  e.top = top;
+  e.limit = reached_;
+  return e;
+}
+
 status parser::fail(error_kind kind, const llparse::token& tok, symbol top) {
-  error_.kind = kind;
-  error_.found = tok.terminal;
-  error_.text.assign(tok.text);
-  error_.line = tok.line;
-  error_.column = tok.column;
-  error_.top = top;
-  error_.limit = reached_;
-  error_.expected.clear();
-  if (kind == error_kind::unexpected) error_.expected = failing_ ? failure_expected_ : expected_at({top});
+  syntax_error e = error_at(kind, tok, top);
+  if (kind == error_kind::unexpected) e.expected = failing_ ? failure_expected_ : expected_before_token();
+  end_with(std::move(e), true);
+  return state_;
+}
+
+void parser::end_with(syntax_error e, bool reportable) {
+  // The repairs before it are reported first.
+  for (std::size_t i = 0; i < queue_size_ && state_ == status::more; ++i)
+    if (held_at(i).mark != held_token::none) fire_mark(held_at(i));
+  bool within = max_errors_ == 0 || errors_ < max_errors_;
+  left_out_ = reportable && !within;
   state_ = status::rejected;
   fast_top_ = 0;
   failing_ = false;
   deciding_ = false;
+  repairing_ = false;
   queue_size_ = 0;
-  if (ev_ != nullptr) ev_->error(error_);
-  return state_;
+  if (!reportable || !within) return;
+  if (errors_++ == 0) error_ = e;
+  new_errors_.push_back(std::move(e));
+  if (ev_ != nullptr) ev_->error(new_errors_.back());
+}
+
+void parser::finish() {
+  state_ = errors_ > 0 ? status::rejected : status::accepted;
+  fast_top_ = 0;
+}
+
+template <bool with_events>
+inline void parser::pop_entry() {
+  --size_;
+  if (size_ < low_) [[unlikely]] {
+    low_ = size_;
+    undo_.push_back(stack_[size_]);
+    if constexpr (with_events) undo_depth_.push_back(depth_[size_]);
+  }
+}
+
+void parser::undo() {
+  // The conflict cells met for the token are met again once it is repaired.
+  for (std::uint32_t c : counted_) --counts_[c].met;
+  counted_.clear();
+  size_ = low_;
+  for (std::size_t i = undo_.size(); i-- > 0; ++size_) {
+    stack_[size_] = undo_[i];
+    if (ev_ != nullptr) depth_[size_] = undo_depth_[i];
+  }
+  undo_.clear();
+  undo_depth_.clear();
+  pending_.clear();
+  sure_ = false;
+}
+
+template <bool with_events>
+void parser::settle(const llparse::token& tok) {
+  undo_.clear();
+  sure_ = false;
+  if (!counted_.empty()) counted_.clear();
+  if constexpr (with_events) {
+    undo_depth_.clear();
+    if (!pending_.empty()) report_pending(tok);
+  }
+}
+
+void parser::report_pending(const llparse::token& tok) {
+  for (const pending_event& p : pending_) {
+    if (p.rule != 0)
+      ev_->rule(p.x, p.rule, p.depth);
+    else
+      ev_->marker(p.x, marker_of(t_.names[static_cast<std::size_t>(p.x)]), tok, p.depth);
+  }
+  pending_.clear();
+}
+
+parser::step parser::unexpected(const llparse::token& tok, symbol top) {
+  if (max_errors_ == 1) {
+    if (ev_ != nullptr) report_pending(tok);
+    fail(error_kind::unexpected, tok, top);
+    return step::rejected;
+  }
+  undo();
+  base_ = size_;
+  begin_repair(0, std::vector<lineage>(1), tok, top);
+  return step::repair;
 }
 
 template <bool with_events>
@@ -133,9 +233,12 @@ bool parser::expand(symbol x, int r) {
   std::size_t depth = 0;
   if constexpr (with_events) {
     depth = depth_[size_ - 1];
-    ev_->rule(x, r, depth);
+    if (sure_)
+      ev_->rule(x, r, depth);
+    else
+      pending_.push_back({x, r, depth});
   }
-  --size_;
+  pop_entry<with_events>();
   std::copy_n(pt.reversed.data() + from, len, stack_.data() + size_);
   if constexpr (with_events) std::fill_n(depth_.data() + size_, len, depth + 1);
   size_ += len;
@@ -150,13 +253,16 @@ parser::step parser::run(const llparse::token& tok) {
   const int last_term = t_.terminals;
   const prepared_table::slot* cells = pt.slots.data() + la;
   const std::uint32_t* rows = pt.row_start.data();
+  // Nothing is taken off the stack for this token yet.
+  if (undo_.empty()) low_ = size_;
   while (true) {
     symbol x = stack_[size_ - 1];
     if (x >= first_nt) {
       const prepared_table::slot& c = cells[rows[x]];
       std::uint16_t r = c.owner == x ? c.rule : 0;
-      if (r == 0 || r == table::loop_cell) {
-        fail(r == 0 ? error_kind::unexpected : error_kind::table_loop, tok, x);
+      if (r == 0) return unexpected(tok, x);
+      if (r == table::loop_cell) {
+        fail(error_kind::table_loop, tok, x);
         return step::rejected;
       }
       if (c.shortcut >= prepared_table::shortcut_conflict) {
@@ -174,6 +280,16 @@ parser::step parser::run(const llparse::token& tok) {
           return step::decide;
         } else if (counting_) {
           ++counts_[conflict_].met;
+          counted_.push_back(conflict_);
+        }
+      }
+      // A cell whose expansions are known to match the token: those before
+      // it and its own are reported as they come, none being taken back.
+      if constexpr (with_events) {
+        if (!sure_ && c.shortcut >= prepared_table::shortcut_matches &&
+            c.shortcut < prepared_table::shortcut_vanishes) {
+          if (!pending_.empty()) report_pending(tok);
+          sure_ = true;
         }
       }
       if (!expand<with_events>(x, r)) {
@@ -181,22 +297,28 @@ parser::step parser::run(const llparse::token& tok) {
         return step::rejected;
       }
     } else if (x <= last_term) {
-      if (x != la) {
-        fail(error_kind::unexpected, tok, x);
-        return step::rejected;
-      }
+      if (x != la) return unexpected(tok, x);
       --size_;
-      if constexpr (with_events) ev_->token(tok, depth_[size_]);
+      settle<with_events>(tok);
+      if constexpr (with_events) {
+        if (taking_inserted_)
+          ev_->inserted(tok, depth_[size_]);
+        else
+          ev_->token(tok, depth_[size_]);
+      }
       if (la == 0) {
-        state_ = status::accepted;
-        fast_top_ = 0;
+        finish();
         return step::accepted;
       }
       return step::more;
     } else {
-      --size_;
-      if constexpr (with_events)
-        ev_->marker(x, marker_of(t_.names[static_cast<std::size_t>(x)]), tok, depth_[size_]);
+      pop_entry<with_events>();
+      if constexpr (with_events) {
+        if (sure_)
+          ev_->marker(x, marker_of(t_.names[static_cast<std::size_t>(x)]), tok, depth_[size_]);
+        else
+          pending_.push_back({x, 0, depth_[size_]});
+      }
     }
   }
 }
@@ -239,16 +361,26 @@ void parser::hold(const llparse::token& tok) {
   h.length = tok.text.size();
   h.line = tok.line;
   h.column = tok.column;
+  h.inserted = false;
+  h.number = fed_;
+  h.mark = held_token::none;
   held_text_.append(tok.text);
 }
 
 void parser::drop_held(std::size_t n) {
+  for (std::size_t i = 0; i < n && state_ == status::more; ++i)
+    if (held_at(i).mark != held_token::none) fire_mark(held_at(i));
   queue_head_ = queue_.empty() ? 0 : (queue_head_ + n) & (queue_.size() - 1);
   queue_size_ -= n;
 }
 
 status parser::drain() {
   while (state_ == status::more) {
+    if (repairing_) {
+      if (queue_size_ < awaited_ && !end_held()) break;
+      make_repair();
+      continue;
+    }
     if (deciding_) {
       if (held_ == queue_size_) break;
       llparse::token tok = held_view(held_++);
@@ -256,7 +388,13 @@ status parser::drain() {
       continue;
     }
     if (queue_size_ == 0) break;
+    if (held_at(0).mark != held_token::none) {
+      fire_mark(held_at(0));
+      if (state_ != status::more) break;
+    }
+    taking_inserted_ = held_at(0).inserted;
     step s = ev_ != nullptr ? run<true>(held_view(0)) : run<false>(held_view(0));
+    taking_inserted_ = false;
     if (s == step::decide)
       open();
     else if (s == step::more)
@@ -372,20 +510,24 @@ bool parser::covers(const lineage& a, const lineage& b) const {
   return true;
 }
 
-void parser::advance(const llparse::token& tok) {
+bool parser::spread(symbol a) {
   const prepared_table& pt = *pt_;
-  const symbol a = tok.terminal;
   // Lineages move between the lists by swaps, so that their stacks keep their room.
-  std::size_t next_live = 0;
+  std::size_t next_live = 0, followed = 0;
   deaths_.clear();
-  // Past most_lineages ways at once the policy takes its rule among those
-  // that went on to this token, as when the tokens to look at run out.
-  const std::uint32_t fallback = lineages_[0].first == std::uint32_t(-1) ? 0 : lineages_[0].first;
   for (std::size_t i = 0; i < live_; ++i) {
     swap(next_place(work_, work_live_), lineages_[i]);
     if (work_rules_.size() < work_.size()) work_rules_.resize(work_.size());
     work_rules_[work_live_ - 1] = 0;
     while (work_live_ > 0) {
+      // Ways that fork again and again without taking the token (nullable
+      // conflicts one below the other) grow as a power: past most_followed
+      // of them, as past most_lineages at once.
+      if (++followed > most_followed) {
+        work_live_ = 0;
+        live_ = 0;
+        return false;
+      }
       lineage& l = work_[work_live_ - 1];
       int rule = work_rules_[work_live_ - 1];
       error_kind why = error_kind::unexpected;
@@ -416,11 +558,14 @@ void parser::advance(const llparse::token& tok) {
       } else if (w == way::died) {
         if (deaths_.empty()) swap(dead_, l);
         deaths_.emplace_back(top, why);
+      } else if (lookahead_ <= 1) {
+        // The policy alone, as the stack machine takes it: l followed again.
+        work_rules_[work_live_++] = t_.conflicts[cell].chosen;
       } else {
         if (work_live_ + next_live + t_.conflicts[cell].order.size() > most_lineages) {
           work_live_ = 0;
           live_ = 0;
-          return resolve(fallback, true);
+          return false;
         }
         // Each rule of the cell, the policy's first followed first.
         swap(forking_, l);
@@ -477,6 +622,14 @@ void parser::advance(const llparse::token& tok) {
   }
   lineages_.swap(next_);
   live_ = kept;
+  return true;
+}
+
+void parser::advance(const llparse::token& tok) {
+  // Past most_lineages ways at once the policy takes its rule among those
+  // that went on to this token, as when the tokens to look at run out.
+  const std::uint32_t fallback = lineages_[0].first == std::uint32_t(-1) ? 0 : lineages_[0].first;
+  if (!spread(tok.terminal)) return resolve(fallback, true);
   if (live_ == 0) return fail_decision(tok);
   bool one_rule = true;
   for (std::size_t i = 1; i < live_; ++i) one_rule = one_rule && lineages_[i].first == lineages_[0].first;
@@ -528,10 +681,11 @@ void parser::resolve(std::uint32_t rank, bool ambiguous) {
     if (replay_) return take_again(t_.conflicts[conflict_].order[rank], &l.path);
     deciding_ = false;
     if (!install(l, held_view(held_ - 1))) return;
+    undo_.clear();
     drop_held(held_);
     held_ = 0;
     if (size_ == 0) {
-      state_ = status::accepted;
+      finish();
       queue_size_ = 0;
     }
     return;
@@ -542,16 +696,40 @@ void parser::resolve(std::uint32_t rank, bool ambiguous) {
 }
 
 void parser::fail_decision(const llparse::token& tok) {
+  symbol top = deaths_.front().first;
+  std::size_t k = held_ - 1;
+  if (max_errors_ != 1) {
+    // The decision is taken again once the input is repaired (and counted then).
+    deciding_ = false;
+    if (k == 0) {
+      // Every rule failed at the decision's first token: the error is the
+      // stack machine's, on the stack as that token found it.
+      undo();
+      base_ = size_;
+      begin_repair(0, std::vector<lineage>(1), tok, top);
+    } else {
+      begin_repair(k, decision_before(k), tok, top);
+    }
+    return;
+  }
   if (counting_) {
     ++counts_[conflict_].met;
     counts_[conflict_].most = std::max(counts_[conflict_].most, held_);
   }
   if (!failing_) {
-    // The terminals that any of the rules failing last could have taken.
-    std::vector<symbol> tops;
-    for (const auto& [top, why] : deaths_)
-      if (why == error_kind::unexpected) tops.push_back(top);
-    failure_expected_ = expected_at(tops);
+    // The terminals that the parse could have gone on with: from the
+    // lineages before the token, or before the decision's first token.
+    lineage dead;
+    swap(dead, dead_);
+    std::vector<std::pair<symbol, error_kind>> deaths = std::move(deaths_);
+    if (k == 0) {
+      failure_expected_ = expected_before_token();
+    } else {
+      std::vector<lineage> before = decision_before(k);
+      failure_expected_ = expected_of(before);
+    }
+    swap(dead, dead_);
+    deaths_ = std::move(deaths);
     failing_ = true;
   }
   if (replay_) {
@@ -562,22 +740,6 @@ void parser::fail_decision(const llparse::token& tok) {
   // That rule's stack as it failed, and its fault.
   deciding_ = false;
   if (install(dead_, tok)) fail(deaths_.front().second, tok, deaths_.front().first);
-}
-
-std::vector<symbol> parser::expected_at(const std::vector<symbol>& tops) const {
-  std::vector<bool> in(static_cast<std::size_t>(t_.terminals) + 1, false);
-  for (symbol top : tops) {
-    if (t_.is_nonterminal(top)) {
-      for (symbol a = 0; a <= t_.terminals; ++a)
-        if (t_.cell(top, a) != 0) in[static_cast<std::size_t>(a)] = true;
-    } else if (t_.is_terminal(top)) {
-      in[static_cast<std::size_t>(top)] = true;
-    }
-  }
-  std::vector<symbol> out;
-  for (symbol a = 0; a <= t_.terminals; ++a)
-    if (in[static_cast<std::size_t>(a)]) out.push_back(a);
-  return out;
 }
 
 /// The usual case of feed() in few instructions: no events, a parse going
@@ -597,39 +759,41 @@ struct parser::fast_path {
         size(p.size_) {}
 
   /// Takes terminal la as feed() would; false when it needs feed_slowly,
-  /// the stack as far as it came (nullable nonterminals that vanished
-  /// gone). With `carried`, the symbol on top is carried in x from one
-  /// token to the next (see carry()), the shortcut's own giving the new
-  /// one, so that a token need not wait for the stack just written.
+  /// the stack as the token found it (so that an error sees the stack
+  /// before the steps, which are taken again one at a time). With
+  /// `carried`, the symbol on top is carried in x from one token to the
+  /// next (see carry()), the shortcut's own giving the new one, so that a
+  /// token need not wait for the stack just written.
   template <bool carried>
   [[gnu::always_inline]] bool take(symbol la) {
     if (size - 1 >= fast_top || static_cast<unsigned>(la - 1) >= static_cast<unsigned>(terminals)) return false;
-    if constexpr (!carried) x = stack[size - 1];
+    symbol y = carried ? x : stack[size - 1];
+    std::size_t n = size;
     const prepared_table::slot* row = cells + la;
     std::uint32_t s;
     while (true) {
-      if (x < first_nt) {
-        if (x != la) return false;
-        --size;
+      if (y < first_nt) {
+        if (y != la) return false;
+        size = n - 1;
         if constexpr (carried) x = stack[size - 1];
         return true;
       }
-      const prepared_table::slot& c = row[rows[x]];
+      const prepared_table::slot& c = row[rows[y]];
       s = c.shortcut;
       // No shortcut, or a conflict cell to decide by looking ahead.
-      if (c.owner != x || s - 1 >= prepared_table::shortcut_conflict - 1) return false;
-      --size;
+      if (c.owner != y || s - 1 >= prepared_table::shortcut_conflict - 1) return false;
+      --n;
       if (!(s & prepared_table::shortcut_vanishes)) break;
-      x = stack[size - 1];
+      y = stack[n - 1];
     }
     // What stays of the cell's expansions once the token is matched.
     std::uint32_t len = (s >> 20) & 1023;
     const std::uint16_t* from = pool + (s & 0xFFFFF);
     if (len <= prepared_table::shortcut_copy)
-      std::memcpy(stack + size, from, prepared_table::shortcut_copy * sizeof(std::uint16_t));
+      std::memcpy(stack + n, from, prepared_table::shortcut_copy * sizeof(std::uint16_t));
     else
-      std::memcpy(stack + size, from, len * sizeof(std::uint16_t));
-    size += len;
+      std::memcpy(stack + n, from, len * sizeof(std::uint16_t));
+    size = n + len;
     if constexpr (carried) x = len != 0 ? from[len - 1] : stack[size - 1];
     return true;
   }
@@ -661,17 +825,36 @@ status parser::feed(const llparse::token& tok) {
 status parser::feed_slowly(const llparse::token& tok) {
   const symbol la = tok.terminal;
   if (state_ != status::more) return state_;
+  // The tokens that take this way are numbered (so are all those held
+  // after a repair, which is what the repairs count).
+  ++fed_;
+  bool reported = !new_errors_.empty();
+  if (reported) new_errors_.clear();
+  /// Marks the parser as in feed() until it returns, for stop().
+  struct within {
+    bool& flag;
+    explicit within(bool& f) : flag(f) { flag = true; }
+    ~within() { flag = false; }
+  } feeding(feeding_);
   if (size_ == 0) return fail(loaded(t_) ? error_kind::stack_limit : error_kind::no_table, tok, t_.start());
   if (la < 0 || la > t_.terminals) return fail(error_kind::unknown_terminal, tok, stack_[size_ - 1]);
-  if (deciding_ || queue_size_ > 0) {
+  if (deciding_ || repairing_ || queue_size_ > 0) {
     hold(tok);
     return drain();
   }
   step s = ev_ != nullptr ? run<true>(tok) : run<false>(tok);
-  if (s != step::decide) return state_;
-  hold(tok);
-  open();
-  return drain();
+  if (s == step::decide) {
+    hold(tok);
+    open();
+    return drain();
+  }
+  if (s == step::repair) {
+    hold(tok);
+    return drain();
+  }
+  // The shortcuts again once the errors are taken and the tokens after a repair past.
+  if (reported || (resumed_ != no_repair && fed_ <= resumed_ + burst_tokens)) allow_shortcuts();
+  return state_;
 }
 
 namespace {
@@ -684,20 +867,41 @@ std::string terminal_words(const table& t, symbol a) {
   return t.names[static_cast<std::size_t>(a)];
 }
 
-/// The token found, in words: its terminal, and its text when that says more.
-std::string found_words(const table& t, const syntax_error& e) {
-  std::string s = terminal_words(t, e.found);
-  if (e.found <= 0 || !t.is_terminal(e.found) || static_cast<std::size_t>(e.found) >= t.names.size() ||
-      e.text.empty())
+/// A token in words: its terminal, and its text when that says more.
+std::string token_words(const table& t, symbol terminal, std::string_view text) {
+  std::string s = terminal_words(t, terminal);
+  if (terminal <= 0 || !t.is_terminal(terminal) || static_cast<std::size_t>(terminal) >= t.names.size() ||
+      text.empty())
     return s;
-  std::string_view word = bare(t.names[static_cast<std::size_t>(e.found)]);
-  bool same = word.size() == e.text.size() && std::equal(word.begin(), word.end(), e.text.begin(), [](char a, char b) {
+  std::string_view word = bare(t.names[static_cast<std::size_t>(terminal)]);
+  bool same = word.size() == text.size() && std::equal(word.begin(), word.end(), text.begin(), [](char a, char b) {
                 return a == ascii::lower(b);
               });
   if (same) return s;
   // The text as the token stream writes it, cut, so that the message stays one short line.
   s += ' ';
-  detail::append_shown(s, e.text);
+  detail::append_shown(s, text);
+  return s;
+}
+
+/// The token found, in words.
+std::string found_words(const table& t, const syntax_error& e) { return token_words(t, e.found, e.text); }
+
+/// What a repair did, after the error's words: ", vynechano T TEXT ...",
+/// ", vlozeno T ...", the first few of each and how many more.
+std::string repair_words(const table& t, const repair& r) {
+  constexpr std::size_t listed = 5;
+  std::string s;
+  auto list = [&](const char* verb, std::size_t n, auto&& word) {
+    if (n == 0) return;
+    s += ", ";
+    s += verb;
+    for (std::size_t i = 0; i < n && i < listed; ++i) s += ' ' + word(i);
+    if (n > listed) s += " a dalsich " + std::to_string(n - listed);
+  };
+  list("vynechano", r.deleted.size(),
+       [&](std::size_t i) { return token_words(t, r.deleted[i].terminal, r.deleted[i].text); });
+  list("vlozeno", r.inserted.size(), [&](std::size_t i) { return terminal_words(t, r.inserted[i]); });
   return s;
 }
 
@@ -727,23 +931,29 @@ std::string describe(const table& t, const syntax_error& e) {
       s += terminal_words(t, e.expected[i]);
     }
   }
-  return s;
+  return s + repair_words(t, e.repaired);
 }
 
 namespace {
 
-/// Feeds `p` from any token source until the input ends or is rejected.
+/// Ends the parse at the lexical fault of `in`, which comes back in `lex_fault`.
+template <class source>
+status stopped(source& in, parser& p, lex_error& lex_fault) {
+  lex_fault = in.error();
+  p.stop();
+  return status::rejected;
+}
+
+/// Feeds `p` from any token source until the input ends or is rejected, or
+/// a feed() reports errors.
 template <class source>
 status parse_from(source& in, parser& p, lex_error& lex_fault) {
   lex_fault = lex_error{};
   llparse::token tok;
   while (true) {
-    if (!in.next(tok)) {
-      lex_fault = in.error();
-      return status::rejected;
-    }
+    if (!in.next(tok)) return stopped(in, p, lex_fault);
     status s = p.feed(tok);
-    if (s != status::more) return s;
+    if (s != status::more || !p.new_errors().empty()) return s;
   }
 }
 
@@ -752,12 +962,9 @@ status parse_from(source& in, parser& p, lex_error& lex_fault) {
 status parse(lexer& lex, parser& p, lex_error& lex_fault) {
   lex_fault = lex_error{};
   llparse::token tok;
-  if (!lex.next(tok)) {
-    lex_fault = lex.error();
-    return status::rejected;
-  }
+  if (!lex.next(tok)) return stopped(lex, p, lex_fault);
   status s = p.feed(tok);
-  if (s != status::more) return s;
+  if (s != status::more || !p.new_errors().empty()) return s;
   // A lexical description's scanner, now that the lexer has read its first
   // token; the built-in lexer's tokens come one at a time.
   detail::scanner_parts scanner = detail::scanner_of(lex);
@@ -773,12 +980,9 @@ status parse(lexer& lex, parser& p, lex_error& lex_fault) {
       given = detail::scan_plain(*scanner.in, *scanner.ahead, tok, [&f](symbol la) { return f.take<true>(la); });
       p.size_ = f.size;
     }
-    if (!given && !lex.next(tok)) {
-      lex_fault = lex.error();
-      return status::rejected;
-    }
+    if (!given && !lex.next(tok)) return stopped(lex, p, lex_fault);
     s = given ? p.feed_slowly(tok) : p.feed(tok);
-    if (s != status::more) return s;
+    if (s != status::more || !p.new_errors().empty()) return s;
   }
 }
 

@@ -75,10 +75,13 @@ TEST_F(TableTest, ASyntaxErrorNamesTheTokenAndWhatTheTableHas) {
     const char* message;
   } rows[] = {
       {"id + * id", 3, "chyba syntaxe: neocekavany '*', ocekavano jedno z '(', 'id'"},
-      // the entries of u that derives the empty string: its Follow set too
-      {"( id id", 3, "chyba syntaxe: neocekavany 'id', ocekavano jedno z konec vstupu, ')', '*', '+'"},
-      {"( id", 3, "chyba syntaxe: neocekavany konec vstupu, ocekavano ')'"},
-      {"id )", 2, "chyba syntaxe: neocekavany ')', ocekavano konec vstupu"},
+      // u and r derive the empty string: what can begin them, then the ')'
+      // below them, not the end of the input that may follow them elsewhere
+      {"( id id", 3, "chyba syntaxe: neocekavany 'id', ocekavano jedno z ')', '*', '+'"},
+      // the stack as the token found it, before u and r vanished for it
+      {"( id", 3, "chyba syntaxe: neocekavany konec vstupu, ocekavano jedno z ')', '*', '+'"},
+      // the whole stack can vanish: the end of the input
+      {"id )", 2, "chyba syntaxe: neocekavany ')', ocekavano jedno z konec vstupu, '*', '+'"},
       {"", 1, "chyba syntaxe: neocekavany konec vstupu, ocekavano jedno z '(', 'id'"},
   };
   for (const row& w : rows) {

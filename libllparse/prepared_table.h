@@ -14,6 +14,12 @@ namespace llparse::detail {
 /// The table as the parser reads it.
 struct prepared_table {
   std::vector<bool> nullable;          ///< per atom: a nonterminal that derives the empty string
+  /// Per atom: the fewest terminals a nonterminal derives (no_string for
+  /// none, or more than a 32-bit count), and the rule of its first step
+  /// (0 for none); the repairs insert these strings.
+  std::vector<std::uint32_t> shortest_length;
+  std::vector<std::uint16_t> shortest_rule;
+  static constexpr std::uint32_t no_string = 0xFFFFFFFF;
   std::vector<std::uint16_t> reversed; ///< every right side reversed, as the parser pushes it
   std::vector<std::uint32_t> reversed_start;  ///< rule r: reversed[reversed_start[r]] .. reversed[reversed_start[r + 1] - 1]
 

@@ -12,6 +12,8 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <queue>
 #include <tuple>
 
 #include "common/ascii.h"
@@ -99,6 +101,58 @@ std::vector<bool> find_nullable(const table& t) {
       if (--pending[uses[i]] == 0) mark(t.left[uses[i]]);
   }
   return nullable;
+}
+
+/// The fewest terminals each nonterminal derives, and the rule that begins
+/// such a derivation, as Knuth's generalisation of Dijkstra's method finds
+/// them: a rule is weighed once all nonterminals of its right side are, and
+/// the lightest rule weighed gives its left side its length. Ties go to the
+/// lowest-numbered rule.
+void find_shortest(const table& t, prepared_table& p) {
+  const std::size_t atoms = t.names.size(), rules = static_cast<std::size_t>(t.rules());
+  p.shortest_length.assign(atoms, prepared_table::no_string);
+  p.shortest_rule.assign(atoms, 0);
+  // The rules that hold nonterminal a: uses[first[a] .. first[a + 1]), once per place.
+  std::vector<std::uint32_t> first(atoms + 1, 0), uses, pending(rules + 1, 0);
+  std::vector<std::uint64_t> sum(rules + 1, 0);
+  for (std::size_t r = 1; r <= rules; ++r)
+    for (symbol x : rhs_of(t, r)) {
+      if (t.is_nonterminal(x)) {
+        ++first[static_cast<std::size_t>(x) + 1];
+        ++pending[r];
+      } else if (t.is_terminal(x)) {
+        ++sum[r];
+      }
+    }
+  for (std::size_t a = 0; a < atoms; ++a) first[a + 1] += first[a];
+  uses.resize(first[atoms]);
+  std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
+  for (std::size_t r = 1; r <= rules; ++r)
+    for (symbol x : rhs_of(t, r))
+      if (t.is_nonterminal(x)) uses[next[static_cast<std::size_t>(x)]++] = static_cast<std::uint32_t>(r);
+  using weighed = std::pair<std::uint64_t, std::uint32_t>;  // length, rule
+  std::priority_queue<weighed, std::vector<weighed>, std::greater<weighed>> ready;
+  for (std::size_t r = 1; r <= rules; ++r)
+    if (pending[r] == 0 && t.is_nonterminal(t.left[r])) ready.emplace(sum[r], static_cast<std::uint32_t>(r));
+  std::vector<bool> done(atoms, false);
+  while (!ready.empty()) {
+    auto [length, r] = ready.top();
+    ready.pop();
+    std::size_t n = static_cast<std::size_t>(t.left[r]);
+    if (done[n]) continue;
+    done[n] = true;
+    p.shortest_length[n] = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, prepared_table::no_string));
+    p.shortest_rule[n] = static_cast<std::uint16_t>(r);
+    for (std::uint32_t i = first[n]; i < first[n + 1]; ++i) {
+      std::uint32_t u = uses[i];
+      sum[u] = std::min<std::uint64_t>(sum[u] + length, prepared_table::no_string);
+      symbol n2 = t.left[u];
+      if (--pending[u] == 0 && t.is_nonterminal(n2) && !done[static_cast<std::size_t>(n2)]) ready.emplace(sum[u], u);
+    }
+  }
+  // A length past a 32-bit count is as good as none.
+  for (std::size_t n = 0; n < atoms; ++n)
+    if (p.shortest_length[n] == prepared_table::no_string) p.shortest_rule[n] = 0;
 }
 
 /// Answers, for each (rule, terminal) asked, whether the rule's right side
@@ -655,6 +709,7 @@ void prepare(file_data::gramatika&& g, std::vector<file_data::polozka>&& tab, ta
 
   auto p = std::make_shared<prepared_table>();
   p->nullable = find_nullable(t);
+  find_shortest(t, *p);
   std::vector<entry> own;
   const std::vector<entry>& cells = decide_cells(t, p->nullable, own);
   pack(t, cells, *p);

@@ -34,8 +34,10 @@ const options::program_info info = {
     "classes of ISO Pascal; comments are { } and (* *). A lexical description\n"
     "NAME.LEX beside the table (or --lexicon=FILE) takes the built-in lexer's\n"
     "place: then its class and comment options are refused. A fault is one line\n"
-    "on standard error, FILE:LINE:COL: MESSAGE, and the parse goes on with the\n"
-    "next FILE.\n"
+    "on standard error, FILE:LINE:COL: MESSAGE. After a syntax error the parser\n"
+    "repairs the input in the least costly way it finds within a few tokens\n"
+    "(tokens left out, terminals put in), says so at the end of the line and goes\n"
+    "on; at most --max-errors are reported. Then the next FILE is parsed.\n"
     "A cell of the table with several rules is decided by looking ahead: each\n"
     "rule is followed on the tokens to come, and the one that can go on once the\n"
     "others have failed is taken. When several can go on after --lookahead\n"
@@ -47,7 +49,9 @@ const options::program_info info = {
         {0, "rules", nullptr, "write the leftmost derivation: rule numbers and markers"},
         {0, "tokens", nullptr, "write the tokens in the token-stream format; no parse"},
         {0, "token-input", nullptr, "read each FILE as a token stream, not as source text"},
-        {0, "stack-limit", "N", "let the parser's stack hold N entries (default 1000000)"},
+        {0, "stack-limit", "N", "let the parser's stack hold N entries (default 1000000, at least 2)"},
+        {0, "max-errors", "N", "report at most N syntax errors of a FILE (default 20; 0: all; 1: no repair)"},
+        {0, "recovery", "panic", nullptr},
         {0, "lookahead", "K", "decide a conflict cell with at most K tokens (default 64; 1: none ahead)"},
         {0, "conflicts", nullptr, "after the input, how each conflict cell met was decided"},
         {0, "ident", "T", "terminal T is the class of identifiers (default ident)"},
@@ -180,9 +184,11 @@ void write_conflicts(const table& t, const parser& p, output::sink& out) {
 enum class result { parsed, rejected, unreadable };
 
 /// Takes the tokens of `in` to the end: written out with --tokens, else
-/// parsed by `p`; a fault is a line on standard error.
+/// parsed by `p`; each fault is a line on standard error, and a last line
+/// when more errors were left out.
 template <class source>
-result run_tokens(const std::string& file, const table& t, source& in, parser& p, output::sink& out) {
+result run_tokens(const std::string& file, const table& t, source& in, parser& p, output::sink& out,
+                  std::size_t max_errors) {
   lex_error e;
   if (options::given("tokens")) {
     token tok;
@@ -194,11 +200,21 @@ result run_tokens(const std::string& file, const table& t, source& in, parser& p
     e = in.error();
   } else {
     p.restart();
-    status s = parse(in, p, e);
+    // parse() comes back after each token that reported errors (those found
+    // before a lexical fault too), so that they are written in order.
+    status s;
+    do {
+      s = parse(in, p, e);
+      if (!p.new_errors().empty()) {
+        out.flush();
+        for (const syntax_error& err : p.new_errors()) output::fault_line(file, err.line, err.column, describe(t, err));
+      }
+    } while (s == status::more);
     if (s == status::accepted) return result::parsed;
     if (e.message.empty()) {
       out.flush();
-      output::fault_line(file, p.error().line, p.error().column, describe(t, p.error()));
+      if (p.errors_left_out())
+        output::error_line(file + ": dalsi chyby nevypsany, mez " + std::to_string(max_errors) + " chyb");
       return result::rejected;
     }
   }
@@ -214,14 +230,14 @@ result run_tokens(const std::string& file, const table& t, source& in, parser& p
 /// Reads one FILE ("-" standard input) as source text or as a token stream;
 /// a FILE that cannot be opened fails at its first read.
 result run_file(const std::string& file, const table& t, const std::shared_ptr<const lexicon>& lex,
-                parser& p, output::sink& out) {
+                parser& p, output::sink& out, std::size_t max_errors) {
   reader bytes = file == "-" ? file_reader(0) : file_reader(file);
   if (options::given("token-input")) {
     token_reader in(t, std::move(bytes));
-    return run_tokens(file, t, in, p, out);
+    return run_tokens(file, t, in, p, out, max_errors);
   }
   lexer in(lex, std::move(bytes));
-  return run_tokens(file, t, in, p, out);
+  return run_tokens(file, t, in, p, out, max_errors);
 }
 
 }  // namespace
@@ -235,6 +251,11 @@ int main(int argc, char** argv) {
   lexer_options lexing = lexer_setup();
   std::size_t limit = count_option("stack-limit", 2, default_stack_limit);
   std::size_t lookahead = count_option("lookahead", 1, default_lookahead);
+  std::size_t max_errors = count_option("max-errors", 0, 20);
+  // A developer's option, for the recovery benchmark: panic mode instead of repairs.
+  bool panic = options::given("recovery");
+  if (panic && options::value("recovery") != "panic")
+    bad_value("spatna hodnota volby \"--recovery\": \"" + options::value("recovery") + "\"");
 
   // 2. The table, refused before any input is read when it cannot be used.
   std::string jmeno, pripona;
@@ -270,13 +291,14 @@ int main(int argc, char** argv) {
                                         : nullptr;
   parser p(t, ev, limit, lookahead);
   if (options::given("conflicts")) p.count_conflicts();
+  p.recover(max_errors, panic ? recovery::panic : recovery::least_cost);
 
   // 4. Each FILE, or standard input.
   int code = 0;
   int files = platform::param_count();
   for (int i = 2; i <= std::max(files, 2); ++i) {
     std::string file = i <= files ? platform::param_str(i) : "-";
-    result r = run_file(file, t, lex, p, out);
+    result r = run_file(file, t, lex, p, out, max_errors);
     if (r == result::unreadable) code = 2;
     if (r == result::rejected && code == 0) code = 1;
   }

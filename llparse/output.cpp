@@ -31,11 +31,38 @@ void rule_lines::marker(symbol special, marker_kind, const llparse::token&, std:
   out_.maybe_flush();
 }
 
-std::size_t tree_lines::place(std::size_t depth, symbol x, bool& merged) {
+namespace {
+
+/// A repair's line: "(vlozeno) 'do'", "(vynechano) 'ident' x".
+void repair_line(std::string& out, const table& t, const char* what, const llparse::token& tok) {
+  out += what;
+  out += ' ';
+  out += t.names[static_cast<std::size_t>(tok.terminal)];
+  if (!tok.text.empty()) {
+    out += ' ';
+    escape_text(out, tok.text);
+  }
+  out += '\n';
+}
+
+}  // namespace
+
+void rule_lines::inserted(const llparse::token& tok, std::size_t) {
+  repair_line(out_.text(), t_, "(vlozeno)", tok);
+  out_.maybe_flush();
+}
+
+void rule_lines::skipped(const llparse::token& tok, std::size_t) {
+  repair_line(out_.text(), t_, "(vynechano)", tok);
+  out_.maybe_flush();
+}
+
+std::size_t tree_lines::place(std::size_t depth, symbol x, bool& merged, bool counted) {
   while (!path_.empty() && path_.back().depth >= depth) path_.pop_back();
   merged = false;
   if (path_.empty()) return 0;
   frame& parent = path_.back();
+  if (!counted) return parent.indent + 1;
   std::size_t child = parent.children++;
   std::span<const symbol> rhs = t_.right_side(parent.rule);
   merged = x != 0 && x == parent.nonterminal && child + 1 == rhs.size() && rhs.back() == x;
@@ -44,7 +71,13 @@ std::size_t tree_lines::place(std::size_t depth, symbol x, bool& merged) {
 
 void tree_lines::line(std::size_t indent, std::string_view first, std::string_view second, bool escaped) {
   std::string& out = out_.text();
-  out.append(2 * indent, ' ');
+  if (indent < deep_level) {
+    out.append(2 * indent, ' ');
+  } else {
+    // Deep down, the level as a number: a line stays short however deep it stands.
+    out += std::to_string(indent);
+    out += ": ";
+  }
   out += first;
   if (escaped && !second.empty()) {
     out += ' ';
@@ -76,6 +109,17 @@ void tree_lines::token(const llparse::token& tok, std::size_t depth) {
 void tree_lines::marker(symbol special, marker_kind, const llparse::token&, std::size_t depth) {
   bool merged;
   line(place(depth, 0, merged), t_.names[static_cast<std::size_t>(special)]);
+}
+
+void tree_lines::inserted(const llparse::token& tok, std::size_t depth) {
+  bool merged;
+  line(place(depth, 0, merged), "(vlozeno) " + t_.names[static_cast<std::size_t>(tok.terminal)]);
+}
+
+void tree_lines::skipped(const llparse::token& tok, std::size_t depth) {
+  bool merged;
+  line(place(depth, 0, merged, false), "(vynechano) " + t_.names[static_cast<std::size_t>(tok.terminal)], tok.text,
+       true);
 }
 
 void fault_line(std::string_view file, long line, long column, std::string_view message) {

@@ -399,6 +399,16 @@ void erase_file(const std::string& name) {
   if (::unlink(name.c_str()) != 0) open_error(name, errno, true, "nelze smazat");
 }
 
+void make_folder(const std::string& name) {
+  std::string folder = name;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (::mkdir(folder.c_str(), 0777) == 0) return;
+  int err = errno;
+  struct stat st;
+  if (err == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+  open_error(folder, err, true);
+}
+
 void hold_replacements(bool on) { holding = on; }
 
 void replace_held() {

@@ -221,6 +221,11 @@ void replace_held();
 /// Deletes a file; failure is a run-time error.
 void erase_file(const std::string& name);
 
+/// Makes the folder `name` unless it is one already; failure (a missing
+/// folder on the way, a file of that name) is the run-time error of a file
+/// that cannot be created, naming the folder.
+void make_folder(const std::string& name);
+
 /// Moves the closed file `from` over the file that `name` stands for (links
 /// followed), keeping the mode of the file it replaces, when that can be
 /// done at once: both lie on one file system, and `name` is a regular file

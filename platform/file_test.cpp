@@ -65,6 +65,16 @@ TEST(BinFile, MovesLittleEndianWordsAndBlocks) {
   unlink(name.c_str());
 }
 
+TEST(MakeFolder, MakesAFolderOnceAndTakesOneThatIsThere) {
+  std::string dir = temp_name("folder");
+  platform::make_folder(dir + "/");
+  platform::make_folder(dir);
+  struct stat st;
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  ::rmdir(dir.c_str());
+}
+
 // Each failure ends the program with its run-time error and the place named.
 TEST(FileErrors, EndWithTheMatchingRuntimeError) {
   EXPECT_EXIT(
@@ -89,6 +99,10 @@ TEST(FileErrors, EndWithTheMatchingRuntimeError) {
         f.reset();
       },
       testing::ExitedWithCode(5), "Runtime error 5 at");
+  EXPECT_EXIT(platform::make_folder("/nonexistent-dir-for-test/x/"), testing::ExitedWithCode(3),
+              "/nonexistent-dir-for-test/x: soubor nelze vytvorit\nRuntime error 3 at");
+  EXPECT_EXIT(platform::make_folder("/dev/null"), testing::ExitedWithCode(5),
+              "/dev/null: soubor nelze vytvorit\nRuntime error 5 at");
   EXPECT_EXIT(
       {
         platform::text_file f;

@@ -152,7 +152,7 @@ def check(bindir, exe, syn, out_dir, scratch):
                 open(os.path.join(ROOT, "docs", "if_statement.svg"), "rb") as g:
             if f.read() != g.read():
                 faults.append("docs/if_statement.svg is not what gramdoc --svg writes for PASCAL.SYN")
-        marks = [m for m in found["marks"] if m["entry"] == "_h17 -> 'else'" and m["text"] == "'else'"]
+        marks = [m for m in found["marks"] if m["entry"] == "_h17 -> 'else'" and m["text"] == "1: 'else'"]
         if not (len(marks) == 2 and any(m["above"] for m in marks) and any(m["on_track"] for m in marks)):
             faults.append(f"{base}: the dangling else is not marked on the option of if_statement: {found['marks']}")
     shot = os.path.join(out_dir, name + ".png")

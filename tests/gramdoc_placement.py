@@ -59,7 +59,7 @@ def check(bindir, label, text, work):
         if "Marked on " not in entry or entry.count(" in <a href=") != 2:
             faults.append(f"{label}: {line} is not marked on two places")
         if "/First" in entry or "/Follow" in entry:
-            if "Reached by the input" not in entry:
+            if "Reached by " not in entry:  # the input whole, or its first terminals
                 faults.append(f"{label}: no input reaches {line}")
     print(f"{label}: {len(conflicts)} conflicts, every rule placed" if not faults else f"{label}: {len(faults)} faults")
     return faults

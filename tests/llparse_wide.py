@@ -57,7 +57,7 @@ def main():
             r = run_program(bindir, ["llparse", "--token-input", "g", "good.tok"], work)
             if (r.returncode, r.stdout, r.stderr) != (0, b"", b""):
                 faults.append("good.tok: exit code %d, stderr %r" % (r.returncode, r.stderr[:300]))
-            r = run_program(bindir, ["llparse", "--token-input", "g", "bad.tok"], work)
+            r = run_program(bindir, ["llparse", "--token-input", "--max-errors=1", "g", "bad.tok"], work)
             err = r.stderr.decode("latin-1")
             head = "bad.tok:%d:1: chyba syntaxe: neocekavany %s, ocekavano " % (at + 1, g.end)
             m = re.fullmatch(re.escape(head) + r"(?:jedno z )?(.*)\n", err)
@@ -65,6 +65,14 @@ def main():
             if r.returncode != 1 or not m or set(listed) != expected or len(listed) != len(expected):
                 faults.append("bad.tok: exit code %d, stderr %r, not %r and %s" %
                               (r.returncode, err[:300], head, sorted(expected)))
+            # Repaired, the line goes on with the repair: the token replaced
+            # by one the table has there, and nothing after it is faulty.
+            r = run_program(bindir, ["llparse", "--token-input", "g", "bad.tok"], work)
+            repaired = r.stderr.decode("latin-1")
+            m = re.fullmatch(re.escape(err[:-1]) + r", vynechano %s, vlozeno ('[a-z0-9_]+')\n" % re.escape(g.end),
+                             repaired)
+            if r.returncode != 1 or not m or m.group(1) not in expected:
+                faults.append("bad.tok repaired: exit code %d, stderr %r" % (r.returncode, repaired[:300]))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("%s %s store: %d nonterminals, %d terminals, %d tokens%s" %

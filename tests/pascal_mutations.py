@@ -2,7 +2,9 @@
 """Puts one syntax error at a time into examples/stock.pas and checks that
 llparse, on the table of the bundled grammar, reports it at the token where
 an LL(1) parser first can tell: a deleted `begin`, a deleted `;` between two
-statements, a `then` turned into `do`.
+statements, a `then` turned into `do`. With --max-errors=1 that is the one
+line written; going on after errors, the first line is the same with the
+repair at its end.
 
 Each mutation names the token it changes by line, column and text (so an
 edit of the example that moves it fails here instead of testing something
@@ -98,18 +100,23 @@ def main():
         for change, line, column, token, want_line, want_column, unexpected, why in MUTATIONS:
             with open(target, "w", newline="") as f:
                 f.write("\n".join(mutate(lines, change, line, column, token)))
-            p = run_program(bindir, ["llparse", "PASCAL", EXAMPLE], work)
+            p = run_program(bindir, ["llparse", "--max-errors=1", "PASCAL", EXAMPLE], work)
             report = p.stderr.decode(errors="replace")
             where = f"{EXAMPLE}:{want_line}:{want_column}: "
             named = re.search(r"'([^']*)'", report[len(where):])
             name = f"{change} '{token}' at {line}:{column}"
+            going_on = run_program(bindir, ["llparse", "PASCAL", EXAMPLE], work)
+            first = going_on.stderr.decode(errors="replace").split("\n")[0]
+            repaired = first.startswith(report.rstrip("\n") + ", vlozeno ") or first.startswith(
+                report.rstrip("\n") + ", vynechano ")
             if (p.returncode == 1 and report.startswith(where) and report.count("\n") == 1
-                    and named and named.group(1) == unexpected and not p.stdout):
+                    and named and named.group(1) == unexpected and not p.stdout
+                    and going_on.returncode == 1 and repaired and not going_on.stdout):
                 print(f"ok {name}")
             else:
                 failures += 1
                 print(f"FAIL {name}: want {where}... unexpected '{unexpected}' ({why});"
-                      f" got exit {p.returncode}: {report.rstrip()}")
+                      f" got exit {p.returncode}: {report.rstrip()}; going on, exit {going_on.returncode}: {first}")
         print(f"{len(MUTATIONS) - failures} passed, {failures} failed")
         sys.exit(1 if failures else 0)
     finally:

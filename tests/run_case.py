@@ -22,7 +22,8 @@ takes the place of `expected/` in a build with the large store.
 With --lookahead-one every llparse command of the case runs with
 `--lookahead=1` (the conflict policy alone, as before the parser looked
 ahead), and a folder `expected-lookahead1/`, when present, takes the place
-of `expected/`: it holds what llparse wrote before it looked ahead, where
+of `expected/`: it holds what llparse writes with the policy alone (its
+decisions as before it looked ahead; its errors repaired as today), where
 looking ahead changes it.
 
 A file `shared` lists files of the repository (paths from its root, one a
