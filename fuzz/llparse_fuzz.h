@@ -5,12 +5,14 @@
 // alike and report the same errors with the same repairs: without events
 // the parser takes shortcuts and, at a conflict cell, the stack of the one
 // way left; with them it takes every step and the decided rule again on
-// the held tokens. The input as the repairs left it must parse.
+// the held tokens. The input as the repairs left it must parse. A lexer's
+// tokens go without events by parse(), the way llparse takes them.
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "libllparse/llparse.h"
@@ -114,6 +116,22 @@ outcome feed_all(source& in, llparse::parser& p, const llparse::table& t) {
   return o;
 }
 
+/// The same as feed_all with parse(), for a lexer: without events the
+/// plain tokens of a lexical description go to the parser's fast path
+/// straight from the scanner's run.
+inline outcome parse_all(llparse::lexer& in, llparse::parser& p, const llparse::table& t) {
+  outcome o;
+  llparse::lex_error fault;
+  do {
+    o.end = llparse::parse(in, p, fault);
+    for (const llparse::syntax_error& e : p.new_errors())
+      o.errors.push_back(std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + llparse::describe(t, e));
+  } while (o.end == llparse::status::more);
+  o.fault = fault.message;
+  o.left_out = p.errors_left_out();
+  return o;
+}
+
 /// Parses the source that `make` gives twice with table `t`, a stack limit
 /// of `limit`, a look-ahead of `lookahead` and up to `max_errors` errors
 /// reported (1: none repaired): with events (step by step) and without
@@ -130,7 +148,11 @@ void parse_twice(make_source make, std::size_t limit, const llparse::table& t, s
   auto in_slow = make();
   outcome a = feed_all(in_slow, slow, t);
   auto in_fast = make();
-  outcome b = feed_all(in_fast, fast, t);
+  outcome b;
+  if constexpr (std::is_same_v<decltype(in_fast), llparse::lexer>)
+    b = parse_all(in_fast, fast, t);
+  else
+    b = feed_all(in_fast, fast, t);
   if (a.end != b.end || a.fault != b.fault || a.errors != b.errors || a.left_out != b.left_out) std::abort();
   if (a.end == llparse::status::rejected && a.fault.empty() && a.errors.empty()) std::abort();
   if (!c.ended || slow.error_count() == 0) return;

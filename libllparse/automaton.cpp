@@ -178,12 +178,64 @@ std::array<std::uint8_t, 256> byte_classes(const pattern_pool& pool, std::size_t
   return cls;
 }
 
-/// A key of a set of states for hashing: its numbers as bytes.
-std::string key_of(const std::vector<int>& set) {
-  std::string k(set.size() * sizeof(int), '\0');
-  if (!set.empty()) std::memcpy(k.data(), set.data(), k.size());
-  return k;
-}
+/// Numbers for sequences of integers, 0, 1, ... in the order they are
+/// first met, each found again by its hash (open addressing): the sets of
+/// the subset construction, the signatures of Moore's method.
+template <class T>
+class numbering {
+ public:
+  /// The number of s[0 .. n); `fresh` when it is new.
+  std::uint32_t number(const T* s, std::size_t n, bool& fresh) {
+    if (2 * (hashes_.size() + 1) > slots_.size()) rehash(std::max<std::size_t>(64, 2 * slots_.size()));
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<std::uint64_t>(s[i])) * 1099511628211ull;
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      std::uint32_t id = slots_[i];
+      if (id == 0) {
+        slots_[i] = static_cast<std::uint32_t>(hashes_.size()) + 1;
+        hashes_.push_back(h);
+        values_.insert(values_.end(), s, s + n);
+        starts_.push_back(values_.size());
+        fresh = true;
+        return static_cast<std::uint32_t>(hashes_.size()) - 1;
+      }
+      --id;
+      if (hashes_[id] == h && starts_[id + 1] - starts_[id] == n &&
+          std::equal(s, s + n, values_.begin() + static_cast<std::ptrdiff_t>(starts_[id]))) {
+        fresh = false;
+        return id;
+      }
+    }
+  }
+  std::uint32_t number(const T* s, std::size_t n) {
+    bool fresh;
+    return number(s, n, fresh);
+  }
+  /// The sequences numbered so far.
+  std::size_t size() const { return hashes_.size(); }
+  void clear() {
+    values_.clear();
+    starts_.assign(1, 0);
+    hashes_.clear();
+    std::fill(slots_.begin(), slots_.end(), 0);
+  }
+
+ private:
+  void rehash(std::size_t room) {
+    slots_.assign(room, 0);
+    for (std::size_t id = 0; id < hashes_.size(); ++id) {
+      std::size_t i = hashes_[id] & (room - 1);
+      while (slots_[i] != 0) i = (i + 1) & (room - 1);
+      slots_[i] = static_cast<std::uint32_t>(id) + 1;
+    }
+  }
+
+  std::vector<T> values_;
+  std::vector<std::size_t> starts_ = {0};  ///< sequence k is values_[starts_[k] .. starts_[k + 1])
+  std::vector<std::uint64_t> hashes_;
+  std::vector<std::uint32_t> slots_;  ///< a sequence's number plus 1, or 0 for none
+};
 
 /// The subset construction: the deterministic automaton as a dense table
 /// of state numbers (state 0 the empty set, 1 the start), its accepted
@@ -215,12 +267,14 @@ bool determinise(const nfa& a, int start, std::size_t classes, std::vector<std::
     std::sort(out.begin(), out.end());
   };
   std::vector<std::vector<int>> sets(2);
-  std::unordered_map<std::string, std::uint32_t> ids;
-  ids.emplace(key_of(sets[0]), 0);
+  numbering<int> ids;
+  ids.number(sets[0].data(), 0);
   closure({start}, sets[1]);
-  ids.emplace(key_of(sets[1]), 1);
+  ids.number(sets[1].data(), sets[1].size());
   std::vector<std::vector<int>> buckets(classes);
   std::vector<int> target;
+  numbering<int> seeds;               // the seeds of the closures made
+  std::vector<std::uint32_t> seed_set;  // the set each came to
   moves.assign(2 * classes, 0);
   for (std::size_t d = 1; d < sets.size(); ++d) {
     for (auto& b : buckets) b.clear();
@@ -231,14 +285,23 @@ bool determinise(const nfa& a, int start, std::size_t classes, std::vector<std::
     }
     for (std::size_t c = 0; c < classes; ++c) {
       if (buckets[c].empty()) continue;
+      // The same seeds (most classes of most sets have those of another)
+      // come to the same set: its closure is made once.
+      bool fresh;
+      std::uint32_t seed = seeds.number(buckets[c].data(), buckets[c].size(), fresh);
+      if (!fresh) {
+        moves[d * classes + c] = seed_set[seed];
+        continue;
+      }
       closure(buckets[c], target);
-      auto [it, fresh] = ids.try_emplace(key_of(target), static_cast<std::uint32_t>(sets.size()));
+      std::uint32_t id = ids.number(target.data(), target.size(), fresh);
       if (fresh) {
         if (sets.size() >= max_states) return false;
         sets.push_back(target);
         moves.resize(moves.size() + classes, 0);
       }
-      moves[d * classes + c] = it->second;
+      seed_set.push_back(id);
+      moves[d * classes + c] = id;
     }
   }
   accept.assign(sets.size(), 0);
@@ -256,18 +319,17 @@ std::vector<std::uint32_t> minimise(const std::vector<std::uint32_t>& moves, con
                                     std::size_t classes, std::size_t& blocks) {
   std::size_t n = accept.size();
   std::vector<std::uint32_t> block(n), next(n);
-  std::unordered_map<std::string, std::uint32_t> ids;
-  for (std::size_t s = 0; s < n; ++s)
-    block[s] = ids.try_emplace(std::to_string(accept[s]), static_cast<std::uint32_t>(ids.size())).first->second;
-  blocks = ids.size();
+  numbering<int> actions;
+  for (std::size_t s = 0; s < n; ++s) block[s] = actions.number(&accept[s], 1);
+  blocks = actions.size();
+  numbering<std::uint32_t> ids;
   std::vector<std::uint32_t> signature(classes + 1);
   while (true) {
     ids.clear();
     for (std::size_t s = 0; s < n; ++s) {
       signature[0] = block[s];
       for (std::size_t c = 0; c < classes; ++c) signature[c + 1] = block[moves[s * classes + c]];
-      std::string key(reinterpret_cast<const char*>(signature.data()), signature.size() * sizeof(std::uint32_t));
-      next[s] = ids.try_emplace(std::move(key), static_cast<std::uint32_t>(ids.size())).first->second;
+      next[s] = ids.number(signature.data(), signature.size());
     }
     bool stable = ids.size() == blocks;
     blocks = ids.size();
@@ -408,12 +470,11 @@ bool compile(const table& t, const description& d, automaton& out, std::vector<d
                     static_cast<std::uint32_t>(accept[s]);
   }
 
-  out.restart = out.next;
+  out.restart.assign(out.next.begin(), out.next.end());
   for (std::size_t k = 0; k < out.next.size(); k += out.width)
     for (std::size_t c = 0; c < classes; ++c)
       if (out.next[k + c] == 0)
-        out.restart[k + c] = out.next[out.start + c] | automaton::not_plain |
-                             (out.accepts(static_cast<std::uint32_t>(k)) & automaton::skipped);
+        out.restart[k + c] = out.next[out.start + c] | automaton::ending(out.accepts(static_cast<std::uint32_t>(k)));
   out.closed.assign(order.size(), true);
   for (std::size_t k = 0; k < order.size(); ++k)
     for (std::size_t c = 0; c < classes; ++c)

@@ -37,11 +37,28 @@ struct automaton {
   std::uint32_t start = 0;                  ///< the start state's row
   std::vector<std::uint32_t> next;          ///< the rows; row 0 is the dead state
   std::vector<action> actions;              ///< actions[0] is none
-  /// The moves of `next` for the scanner's transducer: a move to the dead
-  /// state is the start state's move on the byte instead, with not_plain
-  /// set: a token ends before the byte, which begins the next; and with
-  /// skipped when what ended is a skip.
-  std::vector<std::uint32_t> restart;
+  /// The moves of `next` for the scanner's transducer, by 64 bits, the next
+  /// state in the low half. A move to the dead state is the start state's
+  /// move on the byte instead, and its high half says that a token ended
+  /// before the byte, which begins the next: ending() of what the state it
+  /// ended in accepts. So the transducer needs no mask for the state, and
+  /// the scanner no lookup for what ended.
+  std::vector<std::uint64_t> restart;
+  /// The marks of a move of `restart` that ends a token: always `ended`;
+  /// `ended_other` when it is not a plain token, and `ended_skip` too when
+  /// it is a skip's; the terminal or the action's number in the bits from
+  /// 32 (what_ended).
+  static constexpr std::uint64_t ended = 1ull << 63, ended_other = 1ull << 62, ended_skip = 1ull << 61;
+  /// The high half of a move that ends a token in a state whose accepting column is `column`.
+  static std::uint64_t ending(std::uint32_t column) {
+    std::uint64_t what = column & ~(not_plain | skipped);
+    return ended | (column & not_plain ? ended_other : 0) | (column & skipped ? ended_skip : 0) | what << 32;
+  }
+  /// The accepting column of what a move (or an entry) of ending() ended.
+  static std::uint32_t what_ended(std::uint64_t e) {
+    std::uint32_t what = static_cast<std::uint32_t>(e >> 32) & 0x1FFFFFFFu;
+    return what | (e & ended_other ? not_plain : 0) | (e & ended_skip ? skipped : 0);
+  }
   /// Per state (its row over width): it has no move but to the dead state.
   std::vector<bool> closed;
   /// The accepting column's mark of an action that is not a plain token.

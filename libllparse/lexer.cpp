@@ -549,4 +549,10 @@ bool lexer::next(token& t) {
 
 const lex_error& lexer::error() const { return p_->fault; }
 
+detail::scanner_parts detail::scanner_of(lexer& lex) {
+  lexer::impl& m = *lex.p_;
+  if (m.automaton == nullptr || !m.started) return {};
+  return {m.automaton, &m.in, &m.ahead};
+}
+
 }  // namespace llparse

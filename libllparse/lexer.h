@@ -14,6 +14,13 @@
 
 namespace llparse {
 
+class lexer;
+namespace detail {
+struct scanner_parts;
+/// Inside the library: what a lexer's scanner reads with (scanner.h).
+scanner_parts scanner_of(lexer& lex);
+}  // namespace detail
+
 /// A token: the terminal it stands for (0 at the end of the input), its
 /// text as it stands in the input, and where it begins (both from 1).
 struct token {
@@ -81,6 +88,7 @@ class lexer {
   const lex_error& error() const;
 
  private:
+  friend detail::scanner_parts detail::scanner_of(lexer& lex);
   /// The lexer's state: its lexicon and its input.
   struct impl;
   std::unique_ptr<impl> p_;

@@ -12,6 +12,7 @@
 #include "libllparse/input.h"
 #include "libllparse/parser.h"
 #include "libllparse/prepared_table.h"
+#include "libllparse/scanner.h"
 
 namespace llparse {
 
@@ -741,43 +742,82 @@ void parser::fail_decision(const llparse::token& tok) {
   if (install(dead_, tok)) fail(deaths_.front().second, tok, deaths_.front().first);
 }
 
-status parser::feed(const llparse::token& tok) {
-  const symbol la = tok.terminal;
-  // The usual case in few instructions: no events, a parse going on with
-  // room on the stack for any shortcut, a terminal, and cells that all
-  // have one.
-  if (size_ - 1 < fast_top_ && static_cast<unsigned>(la - 1) < static_cast<unsigned>(t_.terminals)) {
-    const prepared_table& pt = *pt_;
-    const prepared_table::slot* cells = pt.slots.data() + la;
-    const std::uint32_t* rows = pt.row_start.data();
-    const std::uint16_t* pool = pt.shortcut_pool.data();
-    const symbol first_nt = t_.first_nonterminal();
-    std::uint16_t* stack = stack_.data();
-    std::size_t size = size_;
+/// The usual case of feed() in few instructions: no events, a parse going
+/// on with room on the stack for any shortcut, a terminal, and cells that
+/// all have one. Made only while shortcuts may be taken (fast_top_ is not
+/// 0); it holds what it reads in locals, so that a run of tokens keeps
+/// them in registers, and the stack's size, which the parser takes back.
+struct parser::fast_path {
+  explicit fast_path(parser& p)
+      : cells(p.pt_->slots.data()),
+        rows(p.pt_->row_start.data()),
+        pool(p.pt_->shortcut_pool.data()),
+        stack(p.stack_.data()),
+        first_nt(p.t_.first_nonterminal()),
+        terminals(p.t_.terminals),
+        fast_top(p.fast_top_),
+        size(p.size_) {}
+
+  /// Takes terminal la as feed() would; false when it needs feed_slowly,
+  /// the stack as the token found it (so that an error sees the stack
+  /// before the steps, which are taken again one at a time). With
+  /// `carried`, the symbol on top is carried in x from one token to the
+  /// next (see carry()), the shortcut's own giving the new one, so that a
+  /// token need not wait for the stack just written.
+  template <bool carried>
+  [[gnu::always_inline]] bool take(symbol la) {
+    if (size - 1 >= fast_top || static_cast<unsigned>(la - 1) >= static_cast<unsigned>(terminals)) return false;
+    symbol y = carried ? x : stack[size - 1];
+    std::size_t n = size;
+    const prepared_table::slot* row = cells + la;
+    std::uint32_t s;
     while (true) {
-      symbol x = stack[size - 1];
-      if (x >= first_nt) {
-        const prepared_table::slot& c = cells[rows[x]];
-        std::uint32_t s = c.shortcut;
-        // No shortcut, or a conflict cell to decide by looking ahead.
-      if (c.owner != x || s - 1 >= prepared_table::shortcut_conflict - 1) break;
-        --size;
-        if (s & prepared_table::shortcut_vanishes) continue;
-        std::uint32_t len = (s >> 20) & 1023;
-        const std::uint16_t* from = pool + (s & 0xFFFFF);
-        if (len <= prepared_table::shortcut_copy)
-          std::memcpy(stack + size, from, prepared_table::shortcut_copy * sizeof(std::uint16_t));
-        else
-          std::memcpy(stack + size, from, len * sizeof(std::uint16_t));
-        size_ = size + len;
-        return status::more;
+      if (y < first_nt) {
+        if (y != la) return false;
+        size = n - 1;
+        if constexpr (carried) x = stack[size - 1];
+        return true;
       }
-      if (x != la) break;
-      size_ = size - 1;
-      return status::more;
+      const prepared_table::slot& c = row[rows[y]];
+      s = c.shortcut;
+      // No shortcut, or a conflict cell to decide by looking ahead.
+      if (c.owner != y || s - 1 >= prepared_table::shortcut_conflict - 1) return false;
+      --n;
+      if (!(s & prepared_table::shortcut_vanishes)) break;
+      y = stack[n - 1];
     }
-    // The stack stays as the token found it: the steps are taken again one
-    // at a time, so that an error sees the stack before them.
+    // What stays of the cell's expansions once the token is matched.
+    std::uint32_t len = (s >> 20) & 1023;
+    const std::uint16_t* from = pool + (s & 0xFFFFF);
+    if (len <= prepared_table::shortcut_copy)
+      std::memcpy(stack + n, from, prepared_table::shortcut_copy * sizeof(std::uint16_t));
+    else
+      std::memcpy(stack + n, from, len * sizeof(std::uint16_t));
+    size = n + len;
+    if constexpr (carried) x = len != 0 ? from[len - 1] : stack[size - 1];
+    return true;
+  }
+
+  /// Reads the symbol on top into x, for take() with it carried.
+  void carry() { x = size > 0 ? stack[size - 1] : 0; }
+
+  const prepared_table::slot* cells;
+  const std::uint32_t* rows;
+  const std::uint16_t* pool;
+  std::uint16_t* stack;
+  symbol first_nt;
+  int terminals;
+  std::size_t fast_top;
+  std::size_t size;
+  symbol x = 0;  ///< stack[size - 1]
+};
+
+status parser::feed(const llparse::token& tok) {
+  if (fast_top_ != 0) {
+    fast_path f(*this);
+    bool taken = f.take<false>(tok.terminal);
+    size_ = f.size;
+    if (taken) return status::more;
   }
   return feed_slowly(tok);
 }
@@ -896,25 +936,56 @@ std::string describe(const table& t, const syntax_error& e) {
 
 namespace {
 
-/// Feeds `p` from any token source until the input ends or is rejected.
+/// Ends the parse at the lexical fault of `in`, which comes back in `lex_fault`.
+template <class source>
+status stopped(source& in, parser& p, lex_error& lex_fault) {
+  lex_fault = in.error();
+  p.stop();
+  return status::rejected;
+}
+
+/// Feeds `p` from any token source until the input ends or is rejected, or
+/// a feed() reports errors.
 template <class source>
 status parse_from(source& in, parser& p, lex_error& lex_fault) {
   lex_fault = lex_error{};
   llparse::token tok;
   while (true) {
-    if (!in.next(tok)) {
-      lex_fault = in.error();
-      p.stop();
-      return status::rejected;
-    }
+    if (!in.next(tok)) return stopped(in, p, lex_fault);
     status s = p.feed(tok);
-    if (s != status::more) return s;
+    if (s != status::more || !p.new_errors().empty()) return s;
   }
 }
 
 }  // namespace
 
-status parse(lexer& lex, parser& p, lex_error& lex_fault) { return parse_from(lex, p, lex_fault); }
+status parse(lexer& lex, parser& p, lex_error& lex_fault) {
+  lex_fault = lex_error{};
+  llparse::token tok;
+  if (!lex.next(tok)) return stopped(lex, p, lex_fault);
+  status s = p.feed(tok);
+  if (s != status::more || !p.new_errors().empty()) return s;
+  // A lexical description's scanner, now that the lexer has read its first
+  // token; the built-in lexer's tokens come one at a time.
+  detail::scanner_parts scanner = detail::scanner_of(lex);
+  if (scanner.a == nullptr) return parse_from(lex, p, lex_fault);
+  while (true) {
+    // The plain tokens that the scanner found ahead go to the parser's fast
+    // path straight; the first that it does not take, and any other token,
+    // as feed() takes them.
+    bool given = false;
+    if (p.fast_top_ != 0) {
+      parser::fast_path f(p);
+      f.carry();
+      given = detail::scan_plain(*scanner.in, *scanner.ahead, tok, [&f](symbol la) { return f.take<true>(la); });
+      p.size_ = f.size;
+    }
+    if (!given && !lex.next(tok)) return stopped(lex, p, lex_fault);
+    s = given ? p.feed_slowly(tok) : p.feed(tok);
+    if (s != status::more || !p.new_errors().empty()) return s;
+  }
+}
+
 status parse(token_reader& in, parser& p, lex_error& lex_fault) { return parse_from(in, p, lex_fault); }
 
 }  // namespace llparse

@@ -200,6 +200,10 @@ class parser {
   void stop();
 
  private:
+  /// The usual case of feed() in few instructions (see parser.cpp).
+  struct fast_path;
+  /// Takes a lexical description's plain tokens by the fast path, without a token made of each.
+  friend status parse(lexer& lex, parser& p, lex_error& lex_fault);
   friend struct detail::repair_search;
   /// feed() past its few instructions for the usual case: apart, so that
   /// they stay few.
@@ -462,6 +466,11 @@ class parser {
 /// Parses all of `in` with the lexer's tokens: each token goes to `p`
 /// until the input ends or is rejected. A lexical fault comes back in
 /// `lex_fault` with status rejected; the parse stops there (p.stop()).
+/// After recover(), it comes back `more` from a token whose feed()
+/// reported errors (new_errors()), so that they can be taken in order;
+/// called again, it goes on. With a lexical description and no events,
+/// the tokens that the scanner found ahead go to the parser without a
+/// token made of each.
 status parse(lexer& lex, parser& p, lex_error& lex_fault);
 /// The same with the tokens of a token stream.
 status parse(token_reader& in, parser& p, lex_error& lex_fault);

@@ -501,3 +501,50 @@ TEST_F(TableTest, LookingAheadParsesAsBacktrackingDoes) {
   EXPECT_GT(decided_later, 100);  // decisions that looked past the conflict's own token
   EXPECT_GT(within, 500);
 }
+
+// parse() takes a lexical description's plain tokens straight from the
+// scanner's run into the parser's fast path: it ends as the parse with
+// events of the same text read a byte at a time (each token by the
+// scanner's slow path, one by one) does, at the same place, over inputs of
+// many of the scanner's blocks, with faults, dangling elses and stacks near
+// their limit.
+TEST_F(TableTest, AParseOfADescriptionsTokensEndsAsTheTokensFedOneByOne) {
+  table t = table_of("s => st m # m => ';' st m | # st => 'if' e 'then' st el | 'id' ':=' e | 'begin' s 'end' | # "
+                     "el => | 'else' st # e => t r # r => '+' t r | # t => f u # u => '*' f u | # "
+                     "f => '(' e ')' | 'id' | 'num' #");
+  std::vector<description_fault> faults;
+  auto lexicon = make_lexicon(t, "id [a-z]+\nnum [0-9]+\n%line-comment --", faults);
+  ASSERT_NE(lexicon, nullptr);
+  const char* statement[] = {"x := a + b * ( c + 12 ) ;\n", "if a then if b then y := 1 else y := 2 ;\n",
+                             "begin z := ( ( a ) ) * 3 end ;\n", "  -- a comment\n", " ; ", "\r\n"};
+  std::mt19937 rng(16);
+  int accepted = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::string text = "begin\n";
+    std::size_t n = round % 4 == 0 ? 4000 : rng() % 40;
+    for (std::size_t i = 0; i < n; ++i) text += statement[rng() % std::size(statement)];
+    text += "x := 0 end";
+    // A token out of place, a byte that begins none, or none of them.
+    std::size_t at = rng() % text.size();
+    if (round % 3 == 1) text.insert(at, " then ");
+    if (round % 5 == 2) text.insert(at, " ? ");
+    std::size_t limit = round % 7 == 3 ? 12 + rng() % 20 : default_stack_limit;
+    std::size_t chunk = round % 2 ? 0 : 2 + rng() % 9000;
+    auto run = [&](events* ev, lex_error& fault) {
+      parser p(t, ev, limit);
+      lexer in(lexicon, llparse_test::chunked_reader(text, ev != nullptr ? 1 : chunk));
+      status s = parse(in, p, fault);
+      std::string end = std::to_string(static_cast<int>(s)) + " " + fault.message + " " + std::to_string(fault.line) +
+                        ":" + std::to_string(fault.column);
+      if (s == status::rejected && fault.message.empty())
+        end += describe(t, p.error()) + " " + std::to_string(p.error().line) + ":" + std::to_string(p.error().column);
+      return end;
+    };
+    recorder r(t);
+    lex_error fast_fault, slow_fault;
+    std::string fast = run(nullptr, fast_fault), slow = run(&r, slow_fault);
+    ASSERT_EQ(fast, slow) << "round " << round;
+    accepted += fast[0] == '1';
+  }
+  EXPECT_GT(accepted, 10);
+}

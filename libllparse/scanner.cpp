@@ -1,9 +1,9 @@
 // The scanner of a lexical description. Ahead of the parser, the
 // automaton runs as a transducer over a block of the bytes at hand: a move
-// that dies restarts from the start state and marks where a token ended, in
-// the state it ended in, so a byte costs one table lookup and no branch
-// (two runs at once, joined where both end a token). The parser's token is
-// then the next entry. The slow path reads one token by itself: it moves
+// that dies restarts from the start state and marks where a token ended,
+// with what it ended as, so a byte costs one table lookup and no branch
+// (three runs at once, each joined to the one before where both end a
+// token). The parser's token is then the next entry. The slow path reads one token by itself: it moves
 // until the automaton dies and, when that state accepts nothing, walks the
 // text again for the last place that did; it steps over blanks without the
 // automaton, over comments, and reads on when the bytes at hand are used
@@ -162,13 +162,44 @@ bool scan_any(const automaton& a, input& in, token& t, lex_error& fault) {
 
 }  // namespace
 
+namespace {
+
+/// Goes on with a run of the transducer in state s from index p, its ends
+/// appended to ends[k ..], up to `stop`: when it ends a token where a later
+/// run (its ends later[0 .. n), that run begun at p as if a token began
+/// there) did too, the two are the same from there on, so the later run's
+/// ends after that one are appended, s becomes the state it ended in,
+/// later_s, and true comes back. Else false, s the state at `stop`.
+bool meet(const automaton& a, const unsigned char* b, std::uint64_t* ends, std::size_t& k, std::uint32_t& s,
+          std::size_t p, std::size_t stop, const std::uint64_t* later, std::size_t n, std::uint32_t later_s) {
+  const std::uint64_t* moves = a.restart.data();
+  std::size_t j = 0;
+  for (; p < stop; ++p) {
+    std::uint64_t x = moves[s + a.classes[b[p]]];
+    s = static_cast<std::uint32_t>(x);
+    if (x & automaton::ended) {
+      ends[k++] = lookahead::entry(x, p);
+      while (j < n && static_cast<std::uint32_t>(later[j]) < p) ++j;
+      if (j < n && static_cast<std::uint32_t>(later[j]) == p) {
+        std::copy(later + j + 1, later + n, ends + k);
+        k += n - (j + 1);
+        s = later_s;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool look_ahead(const automaton& a, const input& in, lookahead& ahead) {
-  const std::uint32_t* moves = a.restart.data();
+  const std::uint64_t* moves = a.restart.data();
   const std::uint8_t* classes = a.classes.data();
   const unsigned char* b = reinterpret_cast<const unsigned char*>(in.buf.data());
   std::uint64_t* ends = ahead.ends.data();
   std::uint64_t* second = ahead.second.data();
-  constexpr std::uint32_t mask = ~(automaton::not_plain | automaton::skipped);
+  std::uint64_t* third = ahead.third.data();
   std::size_t from = in.pos, to = std::min(in.end, from + lookahead::block);
   // The entries hold indexes of 32 bits: a buffer longer than that (a token
   // of gigabytes) is read by the slow path alone.
@@ -176,59 +207,42 @@ bool look_ahead(const automaton& a, const input& in, lookahead& ahead) {
     ahead.next = ahead.count = 0;
     return false;
   }
-  // Two runs at once, so that the lookups of one wait while the other's
-  // go on: the first from `from`, the second from the middle as if a
-  // token began there. One lookup a byte and no branch: a move that dies
-  // restarts from the start state with the flag set, and the entry written
-  // is kept only then.
-  std::size_t half = (to - from) / 2, mid = from + half, k = 0, k2 = 0;
-  std::uint32_t s = a.start, s2 = a.start;
-  for (std::size_t i = 0; i < half; ++i) {
-    std::size_t p = from + i, p2 = mid + i;
-    std::uint32_t x = moves[s + classes[b[p]]];
-    std::uint32_t x2 = moves[s2 + classes[b[p2]]];
-    ends[k] = lookahead::entry(s | (x & automaton::skipped), p);
-    second[k2] = lookahead::entry(s2 | (x2 & automaton::skipped), p2);
-    k += x >> 31;
-    k2 += x2 >> 31;
-    s = x & mask;
-    s2 = x2 & mask;
+  // Three runs at once, so that the lookups of each wait while the others'
+  // go on: the first from `from`, the second from a third of the way and
+  // the third from two thirds, each as if a token began there. One lookup
+  // a byte and no branch: a move that dies restarts from the start state
+  // with the flag set, and the entry written is kept only then.
+  std::size_t part = (to - from) / 3, m1 = from + part, m2 = m1 + part, m3 = m2 + part;
+  std::size_t k = 0, k1 = 0, k2 = 0;
+  std::uint32_t s = a.start, s1 = a.start, s2 = a.start;
+  for (std::size_t i = 0; i < part; ++i) {
+    std::size_t p = from + i, p1 = m1 + i, p2 = m2 + i;
+    std::uint64_t x = moves[s + classes[b[p]]];
+    std::uint64_t x1 = moves[s1 + classes[b[p1]]];
+    std::uint64_t x2 = moves[s2 + classes[b[p2]]];
+    ends[k] = lookahead::entry(x, p);
+    second[k1] = lookahead::entry(x1, p1);
+    third[k2] = lookahead::entry(x2, p2);
+    k += x >> 63;
+    k1 += x1 >> 63;
+    k2 += x2 >> 63;
+    s = static_cast<std::uint32_t>(x);
+    s1 = static_cast<std::uint32_t>(x1);
+    s2 = static_cast<std::uint32_t>(x2);
   }
-  std::size_t end2 = mid + half;
-  // The first run goes on until it ends a token where the second did too:
-  // from there on the two are the same, so the second's ends are taken. A
-  // run that never meets the second's ends goes on alone to the end.
-  std::size_t j = 0;
-  bool joined = false;
-  std::size_t p = mid;
-  for (; p < to; ++p) {
-    std::uint32_t x = moves[s + classes[b[p]]];
-    if (x & automaton::not_plain) {
-      ends[k++] = lookahead::entry(s | (x & automaton::skipped), p);
-      if (p < end2) {
-        while (j < k2 && static_cast<std::uint32_t>(second[j]) < p) ++j;
-        if (j < k2 && static_cast<std::uint32_t>(second[j]) == p) {
-          joined = true;
-          break;
-        }
-      }
-    }
-    s = x & mask;
-  }
-  if (joined) {
-    // After the common end: the second run's ends, then on from end2.
-    std::copy(second + j + 1, second + k2, ends + k);
-    k += k2 - (j + 1);
-    s = s2;
-    for (p = end2; p < to; ++p) {
-      std::uint32_t x = moves[s + classes[b[p]]];
-      ends[k] = lookahead::entry(s | (x & automaton::skipped), p);
-      k += x >> 31;
-      s = x & mask;
-    }
+  // The first run goes on until it ends a token where the second did too,
+  // and takes the second's ends from there; then on the same way into the
+  // third's part (a run that meets neither goes on alone).
+  meet(a, b, ends, k, s, m1, m2, second, k1, s1);
+  meet(a, b, ends, k, s, m2, m3, third, k2, s2);
+  for (std::size_t p = m3; p < to; ++p) {
+    std::uint64_t x = moves[s + classes[b[p]]];
+    ends[k] = lookahead::entry(x, p);
+    k += x >> 63;
+    s = static_cast<std::uint32_t>(x);
   }
   // A token that ends the bytes at hand ends there when its state has no move.
-  if (to == in.end && a.closed[s / a.width]) ends[k++] = lookahead::entry(s, to);
+  if (to == in.end && a.closed[s / a.width]) ends[k++] = lookahead::entry(automaton::ending(a.accepts(s)), to);
   ahead.next = 0;
   ahead.count = k;
   ahead.base = in.base;
@@ -254,11 +268,11 @@ bool scan_aside(const automaton& a, input& in, lookahead& ahead, token& t, lex_e
     std::size_t m = 0;
     std::uint32_t s = a.start;
     for (std::size_t p = q; p < in.end && m < 64; ++p) {
-      std::uint32_t x = a.restart[s + a.classes[b[p]]];
-      if (x & automaton::not_plain) {
+      std::uint64_t x = a.restart[s + a.classes[b[p]]];
+      if (x & automaton::ended) {
         while (j < ahead.count && end_of(j) < p) ++j;
         if (j == ahead.count) break;
-        fresh[m++] = lookahead::entry(s | (x & automaton::skipped), p);
+        fresh[m++] = lookahead::entry(x, p);
         if (end_of(j) == p) {
           if (j + 1 < m) break;
           std::copy(fresh, fresh + m, ahead.ends.begin() + static_cast<std::ptrdiff_t>(j + 1 - m));
@@ -266,7 +280,7 @@ bool scan_aside(const automaton& a, input& in, lookahead& ahead, token& t, lex_e
           return ok;
         }
       }
-      s = x & ~(automaton::not_plain | automaton::skipped);
+      s = static_cast<std::uint32_t>(x);
     }
   }
   ahead.next = ahead.count = 0;
@@ -274,14 +288,12 @@ bool scan_aside(const automaton& a, input& in, lookahead& ahead, token& t, lex_e
 }
 
 bool scan_found(const automaton& a, input& in, lookahead& ahead, token& t, lex_error& fault) {
-  const std::uint32_t* next = a.next.data();
-  const std::uint32_t accepting = a.width - 1;
   while (true) {
     if (ahead.next == ahead.count && !look_ahead(a, in, ahead)) break;
     while (ahead.next < ahead.count) {
       std::uint64_t e = ahead.ends[ahead.next];
       std::size_t from = in.pos, to = static_cast<std::uint32_t>(e);
-      std::uint32_t accepted = next[lookahead::state_of(e) + accepting];
+      std::uint32_t accepted = automaton::what_ended(e);
       if (accepted < automaton::not_plain) {
         ++ahead.next;
         return give(in, t, static_cast<symbol>(accepted), from, to);

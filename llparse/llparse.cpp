@@ -189,36 +189,35 @@ enum class result { parsed, rejected, unreadable };
 template <class source>
 result run_tokens(const std::string& file, const table& t, source& in, parser& p, output::sink& out,
                   std::size_t max_errors) {
-  token tok;
+  lex_error e;
   if (options::given("tokens")) {
+    token tok;
     while (in.next(tok)) {
       if (tok.terminal == 0) return result::parsed;
       write_token(out.text(), t, tok);
       out.maybe_flush();
     }
+    e = in.error();
   } else {
     p.restart();
-    auto write_errors = [&] {
-      if (p.new_errors().empty()) return;
-      out.flush();
-      for (const syntax_error& e : p.new_errors()) output::fault_line(file, e.line, e.column, describe(t, e));
-    };
-    while (in.next(tok)) {
-      status s = p.feed(tok);
-      write_errors();
-      if (s == status::accepted) return result::parsed;
-      if (s == status::rejected) {
+    // parse() comes back after each token that reported errors (those found
+    // before a lexical fault too), so that they are written in order.
+    status s;
+    do {
+      s = parse(in, p, e);
+      if (!p.new_errors().empty()) {
         out.flush();
-        if (p.errors_left_out())
-          output::error_line(file + ": dalsi chyby nevypsany, mez " + std::to_string(max_errors) + " chyb");
-        return result::rejected;
+        for (const syntax_error& err : p.new_errors()) output::fault_line(file, err.line, err.column, describe(t, err));
       }
+    } while (s == status::more);
+    if (s == status::accepted) return result::parsed;
+    if (e.message.empty()) {
+      out.flush();
+      if (p.errors_left_out())
+        output::error_line(file + ": dalsi chyby nevypsany, mez " + std::to_string(max_errors) + " chyb");
+      return result::rejected;
     }
-    // The syntax errors found before the fault first.
-    p.stop();
-    write_errors();
   }
-  const lex_error& e = in.error();
   out.flush();
   if (e.io_code != 0) {
     output::error_line(file + ": " + e.message);
