@@ -300,7 +300,9 @@ TEST(Nesting, NamesEveryBracketAndEveryGroupLeftOpenAsThePassesDo) {
       EXPECT_TRUE(rules.contains(x)) << syn << ": " << x;
       if (nested) {
         EXPECT_TRUE(stands_in(x, v.rodic.druh == 0 ? "r" : name(v.rodic))) << syn << ": " << x;
-        if (v.sama.druh == '{') EXPECT_TRUE(stands_in(name(v.telo), x)) << syn << ": " << x;
+        if (v.sama.druh == '{') {
+          EXPECT_TRUE(stands_in(name(v.telo), x)) << syn << ": " << x;
+        }
       }
       generated += v.sama.druh == '{' ? 2 : 1;
     }
