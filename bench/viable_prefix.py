@@ -1,3 +1,4 @@
+#!/usr/bin/env python3
 """Where a string of terminals stops being a prefix of any sentence of a
 grammar, found by an Earley recogniser over the grammar's rules as
 rulexpand writes them (NAME.SNT): independent of the LL(1) table, so that
@@ -5,7 +6,13 @@ a benchmark can check the place where llparse reports an error.
 
 Every nonterminal of a grammar that gramcheck passes derives some string,
 so a prefix is one of a sentence exactly when the recogniser's set after
-it is not empty."""
+it is not empty. As a program it reads the tokens that `llparse --tokens`
+writes (the terminal first on each line) and prints the first token at
+which the text is no prefix of a sentence, or that it is one or a prefix.
+
+usage: viable_prefix.py NAME.SNT TOKENS
+"""
+import argparse
 import re
 
 WORD = re.compile(r"'[^']*'|\S+")
@@ -90,3 +97,21 @@ class Grammar:
             sets.append(close(moved))
         whole = any(rules[r][0] == self.start and o == 0 for r, _, o in sets[-1][1])
         return len(terminals), whole
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("snt", help="the grammar's rules, NAME.SNT")
+    ap.add_argument("tokens", help="the output of llparse --tokens")
+    args = ap.parse_args()
+    with open(args.tokens, encoding="latin-1") as f:
+        tokens = [line.rstrip("\n").split("\t") for line in f if line.strip()]
+    dead, whole = Grammar(args.snt).dead_at([t[0] for t in tokens])
+    if dead < len(tokens):
+        print(f"no prefix from token {dead + 1} on: {' '.join(tokens[dead])}")
+    else:
+        print("a sentence" if whole else "a prefix of a sentence, not one")
+
+
+if __name__ == "__main__":
+    main()
