@@ -239,7 +239,8 @@ def main():
                     help="errors alone whose report place is checked against the grammar (default 100)")
     ap.add_argument("--work", help="keep the files in this folder")
     ap.add_argument("--show", type=int, default=0,
-                    help="print the reports of the first N files, a spurious one marked *")
+                    help="print the reports of the first N files, a spurious one marked *, one that finds an error"
+                         " only at its detection point d")
     args = ap.parse_args()
     bindir = os.path.abspath(args.bin)
     rng = random.Random(args.seed)
