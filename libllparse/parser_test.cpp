@@ -413,9 +413,9 @@ TEST_F(TableTest, AConflictCellIsDecidedByTheTokensThatFollow) {
 
 // A cell whose expansions pass through a conflict cell that is decided by
 // looking ahead has no shortcut, whatever rules the conflict's cell holds:
-// here x's cell holds y's rules, as a table written by hand may. Without
-// events the parse decided x's cell by the policy inside s's shortcut and
-// refused "a c", which the parse with events accepted.
+// here x's cell holds y's rules, as a table written by hand may. A
+// shortcut of s that took the policy's rule for x would refuse "a c"
+// without events, which the parse with events accepts.
 TEST_F(TableTest, NoShortcutPassesACellDecidedByLookingAhead) {
   table t = load(bytes_with("s => x # x => y # y => 'a' 'b' | 'a' 'c' #",
                             {{"s", "'a'", 1}, {"x", "'a'", 3}, {"x", "'a'", 4}, {"y", "'a'", 3}}));
@@ -436,6 +436,7 @@ TEST_F(TableTest, NoShortcutPassesACellDecidedByLookingAhead) {
     }
   }
 }
+
 // Tokens are held while a decision is open and given back as it closes:
 // the parse ends at the same token whatever the caller feeds after it.
 TEST_F(TableTest, TheCallerFeedsOneTokenAtATime) {
