@@ -108,10 +108,10 @@ std::vector<bool> find_nullable(const table& t) {
 /// them: a rule is weighed once all nonterminals of its right side are, and
 /// the lightest rule weighed gives its left side its length. Ties go to the
 /// lowest-numbered rule.
-void find_shortest(const table& t, prepared_table& p) {
+void find_shortest(const table& t, prepared_table::shortest_strings& p) {
   const std::size_t atoms = t.names.size(), rules = static_cast<std::size_t>(t.rules());
-  p.shortest_length.assign(atoms, prepared_table::no_string);
-  p.shortest_rule.assign(atoms, 0);
+  p.length.assign(atoms, prepared_table::no_string);
+  p.rule.assign(atoms, 0);
   // The rules that hold nonterminal a: uses[first[a] .. first[a + 1]), once per place.
   std::vector<std::uint32_t> first(atoms + 1, 0), uses, pending(rules + 1, 0);
   std::vector<std::uint64_t> sum(rules + 1, 0);
@@ -141,8 +141,8 @@ void find_shortest(const table& t, prepared_table& p) {
     std::size_t n = static_cast<std::size_t>(t.left[r]);
     if (done[n]) continue;
     done[n] = true;
-    p.shortest_length[n] = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, prepared_table::no_string));
-    p.shortest_rule[n] = static_cast<std::uint16_t>(r);
+    p.length[n] = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, prepared_table::no_string));
+    p.rule[n] = static_cast<std::uint16_t>(r);
     for (std::uint32_t i = first[n]; i < first[n + 1]; ++i) {
       std::uint32_t u = uses[i];
       sum[u] = std::min<std::uint64_t>(sum[u] + length, prepared_table::no_string);
@@ -152,7 +152,7 @@ void find_shortest(const table& t, prepared_table& p) {
   }
   // A length past a 32-bit count is as good as none.
   for (std::size_t n = 0; n < atoms; ++n)
-    if (p.shortest_length[n] == prepared_table::no_string) p.shortest_rule[n] = 0;
+    if (p.length[n] == prepared_table::no_string) p.rule[n] = 0;
 }
 
 /// Answers, for each (rule, terminal) asked, whether the rule's right side
@@ -709,7 +709,6 @@ void prepare(file_data::gramatika&& g, std::vector<file_data::polozka>&& tab, ta
 
   auto p = std::make_shared<prepared_table>();
   p->nullable = find_nullable(t);
-  find_shortest(t, *p);
   std::vector<entry> own;
   const std::vector<entry>& cells = decide_cells(t, p->nullable, own);
   pack(t, cells, *p);
@@ -755,6 +754,15 @@ bool load(read_fn&& read, const int& io_code, table& out, load_error& error) {
 }
 
 }  // namespace
+
+namespace detail {
+
+const prepared_table::shortest_strings& prepared_table::shortest(const table& t) const {
+  std::call_once(shortest_made_, [&] { find_shortest(t, shortest_); });
+  return shortest_;
+}
+
+}  // namespace detail
 
 std::string_view bare(std::string_view name) {
   if (!name.empty() && name.front() == '\'') name.remove_prefix(1);
