@@ -691,21 +691,17 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
 }
 
 /// Builds the table from what the reader gave and prepares it for the parser.
-void prepare(file_data::gramatika&& g, std::vector<file_data::polozka>&& tab, table& t) {
+void prepare(file_data::gramatika_jako<symbol>&& g, std::vector<entry>&& tab, table& t) {
   t = table{};
   t.terminals = g.terms;
   t.specials = g.specs;
   t.nonterminals = g.neterms;
   t.names = std::move(g.slovo);
   t.names[0].clear();
-  t.left.assign(g.leve.begin(), g.leve.end());
-  t.right_start.assign(g.prave.begin(), g.prave.end());
-  t.right.assign(g.vektor.begin(), g.vektor.end());
-  t.entries.reserve(tab.size());
-  for (const file_data::polozka& e : tab) t.entries.push_back({e.net, e.ter, e.prav});
-  // What the reader gave is copied: its room goes to what follows.
-  g = {};
-  tab = {};
+  t.left = std::move(g.leve);
+  t.right_start = std::move(g.prave);
+  t.right = std::move(g.vektor);
+  t.entries = std::move(tab);
 
   auto p = std::make_shared<prepared_table>();
   p->nullable = find_nullable(t);
@@ -730,8 +726,8 @@ void prepare(file_data::gramatika&& g, std::vector<file_data::polozka>&& tab, ta
 /// read that failed (100 when the file only ended).
 template <class read_fn>
 bool load(read_fn&& read, const int& io_code, table& out, load_error& error) {
-  file_data::gramatika g;
-  std::vector<file_data::polozka> tab;
+  file_data::gramatika_jako<symbol> g;
+  std::vector<entry> tab;
   switch (file_data::nacti_rozkladovou_tabulku(read, g, tab)) {
     case file_data::chyba_cteni::zadna:
       break;
@@ -790,15 +786,67 @@ symbol table::find_terminal(std::string_view name) const {
   return 0;
 }
 
-bool load_table_bytes(std::string_view bytes, table& out, load_error& error) {
+namespace {
+
+/// An LL1 file's bytes in memory, as the reader takes them.
+struct bytes_reader {
+  std::string_view bytes;
   std::size_t pos = 0;
-  int io_code = 0;
-  auto read = [&](void* buf, std::size_t n) {
-    if (bytes.size() - pos < n) return false;
-    if (n > 0) std::memcpy(buf, bytes.data() + pos, n);
-    pos += n;
+  bool operator()(void* into, std::size_t n) {
+    const char* from = ukaz(n);
+    if (from == nullptr) return false;
+    if (n > 0) std::memcpy(into, from, n);
     return true;
-  };
+  }
+  /// The next n bytes where they lie; nullptr when the file ends first.
+  const char* ukaz(std::size_t n) {
+    if (bytes.size() - pos < n) return nullptr;
+    pos += n;
+    return bytes.data() + pos - n;
+  }
+};
+
+/// An LL1 file read through a buffer of 64 KiB, as the reader takes it;
+/// `io_code` is the run-time error of a read that failed.
+struct file_reader {
+  int fd;
+  std::vector<char> buf = std::vector<char>(1 << 16);
+  std::size_t pos = 0, end = 0;
+  int io_code = 0;
+  bool operator()(void* into, std::size_t n) {
+    char* out_bytes = static_cast<char*>(into);
+    while (n > 0) {
+      if (pos == end && !fill()) return false;
+      std::size_t take = std::min(n, end - pos);
+      std::memcpy(out_bytes, buf.data() + pos, take);
+      out_bytes += take;
+      pos += take;
+      n -= take;
+    }
+    return true;
+  }
+  /// The next n bytes in the buffer, when they are all there (the buffer
+  /// is filled anew when it is used up); else nullptr, and nothing taken.
+  const char* ukaz(std::size_t n) {
+    if (end - pos < n && (pos != end || !fill() || end - pos < n)) return nullptr;
+    pos += n;
+    return buf.data() + pos - n;
+  }
+  bool fill() {
+    long got = platform::read_fd(fd, buf.data(), buf.size());
+    if (got < 0) io_code = platform::io_error_code(errno, false);
+    if (got <= 0) return false;
+    pos = 0;
+    end = static_cast<std::size_t>(got);
+    return true;
+  }
+};
+
+}  // namespace
+
+bool load_table_bytes(std::string_view bytes, table& out, load_error& error) {
+  bytes_reader read{bytes};
+  int io_code = 0;
   return load(read, io_code, out, error);
 }
 
@@ -815,28 +863,8 @@ bool load_table(const std::string& path, table& out, load_error& error) {
     return false;
   }
   // The reader asks for a few bytes at a time: they come from a buffer.
-  std::vector<char> buf(1 << 16);
-  std::size_t pos = 0, end = 0;
-  int io_code = 0;
-  auto read = [&](void* into, std::size_t n) {
-    char* out_bytes = static_cast<char*>(into);
-    while (n > 0) {
-      if (pos == end) {
-        long got = platform::read_fd(fd, buf.data(), buf.size());
-        if (got < 0) io_code = platform::io_error_code(errno, false);
-        if (got <= 0) return false;
-        pos = 0;
-        end = static_cast<std::size_t>(got);
-      }
-      std::size_t take = std::min(n, end - pos);
-      std::memcpy(out_bytes, buf.data() + pos, take);
-      out_bytes += take;
-      pos += take;
-      n -= take;
-    }
-    return true;
-  };
-  bool ok = load(read, io_code, out, error);
+  file_reader read{fd};
+  bool ok = load(read, read.io_code, out, error);
   ::close(fd);
   return ok;
 }
