@@ -61,44 +61,55 @@ std::vector<bool> find_nullable(const table& t) {
   const std::size_t atoms = t.names.size();
   const std::size_t rules = static_cast<std::size_t>(t.rules());
   const symbol first_nt = t.first_nonterminal();
+  const std::size_t count = atoms > static_cast<std::size_t>(first_nt) ? atoms - static_cast<std::size_t>(first_nt) : 0;
   std::vector<bool> nullable(atoms, false);
-  // The rules that can make their left side nullable: a nonterminal's,
-  // without a terminal; pending[r], the nonterminals of such a rule r not
-  // yet found nullable. The rules that hold nonterminal a are
-  // uses[first[a] .. first[a + 1]).
-  std::vector<std::uint32_t> pending(rules + 1, 0), candidates;
-  std::vector<std::uint32_t> first(atoms + 1, 0), uses;
-  for (std::size_t r = 1; r <= rules; ++r) {
-    if (!t.is_nonterminal(t.left[r])) continue;
-    std::span<const symbol> rhs = rhs_of(t, r);
-    if (std::any_of(rhs.begin(), rhs.end(), [&](symbol x) { return t.is_terminal(x); })) continue;
-    candidates.push_back(static_cast<std::uint32_t>(r));
-    for (symbol x : rhs)
-      if (x >= first_nt) ++first[static_cast<std::size_t>(x)];
-  }
-  // Counted up to the end of each nonterminal's part, then placed from
-  // its end down, so that first[a] ends at its start.
-  for (std::size_t a = 1; a <= atoms; ++a) first[a] += first[a - 1];
-  uses.resize(first[atoms]);
   std::vector<symbol> found;
   auto mark = [&](symbol n) {
     if (nullable[static_cast<std::size_t>(n)]) return;
     nullable[static_cast<std::size_t>(n)] = true;
     found.push_back(n);
   };
-  for (std::uint32_t r : candidates) {
-    for (symbol x : rhs_of(t, r))
+  // The rules that can make their left side nullable once their
+  // nonterminals are (a nonterminal's, without a terminal, with a
+  // nonterminal): candidate c is rule rule_of[c], pending[c] of its
+  // nonterminals not yet found nullable. The candidates that hold
+  // nonterminal first_nt + i are uses[first[i] .. first[i + 1]).
+  std::vector<std::uint32_t> rule_of, pending, first(count + 1, 0), uses;
+  for (std::size_t r = 1; r <= rules; ++r) {
+    if (!t.is_nonterminal(t.left[r])) continue;
+    std::span<const symbol> rhs = rhs_of(t, r);
+    std::uint32_t held = 0;
+    bool terminal = false;
+    for (symbol x : rhs) {
       if (x >= first_nt) {
-        uses[--first[static_cast<std::size_t>(x)]] = r;
-        ++pending[r];
+        ++held;
+      } else if (t.is_terminal(x)) {
+        terminal = true;
+        break;
       }
-    if (pending[r] == 0) mark(t.left[r]);
+    }
+    if (terminal) continue;
+    if (held == 0) {
+      mark(t.left[r]);
+      continue;
+    }
+    rule_of.push_back(static_cast<std::uint32_t>(r));
+    pending.push_back(held);
+    for (symbol x : rhs)
+      if (x >= first_nt) ++first[static_cast<std::size_t>(x - first_nt)];
   }
+  // Counted up to the end of each nonterminal's part, then placed from
+  // its end down, so that first[i] ends at its start.
+  for (std::size_t i = 1; i <= count; ++i) first[i] += first[i - 1];
+  uses.resize(first[count]);
+  for (std::uint32_t c = 0; c < rule_of.size(); ++c)
+    for (symbol x : rhs_of(t, rule_of[c]))
+      if (x >= first_nt) uses[--first[static_cast<std::size_t>(x - first_nt)]] = c;
   while (!found.empty()) {
-    std::size_t a = static_cast<std::size_t>(found.back());
+    std::size_t i = static_cast<std::size_t>(found.back() - first_nt);
     found.pop_back();
-    for (std::uint32_t i = first[a]; i < first[a + 1]; ++i)
-      if (--pending[uses[i]] == 0) mark(t.left[uses[i]]);
+    for (std::uint32_t k = first[i]; k < first[i + 1]; ++k)
+      if (--pending[uses[k]] == 0) mark(t.left[rule_of[uses[k]]]);
   }
   return nullable;
 }
