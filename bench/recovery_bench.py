@@ -22,9 +22,18 @@ mode (on an error, tokens are skipped up to one that a symbol on the stack
 has a cell for or that the Follow set of one holds, the symbols above it
 taken off), which reports nothing before 4 tokens have matched after a
 repair, as the repairs do, but has not their rule for a burst of errors.
-An injected error is found when a report stands on its line or on the line
-of the token after it; a report that stands at no injected error is
-spurious. The goal: at least 90 % found, at most 0.2 spurious reports per
+Two measures are counted. Literal: an injected error is found when a
+report stands on its line or on the line of the token after it; a report
+that stands at no injected error is spurious. Detectable: a report at the
+error's detection point finds it too (and is then not spurious). The
+detection point is where the file with that one error alone is reported
+by --max-errors=1: the first token at which the text is no longer a prefix
+of any program. A parser that reads left to right can see an error no
+earlier, and an `end` left out is mostly seen only where the routine or
+the program ends. That llparse reports there is checked on --check of the
+errors alone, spread over the kinds, by an Earley recogniser over the
+grammar's rules (bench/viable_prefix.py), which knows nothing of the LL(1)
+table. The goal: at least 90 % found, at most 0.2 spurious reports per
 injected error, and fewer spurious reports than panic mode.
 
 Then the time: programs of statements with a terminal of the grammar put
@@ -33,7 +42,8 @@ the parse stays inside it), of an eighth, a quarter and a half of --mb
 megabytes, each parsed with every error reported and with the default
 limit; the time must grow as the file does, and the memory stay flat.
 
-usage: recovery_bench.py --bin BUILD_DIR [--files 400] [--seed 1] [--mb 0.5] [--work DIR] [--show N]
+usage: recovery_bench.py --bin BUILD_DIR [--files 400] [--seed 1] [--mb 0.5] [--check 100] [--work DIR]
+                         [--show N]
 """
 import argparse
 import glob
@@ -46,6 +56,8 @@ import sys
 import tempfile
 import time
 
+import viable_prefix
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 KINDS = ("delete", "insert", "replace", "misspell", "end")
@@ -55,6 +67,14 @@ CLASS_TEXT = {"ident": "x", "unsigned_int": "1", "unsigned_real": "1.5", "string
 # would carry the interpreter's size into its peak.
 GNU_TIME = os.path.exists("/usr/bin/time")
 REPORT = re.compile(r"^[^:]*:(\d+):(\d+): (chyba \w+: .*)$")
+# Where a report finds an injected error (kind, line, next token's line,
+# detection point's line): the issue's literal count, and one that takes
+# the place where the error is first detectable too.
+MEASURES = {"literal": lambda e: (e[1], e[2]), "detectable": lambda e: (e[1], e[2], e[3])}
+
+
+def percent(part, whole):
+    return f"{100 * part / max(1, whole):.1f} %"
 
 
 def run(bindir, work, *args):
@@ -138,6 +158,34 @@ def edit_for(kind, program, i, rng, terminals, keywords):
     return (row, column, len(text), " " * len(text))
 
 
+def check_prefixes(bindir, work, probes, most):
+    """Checks on up to `most` of the errors alone, spread over the kinds,
+    that llparse reports at the first token where the text is no longer a
+    prefix of any program of the grammar, as an Earley recogniser over
+    PASCAL.SNT finds it (at the end of the input: a prefix that is no
+    program)."""
+    grammar = viable_prefix.Grammar(os.path.join(work, "PASCAL.SNT"))
+    sample = []
+    for kind in KINDS:
+        of_kind = [p for p in probes if p[0] == kind]
+        n = min(len(of_kind), -(-most // len(KINDS)))
+        sample += [of_kind[i * len(of_kind) // n] for i in range(n)]
+    start = time.perf_counter()
+    wrong = 0
+    for kind, text, (line, column) in sample:
+        with open(os.path.join(work, "probe.pas"), "w", encoding="latin-1", newline="") as f:
+            f.write(text)
+        tokens = tokens_of(bindir, work, "probe.pas")
+        at = next((i for i, t in enumerate(tokens) if (t[2], t[3]) == (line, column)), len(tokens))
+        dead, whole = grammar.dead_at([t[0] for t in tokens])
+        if (dead, whole) != (at, False):
+            wrong += 1
+            where = f"token {dead} of {len(tokens)}" + (" (a program)" if whole else "")
+            print(f"  {kind}: llparse reports at {line}:{column} (token {at}), the text is dead at {where}")
+    print(f"correct prefix: of {len(sample)} errors alone, {len(sample) - wrong} reported at the first token "
+          f"where the text is no prefix of a program (Earley over PASCAL.SNT, {time.perf_counter() - start:.1f} s)")
+
+
 def dense_errors(bindir, work, terminals, rng, mb):
     """Times llparse on files with an error in about every second statement."""
     closers = {".", "end", "begin", "until", "record", "case", "repeat"}
@@ -187,9 +235,12 @@ def main():
     ap.add_argument("--files", type=int, default=400, help="files to put errors into (default 400)")
     ap.add_argument("--seed", type=int, default=1, help="seed of the choices (default 1)")
     ap.add_argument("--mb", type=float, default=0.5, help="size of the largest file of dense errors (default 0.5)")
+    ap.add_argument("--check", type=int, default=100,
+                    help="errors alone whose report place is checked against the grammar (default 100)")
     ap.add_argument("--work", help="keep the files in this folder")
     ap.add_argument("--show", type=int, default=0,
-                    help="print the reports of the first N files, a spurious one marked *")
+                    help="print the reports of the first N files, a spurious one marked *, one that finds an error"
+                         " only at its detection point d")
     args = ap.parse_args()
     bindir = os.path.abspath(args.bin)
     rng = random.Random(args.seed)
@@ -223,7 +274,8 @@ def main():
             programs.append(Program(name, text, tokens_of(bindir, work, name)))
 
         # The errors: each program gets one to five, kinds in turn, a few lines apart.
-        injected = {}  # file -> [(kind, line, next token's line)]
+        injected = {}  # file -> [(kind, line, next token's line, line of its detection point)]
+        probes = []  # each error alone: (kind, text, (line, column) of its report)
         kind_turn = 0
         for program in programs:
             want = rng.randint(1, 5)
@@ -245,9 +297,15 @@ def main():
                 probe = os.path.join(work, "probe.pas")
                 with open(probe, "w", encoding="latin-1", newline="") as f:
                     f.write(program.apply([edit]))
-                if run(bindir, work, "llparse", "--max-errors=1", "PASCAL", "probe.pas").returncode != 1:
+                p = run(bindir, work, "llparse", "--max-errors=1", "PASCAL", "probe.pas")
+                first = [REPORT.match(line) for line in p.stderr.decode("latin-1").splitlines()]
+                first = [m for m in first if m]
+                if p.returncode != 1 or not first:
                     continue
-                errors.append((kind, row, after))
+                # Where the error is first detectable: the report of the file with it alone.
+                detected = (int(first[0].group(1)), int(first[0].group(2)))
+                probes.append((kind, program.apply([edit]), detected))
+                errors.append((kind, row, after, detected[0]))
                 edits.append(edit)
                 taken.append((row, after))
                 kind_turn += 1
@@ -256,60 +314,80 @@ def main():
                 f.write(program.apply(edits))
             injected[name] = errors
 
-        # The reports, with repairs and in panic mode.
+        total = {k: 0 for k in KINDS}
+        at_place = {k: 0 for k in KINDS}
+        for errors in injected.values():
+            for kind, row, after, detected in errors:
+                total[kind] += 1
+                at_place[kind] += detected in (row, after)
+        count = sum(total.values())
+        print(f"{len(injected)} files, {count} errors put in: " +
+              ", ".join(f"{total[k]} {k}" for k in KINDS))
+        print("detection point (the report on the error alone) at its line or the next token's: " +
+              ", ".join(f"{k} {percent(at_place[k], total[k])}" for k in KINDS))
+        if args.check:
+            check_prefixes(bindir, work, probes, args.check)
+
+        # The reports, with repairs and in panic mode, under both measures.
         results = {}
         for mode, extra in (("repairs", []), ("panic mode", ["--recovery=panic"])):
-            found = {k: 0 for k in KINDS}
-            spurious = 0
+            found = {m: {k: 0 for k in KINDS} for m in MEASURES}
+            spurious = {m: 0 for m in MEASURES}
             reports = 0
             start = time.perf_counter()
             for shown, (name, errors) in enumerate(sorted(injected.items())):
                 p = run(bindir, work, "llparse", "--max-errors=0", *extra, "PASCAL", name)
                 lines = [line for line in p.stderr.decode("latin-1").splitlines() if REPORT.match(line)]
-                hit = [False] * len(errors)
-                marks = []
-                for line in lines:
-                    row = int(REPORT.match(line).group(1))
-                    matches = [j for j, (_, r, a) in enumerate(errors) if row in (r, a)]
-                    spurious += not matches
-                    marks.append(" " if matches else "*")
-                    for j in matches:
-                        hit[j] = True
                 reports += len(lines)
-                for j, (kind, _, _) in enumerate(errors):
-                    found[kind] += hit[j]
+                marks = []
+                for m, places in MEASURES.items():
+                    hit = [False] * len(errors)
+                    for n, line in enumerate(lines):
+                        row = int(REPORT.match(line).group(1))
+                        matches = [j for j, e in enumerate(errors) if row in places(e)]
+                        spurious[m] += not matches
+                        if m == "literal":
+                            marks.append(" " if matches else "*")
+                        elif not matches:
+                            marks[n] = "*"
+                        elif marks[n] == "*":
+                            marks[n] = "d"
+                        for j in matches:
+                            hit[j] = True
+                    for j, e in enumerate(errors):
+                        found[m][e[0]] += hit[j]
                 if shown < args.show:
-                    print(f"{mode}: {name}: put in (kind, line, next token's line) {errors}")
+                    print(f"{mode}: {name}: put in (kind, line, next token's line, detection point's line) {errors}")
                     for mark, line in zip(marks, lines):
                         print(f"  {mark} {line}")
             results[mode] = (found, spurious, reports, time.perf_counter() - start)
 
-        total = {k: 0 for k in KINDS}
-        for errors in injected.values():
-            for kind, _, _ in errors:
-                total[kind] += 1
-        count = sum(total.values())
-        print(f"{len(injected)} files, {count} errors put in: " +
-              ", ".join(f"{total[k]} {k}" for k in KINDS))
-        for mode, (found, spurious, reports, seconds) in results.items():
-            hits = sum(found.values())
-            print(f"{mode:>10}: found {hits} of {count} ({100 * hits / count:.1f} %), spurious {spurious} "
-                  f"({spurious / count:.3f} per error put in), {reports} reports, {seconds:.1f} s")
-            print(" " * 12 + "found by kind: " +
-                  ", ".join(f"{k} {100 * found[k] / max(1, total[k]):.0f} %" for k in KINDS))
-        # An `end` left out is mostly found only where the enclosing block ends:
-        # the figures without that kind, for comparison.
-        others = count - total["end"]
-        for mode, (found, spurious, _, _) in results.items():
-            hits = sum(found[k] for k in KINDS if k != "end")
-            print(f"{mode:>10}, without `end` left out: found {100 * hits / max(1, others):.1f} %")
-        found, spurious, _, _ = results["repairs"]
-        recall = sum(found.values()) / count
-        rate = spurious / count
-        fewer = spurious < results["panic mode"][1]
-        print(f"goal: found at least 90 % ({'met' if recall >= 0.9 else 'not met'}), at most 0.2 spurious "
-              f"per error ({'met' if rate <= 0.2 else 'not met'}), fewer spurious than panic mode "
-              f"({'met' if fewer else 'not met'})")
+        modes = list(results)
+        print("found: literal, a report at its line or the next token's; detectable, also at its detection point")
+        print(f"{'':<28}" + "".join(f"{m:>28}" for m in MEASURES))
+        print(f"{'':<28}" + "".join(f"{'':>4}" + "".join(f"{mode:>12}" for mode in modes) for m in MEASURES))
+        for k in KINDS + ("all", "all but end"):
+            kinds = KINDS if k == "all" else [x for x in KINDS if x != "end"] if k == "all but end" else [k]
+            put = sum(total[x] for x in kinds)
+            row = f"  {k:<26}"
+            for m in MEASURES:
+                row += f"{'':>4}" + "".join(f"{percent(sum(results[mode][0][m][x] for x in kinds), put):>12}"
+                                             for mode in modes)
+            print(row)
+        row = f"{'spurious per error put in':<28}"
+        for m in MEASURES:
+            row += f"{'':>4}" + "".join(f"{results[mode][1][m] / count:>12.3f}" for mode in modes)
+        print(row)
+        print(f"{'reports, seconds':<28}" + ", ".join(f"{mode} {results[mode][2]} in {results[mode][3]:.1f} s"
+                                                      for mode in modes))
+        for m in MEASURES:
+            found, spurious, _, _ = results["repairs"]
+            recall = sum(found[m].values()) / count
+            rate = spurious[m] / count
+            fewer = spurious[m] < results["panic mode"][1][m]
+            print(f"goal, {m}: found at least 90 % ({'met' if recall >= 0.9 else 'not met'}), at most 0.2 "
+                  f"spurious per error ({'met' if rate <= 0.2 else 'not met'}), fewer spurious than panic mode "
+                  f"({'met' if fewer else 'not met'})")
         dense_errors(bindir, work, terminals, rng, args.mb)
     finally:
         if not args.work:
