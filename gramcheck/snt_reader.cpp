@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,19 @@ char slovo_text[max_slovo];
 std::size_t delka = 0;
 
 bool je_mezera(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+
+/// Eight bytes from w as a number, read whole.
+std::uint64_t osm(const char* w) {
+  std::uint64_t x;
+  std::memcpy(&x, w, 8);
+  return x;
+}
+/// Four bytes from w as a number, read whole.
+std::uint32_t ctyri(const char* w) {
+  std::uint32_t x;
+  std::memcpy(&x, w, 4);
+  return x;
+}
 
 /// Reads the next block into [p, konec); false at the end of the file.
 bool dalsi_blok() {
@@ -167,11 +181,29 @@ std::vector<std::uint32_t> rejstrik;
 long rejstrik_slov = -1;
 static_assert(max_atom <= 0xFFFF, "word numbers fit a slot");
 
-/// The hash of w (FNV-1a).
+/// The hash of w: its bytes taken eight (or four) at a time, the last ones
+/// by a load that overlaps the one before, so that no word needs a loop
+/// over its bytes; mixed by multiplication.
 std::uint32_t rozptyl(std::string_view w) {
-  std::uint32_t h = 2166136261u;
-  for (char c : w) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return h;
+  const char* s = w.data();
+  std::size_t n = w.size();
+  std::uint64_t x;
+  if (n >= 8) {
+    std::uint64_t h = n;
+    for (std::size_t i = 0; i + 8 < n; i += 8) h = (h ^ osm(s + i)) * 0x9E3779B97F4A7C15u;
+    x = h ^ osm(s + n - 8);
+  } else if (n >= 4) {
+    x = (std::uint64_t(ctyri(s)) << 32 | ctyri(s + n - 4)) ^ n;
+  } else if (n > 0) {
+    x = std::uint64_t(static_cast<unsigned char>(s[0])) << 16 | std::uint64_t(static_cast<unsigned char>(s[n / 2])) << 8 |
+        static_cast<unsigned char>(s[n - 1]) | std::uint64_t(n) << 24;
+  } else {
+    x = 0;
+  }
+  x *= 0xD6E8FEB86659FD93u;
+  x ^= x >> 32;
+  x *= 0xD6E8FEB86659FD93u;
+  return std::uint32_t(x >> 32);
 }
 
 /// The slot where w is, or the free one where it goes, for w's hash h.
@@ -251,7 +283,10 @@ void cti_syntaxi(const std::string& soubor) {
   slovo.clear();
   pravidel = 0;
   atoms = 0;
-  zarad_slova();
+  // Room in the index for a word in every 16 bytes of the first block (a
+  // grammar has about one in 25), as many as the store holds at most: it
+  // is seldom rebuilt as it fills.
+  zarad_slova(std::min<std::size_t>(std::size_t(max_atom), std::size_t(konec - p) / 16));
   terms = 0;
   neterms = 0;
   specs = 0;
