@@ -1,6 +1,7 @@
 // Reading SNT text: characters, words, word numbers and rules.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -39,7 +40,23 @@ constexpr std::string_view eof_slovo(eof_text, 1);
 char slovo_text[max_slovo];
 std::size_t delka = 0;
 
-bool je_mezera(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+/// The classes of the bytes, one lookup each: blanks, digits, the bytes
+/// that start a name, those that continue one, capitals, and those that
+/// end a quoted word's run (its quote, the end).
+enum : unsigned char { mezera = 1, cislice = 2, zacatek_jmena = 4, znak_jmena = 8, velke = 16, konci_apostrof = 32 };
+constexpr auto tridy = [] {
+  std::array<unsigned char, 256> t{};
+  t['\t'] = t['\n'] = t['\r'] = t[' '] = mezera;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = zacatek_jmena | znak_jmena;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = zacatek_jmena | znak_jmena | velke;
+  t['_'] = zacatek_jmena | znak_jmena;
+  for (int c = '0'; c <= '9'; ++c) t[c] = cislice | znak_jmena;
+  t['\''] = t[static_cast<unsigned char>(eof_char)] = konci_apostrof;
+  return t;
+}();
+/// The classes of byte c.
+unsigned char trida_bajtu(char c) { return tridy[static_cast<unsigned char>(c)]; }
+bool je_mezera(char c) { return trida_bajtu(c) & mezera; }
 
 /// Eight bytes from w as a number, read whole.
 std::uint64_t osm(const char* w) {
@@ -107,30 +124,30 @@ void vezmi() {
 
 /// The end of the word that begins at p (the lookahead), when the word and
 /// the character after it lie in the block at hand; nullptr otherwise.
-const char* konec_v_bloku() {
+/// `ma_velke` tells whether the word may hold a capital (from the classes
+/// of the bytes passed over, gathered on the way).
+const char* konec_v_bloku(bool& ma_velke) {
   const char* q = p;
-  char c = znak;
-  if (ascii::is_digit(c)) {
-    while (++q < konec && ascii::is_digit(*q)) {
+  unsigned char t = trida_bajtu(*q), vse = t, u;
+  if (t & cislice) {
+    while (++q < konec && (trida_bajtu(*q) & cislice)) {
     }
-  } else if (ascii::is_name_start(c)) {
-    while (++q < konec && ascii::is_word_char(*q)) {
-    }
-  } else if (c == '\'') {
+  } else if (t & zacatek_jmena) {
+    while (++q < konec && ((u = trida_bajtu(*q)) & znak_jmena)) vse |= u;
+  } else if (*q == '\'') {
     do {
-      while (++q < konec && *q != '\'' && *q != eof_char) {
-      }
+      while (++q < konec && !((u = trida_bajtu(*q)) & konci_apostrof)) vse |= u;
       if (q == konec || *q == eof_char) return nullptr;
       ++q;
     } while (q < konec && *q == '\'');
-  } else if (c == '[') {
-    while (++q < konec && *q != ']' && *q != eof_char) {
-    }
+  } else if (*q == '[') {
+    while (++q < konec && *q != ']' && *q != eof_char) vse |= trida_bajtu(*q);
     if (q == konec || *q == eof_char) return nullptr;
     ++q;
   } else {
     ++q;
   }
+  ma_velke = vse & velke;
   return q < konec && std::size_t(q - p) <= max_slovo ? q : nullptr;
 }
 
@@ -141,14 +158,15 @@ std::string_view cti_slovo_snt() {
   preskoc_mezery();
   delka = 0;
   if (znak == eof_char) return eof_slovo;
-  if (const char* q = konec_v_bloku()) {
+  bool velka;
+  if (const char* q = konec_v_bloku(velka)) {
     // Most words lie within the block: taken from it as they stand, or
     // copied lowered when they hold a capital.
     std::size_t n = std::size_t(q - p);
     const char* od = p;
     p = q;
     nastav_znak();
-    if (std::none_of(od, q, ascii::is_upper)) return std::string_view(od, n);
+    if (!velka) return std::string_view(od, n);
     for (std::size_t i = 0; i < n; ++i) slovo_text[i] = ascii::lower(od[i]);
     delka = n;
   } else if (ascii::is_digit(znak)) {
