@@ -33,9 +33,10 @@ void heap_in_large_pages(std::size_t bytes) {
   // The heap's own limit for blocks it hands out itself.
   ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(most));
   ::mallopt(M_TRIM_THRESHOLD, INT_MAX);
-  // A block of that size taken and freed leaves the heap's top that large;
-  // its whole large pages are marked, and the blocks taken next lie there.
-  std::size_t n = std::min(bytes, most - large) + large;
+  // A block of that size taken and freed leaves the heap's top at least
+  // that large; the whole large pages within it are marked, and the
+  // blocks taken next lie there.
+  std::size_t n = std::min(bytes, most);
   void* p = std::malloc(n);
   if (p == nullptr) return;
   std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + large - 1) & ~(large - 1);

@@ -41,7 +41,7 @@ T* new_zeroed() {
   return std::launder(static_cast<T*>(p));
 }
 
-/// Lets the heap hand out its next `bytes` or so in the system's large
+/// Lets the heap hand out its next `bytes` in the system's large
 /// pages where it has them (one fault per 2 MiB, not one per 4 KiB), for
 /// a program that is about to build a large structure at once: blocks of
 /// up to 32 MiB come from the heap and not from a mapping of their own,
