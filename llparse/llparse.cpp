@@ -229,17 +229,15 @@ result run_tokens(const std::string& file, const table& t, source& in, parser& p
   return result::rejected;
 }
 
-/// Readies the heap for loading the table at `path`: a table of a few
-/// hundred KB or more takes its memory in large pages, whose first touch
-/// costs far less than that of as many small ones. Five times the file's
-/// size is marked so, no more than the load fills (five to six times), so
-/// that no large page stands mostly unused and the memory stays as it was.
+/// Readies the heap for loading the table at `path`: a large table takes
+/// its memory in large pages, whose first touch costs far less than that
+/// of as many small ones. Five times the file's size is marked so, no
+/// more than the load fills (five to six times), so that no large page
+/// stands mostly unused and the memory stays as it was.
 void heap_for_table(const std::string& path) {
-  constexpr std::size_t least = 256 * 1024;
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  std::size_t bytes = static_cast<std::size_t>(st.st_size);
-  if (bytes >= least) platform::heap_in_large_pages(5 * bytes);
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    platform::heap_in_large_pages(5 * static_cast<std::size_t>(st.st_size));
 }
 
 /// Reads one FILE ("-" standard input) as source text or as a token stream;

@@ -30,6 +30,8 @@ void zero_bytes(void* p, std::size_t n) {
 
 void heap_in_large_pages(std::size_t bytes) {
   constexpr std::size_t large = std::size_t{2} << 20, most = std::size_t{32} << 20;
+  // Below two large pages, a block may hold no whole one.
+  if (bytes < 2 * large) return;
   // The heap's own limit for blocks it hands out itself.
   ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(most));
   ::mallopt(M_TRIM_THRESHOLD, INT_MAX);

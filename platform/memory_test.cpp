@@ -22,12 +22,15 @@ constexpr bool own_allocator = false;
 constexpr bool own_allocator = false;
 #endif
 
-/// Whether the system hands out large pages where a program asks.
-bool large_pages_offered() {
+/// The system's mode of handing out large pages: "always", "madvise" (where
+/// a program asks) or "never".
+std::string large_page_mode() {
   std::ifstream f("/sys/kernel/mm/transparent_hugepage/enabled");
   std::string modes;
   std::getline(f, modes);
-  return modes.find("[always]") != std::string::npos || modes.find("[madvise]") != std::string::npos;
+  for (const char* m : {"always", "madvise"})
+    if (modes.find(std::string("[") + m + "]") != std::string::npos) return m;
+  return "never";
 }
 
 /// The THPeligible field of the mapping that holds `address`; -1 for none.
@@ -47,7 +50,14 @@ int eligible_at(const void* address) {
 }
 
 TEST(HeapInLargePages, TheBlocksTakenNextLieInLargePages) {
-  if (own_allocator || !large_pages_offered()) GTEST_SKIP() << "no large pages from this heap here";
+  std::string mode = large_page_mode();
+  if (own_allocator || mode == "never") GTEST_SKIP() << "no large pages from this heap here";
+  if (mode == "madvise") {
+    // Too few bytes to be sure of a whole large page: nothing is marked.
+    platform::heap_in_large_pages(std::size_t{3} << 20);
+    std::vector<char> small(std::size_t{6} << 20, 'y');
+    EXPECT_EQ(eligible_at(small.data() + (std::size_t{3} << 20)), 0);
+  }
   platform::heap_in_large_pages(std::size_t{8} << 20);
   std::vector<char> block(std::size_t{6} << 20, 'x');
   EXPECT_EQ(eligible_at(block.data() + (std::size_t{3} << 20)), 1);
