@@ -32,13 +32,15 @@ void heap_in_large_pages(std::size_t bytes) {
   constexpr std::size_t large = std::size_t{2} << 20, most = std::size_t{32} << 20;
   // Below two large pages, a block may hold no whole one.
   if (bytes < 2 * large) return;
+#if defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD)
   // The heap's own limit for blocks it hands out itself.
   ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(most));
   ::mallopt(M_TRIM_THRESHOLD, INT_MAX);
+#endif
   // A block of that size taken and freed leaves the heap's top at least
   // that large; the whole large pages within it are marked, and the
   // blocks taken next lie there.
-  std::size_t n = std::min(bytes, most);
+  std::size_t n = std::min(bytes, most - large);
   void* p = std::malloc(n);
   if (p == nullptr) return;
   std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + large - 1) & ~(large - 1);
