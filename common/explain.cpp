@@ -211,12 +211,19 @@ std::vector<long> pravidla_bunky_do(const pek& a, const pek& b) {
 }  // namespace
 
 void pridej_cast_pravidla(std::string& radek, long r) {
-  radek += "->";
-  char cislo[8];
-  radek.append(cislo, std::to_chars(cislo, cislo + sizeof cislo, r).ptr);
-  radek += " (";
-  pridej_pravou_stranu(radek, r);
-  radek += ')';
+  // "->", the number, " (", the right side and ")", in one growth of the line.
+  constexpr std::size_t cislic = 10;
+  std::size_t at = radek.size();
+  radek.resize(at + 2 + cislic + 2 + delka_prave_strany(r) + znaku_na_slovo + 1);
+  char* d = radek.data() + at;
+  *d++ = '-';
+  *d++ = '>';
+  d = std::to_chars(d, d + cislic, r).ptr;
+  *d++ = ' ';
+  *d++ = '(';
+  d = napis_pravou_stranu(d, r);
+  *d++ = ')';
+  radek.resize(std::size_t(d - radek.data()));
 }
 
 void pis_radek_popisu(std::string& radek, const pek& e) {

@@ -23,12 +23,13 @@ std::uint16_t v_poradi(std::uint16_t w) {
 
 }  // namespace
 
-void cisla(std::vector<std::uint16_t>& out) {
+void cisla(std::uint16_t* w, std::size_t n) {
   if constexpr (std::endian::native != std::endian::little)
-    for (std::size_t i = 1; i < out.size(); ++i) out[i] = v_poradi(out[i]);
+    for (std::size_t i = 0; i < n; ++i) w[i] = v_poradi(w[i]);
 }
 
-chyba_cteni zacatky(const gramatika& g, long p) {
+template <class cislo>
+chyba_cteni zacatky(const gramatika_jako<cislo>& g, long p) {
   long v = g.prave[static_cast<std::size_t>(p) + 1];
   // The right-side starts rise from 1 to the end mark, which the vector must hold.
   if (v == 0 || v > max_vektor || g.prave[1] != 1) return chyba_cteni::spatny_tvar;
@@ -38,7 +39,8 @@ chyba_cteni zacatky(const gramatika& g, long p) {
   return chyba_cteni::zadna;
 }
 
-chyba_cteni pocty(gramatika& g, long a, long t, long n, long s) {
+template <class cislo>
+chyba_cteni pocty(gramatika_jako<cislo>& g, long a, long t, long n, long s) {
   using enum chyba_cteni;
   if (static_cast<std::uint16_t>(t + n + s) != a) return spatny_tvar;
   if (a > max_atom) return nevejde_se;
@@ -55,19 +57,28 @@ chyba_cteni pocty(gramatika& g, long a, long t, long n, long s) {
   return zadna;
 }
 
-chyba_cteni polozky(const gramatika& g, std::vector<polozka>& tab) {
+template <class cislo>
+bool polozky(const gramatika_jako<cislo>& g, polozka* e, std::size_t n) {
   // Every entry names a nonterminal, a terminal or the end of the input,
   // and a rule of the grammar.
   const unsigned prvni_net = unsigned(g.terms) + unsigned(g.specs) + 1;
   const unsigned pravidel = unsigned(g.leve.size()) - 1;
   bool dobre = true;
-  for (polozka& e : tab) {
-    if constexpr (std::endian::native != std::endian::little) e = {v_poradi(e.net), v_poradi(e.ter), v_poradi(e.prav)};
-    dobre &= e.net >= prvni_net && e.net <= g.atoms && e.ter <= g.terms && e.prav >= 1 && e.prav <= pravidel;
+  for (std::size_t i = 0; i < n; ++i) {
+    if constexpr (std::endian::native != std::endian::little)
+      e[i] = {v_poradi(e[i].net), v_poradi(e[i].ter), v_poradi(e[i].prav)};
+    dobre &= e[i].net >= prvni_net && e[i].net <= g.atoms && e[i].ter <= g.terms && e[i].prav >= 1 &&
+             e[i].prav <= pravidel;
   }
-  if (dobre) return chyba_cteni::zadna;
-  tab.clear();
-  return chyba_cteni::spatny_tvar;
+  return dobre;
 }
+
+// The store's readers take the files' 16 bits, the parser library's table ints.
+template chyba_cteni zacatky(const gramatika_jako<std::uint16_t>&, long);
+template chyba_cteni zacatky(const gramatika_jako<int>&, long);
+template chyba_cteni pocty(gramatika_jako<std::uint16_t>&, long, long, long, long);
+template chyba_cteni pocty(gramatika_jako<int>&, long, long, long, long);
+template bool polozky(const gramatika_jako<std::uint16_t>&, polozka*, std::size_t);
+template bool polozky(const gramatika_jako<int>&, polozka*, std::size_t);
 
 }  // namespace file_data::rozbor

@@ -1,7 +1,5 @@
 #include "common/glob_var.h"
 
-#include <cstring>
-
 #include "platform/memory.h"
 #include "platform/runtime.h"
 
@@ -51,23 +49,6 @@ void glob_exit() {
   tabulka = nullptr;
   platform::exit_proc = save_exit;
   stdout_.close();
-}
-
-void pridej_pravou_stranu(std::string& out, long r) {
-  long od = prave[r], po = prave[r + 1];
-  std::size_t n = 0;
-  for (long k = od; k < po; ++k) n += slovo[vektor[k]].length() + 1u;
-  // Each word is copied whole, as the room it has: a few moves, no call.
-  std::size_t at = out.size();
-  out.resize(at + n + znaku_na_slovo);
-  char* d = out.data() + at;
-  for (long k = od; k < po; ++k) {
-    const popis_atomu& w = slovo[vektor[k]];
-    std::memcpy(d, w.view().data(), znaku_na_slovo);
-    d += w.length();
-    *d++ = ' ';
-  }
-  out.resize(at + n);
 }
 
 void hlas_soubor(std::string_view popis, std::string_view soubor) {

@@ -3,6 +3,7 @@
 // table, the nullable list and the report stream stdout_.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -90,8 +91,25 @@ void dopis_hlaseni();
 /// The exit procedure: frees the parse table and closes stdout_.
 void glob_exit();
 
-/// Appends the right side of rule r to `out`, each word followed by a blank.
-void pridej_pravou_stranu(std::string& out, long r);
+/// The bytes of rule r's right side spelled, each word followed by a blank.
+inline std::size_t delka_prave_strany(long r) {
+  std::size_t n = 0;
+  for (long k = prave[r], po = prave[r + 1]; k < po; ++k) n += slovo[vektor[k]].length() + 1u;
+  return n;
+}
+
+/// Spells rule r's right side at d, each word followed by a blank, in room
+/// for delka_prave_strany(r) + znaku_na_slovo bytes (each word is copied
+/// as the whole room it has: a few moves, no call); where it ends.
+inline char* napis_pravou_stranu(char* d, long r) {
+  for (long k = prave[r], po = prave[r + 1]; k < po; ++k) {
+    const popis_atomu& w = slovo[vektor[k]];
+    std::memcpy(d, w.view().data(), znaku_na_slovo);
+    d += w.length();
+    *d++ = ' ';
+  }
+  return d;
+}
 
 /// Writes one report line on stdout_: `popis`, the file name and a blank.
 void hlas_soubor(std::string_view popis, std::string_view soubor);

@@ -69,15 +69,26 @@ inline constexpr std::size_t max_uvozovky = 250;
 
 /// The classes of the bytes, one lookup each: separators, the characters
 /// that start an identifier, those that continue one, those of them that
-/// need no lowering, and capitals.
-enum : unsigned char { oddelovac = 1, zacatek_jmena = 2, znak_jmena = 4, maly_znak_jmena = 8, velke = 16 };
+/// need no lowering, capitals, and those that end the quick reading of a
+/// quoted word (its closing quote, the end, a line end, a capital).
+enum : unsigned char {
+  oddelovac = 1,
+  zacatek_jmena = 2,
+  znak_jmena = 4,
+  maly_znak_jmena = 8,
+  velke = 16,
+  konci_uvozovku = 32
+};
 inline constexpr auto tridy = [] {
   std::array<unsigned char, 256> t{};
   t[' '] = t['\r'] = t['\n'] = oddelovac;
   for (int c = 'a'; c <= 'z'; ++c) t[c] = zacatek_jmena | znak_jmena | maly_znak_jmena;
-  for (int c = 'A'; c <= 'Z'; ++c) t[c] = zacatek_jmena | znak_jmena | velke;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = zacatek_jmena | znak_jmena | velke | konci_uvozovku;
   t['_'] = zacatek_jmena | znak_jmena | maly_znak_jmena;
   for (int c = '0'; c <= '9'; ++c) t[c] = znak_jmena | maly_znak_jmena;
+  t['\''] = t[static_cast<unsigned char>(glob_var::eof_char)] = konci_uvozovku;
+  t['\r'] |= konci_uvozovku;
+  t['\n'] |= konci_uvozovku;
   return t;
 }();
 /// True when byte `c` is of class `k`.
@@ -100,9 +111,7 @@ inline bool cti_slovo_hned(std::string_view& w) {
     if (i == a.size() || i > max_slovo || je(a[i], znak_jmena) || je(c, velke)) return false;
   } else if (c == '\'') {
     std::size_t mez = std::min(a.size() - 1, max_uvozovky);
-    while (i < mez && a[i] != '\'' && a[i] != glob_var::eof_char && a[i] != '\r' && a[i] != '\n' &&
-           !je(a[i], velke))
-      ++i;
+    while (i < mez && !je(a[i], konci_uvozovku)) ++i;
     if (i == mez || a[i] != '\'') return false;
     ++i;  // the closing quote
   } else if (c == glob_var::eof_char) {

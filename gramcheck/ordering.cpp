@@ -103,7 +103,9 @@ void setrid_slova() {
   if (poradi.size() > 4096)
     setrid_mnoho(poradi);
   else
-    std::sort(poradi.begin(), poradi.end(), pred);
+    // The keys decide most comparisons: compared in place, without a call.
+    std::sort(poradi.begin(), poradi.end(),
+              [](const razeni& a, const razeni& b) { return a.klic != b.klic ? a.klic < b.klic : pred(a, b); });
   std::vector<popis_atomu> stara(slovo.begin(), slovo.begin() + long(atoms) + 1);
   for (long i = 0; i <= atoms; ++i) {
     // The words come from all over the copy: one some places ahead is asked for early.

@@ -1,8 +1,10 @@
 // Reading SNT text: characters, words, word numbers and rules.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,36 @@ constexpr std::string_view eof_slovo(eof_text, 1);
 char slovo_text[max_slovo];
 std::size_t delka = 0;
 
-bool je_mezera(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+/// The classes of the bytes, one lookup each: blanks, digits, the bytes
+/// that start a name, those that continue one, capitals, and those that
+/// end a quoted word's run (its quote, the end).
+enum : unsigned char { mezera = 1, cislice = 2, zacatek_jmena = 4, znak_jmena = 8, velke = 16, konci_apostrof = 32 };
+constexpr auto tridy = [] {
+  std::array<unsigned char, 256> t{};
+  t['\t'] = t['\n'] = t['\r'] = t[' '] = mezera;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = zacatek_jmena | znak_jmena;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = zacatek_jmena | znak_jmena | velke;
+  t['_'] = zacatek_jmena | znak_jmena;
+  for (int c = '0'; c <= '9'; ++c) t[c] = cislice | znak_jmena;
+  t['\''] = t[static_cast<unsigned char>(eof_char)] = konci_apostrof;
+  return t;
+}();
+/// The classes of byte c.
+unsigned char trida_bajtu(char c) { return tridy[static_cast<unsigned char>(c)]; }
+bool je_mezera(char c) { return trida_bajtu(c) & mezera; }
+
+/// Eight bytes from w as a number, read whole.
+std::uint64_t osm(const char* w) {
+  std::uint64_t x;
+  std::memcpy(&x, w, 8);
+  return x;
+}
+/// Four bytes from w as a number, read whole.
+std::uint32_t ctyri(const char* w) {
+  std::uint32_t x;
+  std::memcpy(&x, w, 4);
+  return x;
+}
 
 /// Reads the next block into [p, konec); false at the end of the file.
 bool dalsi_blok() {
@@ -93,30 +124,30 @@ void vezmi() {
 
 /// The end of the word that begins at p (the lookahead), when the word and
 /// the character after it lie in the block at hand; nullptr otherwise.
-const char* konec_v_bloku() {
+/// `ma_velke` tells whether the word may hold a capital (from the classes
+/// of the bytes passed over, gathered on the way).
+const char* konec_v_bloku(bool& ma_velke) {
   const char* q = p;
-  char c = znak;
-  if (ascii::is_digit(c)) {
-    while (++q < konec && ascii::is_digit(*q)) {
+  unsigned char t = trida_bajtu(*q), vse = t, u;
+  if (t & cislice) {
+    while (++q < konec && (trida_bajtu(*q) & cislice)) {
     }
-  } else if (ascii::is_name_start(c)) {
-    while (++q < konec && ascii::is_word_char(*q)) {
-    }
-  } else if (c == '\'') {
+  } else if (t & zacatek_jmena) {
+    while (++q < konec && ((u = trida_bajtu(*q)) & znak_jmena)) vse |= u;
+  } else if (*q == '\'') {
     do {
-      while (++q < konec && *q != '\'' && *q != eof_char) {
-      }
+      while (++q < konec && !((u = trida_bajtu(*q)) & konci_apostrof)) vse |= u;
       if (q == konec || *q == eof_char) return nullptr;
       ++q;
     } while (q < konec && *q == '\'');
-  } else if (c == '[') {
-    while (++q < konec && *q != ']' && *q != eof_char) {
-    }
+  } else if (*q == '[') {
+    while (++q < konec && *q != ']' && *q != eof_char) vse |= trida_bajtu(*q);
     if (q == konec || *q == eof_char) return nullptr;
     ++q;
   } else {
     ++q;
   }
+  ma_velke = vse & velke;
   return q < konec && std::size_t(q - p) <= max_slovo ? q : nullptr;
 }
 
@@ -127,14 +158,15 @@ std::string_view cti_slovo_snt() {
   preskoc_mezery();
   delka = 0;
   if (znak == eof_char) return eof_slovo;
-  if (const char* q = konec_v_bloku()) {
+  bool velka;
+  if (const char* q = konec_v_bloku(velka)) {
     // Most words lie within the block: taken from it as they stand, or
     // copied lowered when they hold a capital.
     std::size_t n = std::size_t(q - p);
     const char* od = p;
     p = q;
     nastav_znak();
-    if (std::none_of(od, q, ascii::is_upper)) return std::string_view(od, n);
+    if (!velka) return std::string_view(od, n);
     for (std::size_t i = 0; i < n; ++i) slovo_text[i] = ascii::lower(od[i]);
     delka = n;
   } else if (ascii::is_digit(znak)) {
@@ -167,11 +199,29 @@ std::vector<std::uint32_t> rejstrik;
 long rejstrik_slov = -1;
 static_assert(max_atom <= 0xFFFF, "word numbers fit a slot");
 
-/// The hash of w (FNV-1a).
+/// The hash of w: its bytes taken eight (or four) at a time, the last ones
+/// by a load that overlaps the one before, so that no word needs a loop
+/// over its bytes; mixed by multiplication.
 std::uint32_t rozptyl(std::string_view w) {
-  std::uint32_t h = 2166136261u;
-  for (char c : w) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return h;
+  const char* s = w.data();
+  std::size_t n = w.size();
+  std::uint64_t x;
+  if (n >= 8) {
+    std::uint64_t h = n;
+    for (std::size_t i = 0; i + 8 < n; i += 8) h = (h ^ osm(s + i)) * 0x9E3779B97F4A7C15u;
+    x = h ^ osm(s + n - 8);
+  } else if (n >= 4) {
+    x = (std::uint64_t(ctyri(s)) << 32 | ctyri(s + n - 4)) ^ n;
+  } else if (n > 0) {
+    x = std::uint64_t(static_cast<unsigned char>(s[0])) << 16 | std::uint64_t(static_cast<unsigned char>(s[n / 2])) << 8 |
+        static_cast<unsigned char>(s[n - 1]) | std::uint64_t(n) << 24;
+  } else {
+    x = 0;
+  }
+  x *= 0xD6E8FEB86659FD93u;
+  x ^= x >> 32;
+  x *= 0xD6E8FEB86659FD93u;
+  return std::uint32_t(x >> 32);
 }
 
 /// The slot where w is, or the free one where it goes, for w's hash h.
@@ -251,7 +301,10 @@ void cti_syntaxi(const std::string& soubor) {
   slovo.clear();
   pravidel = 0;
   atoms = 0;
-  zarad_slova();
+  // Room in the index for a word in every 16 bytes of the first block (a
+  // grammar has about one in 25), as many as the store holds at most: it
+  // is seldom rebuilt as it fills.
+  zarad_slova(std::min<std::size_t>(std::size_t(max_atom), std::size_t(konec - p) / 16));
   terms = 0;
   neterms = 0;
   specs = 0;

@@ -22,13 +22,16 @@ void pis_syntaxi(const std::string& soubor) {
       f.write(slovo[leve[r]].view());
       f.writeln(" =>");
     }
-    // One alternative a line, written at once.
-    radek = "   ";
     // The words lie all over the word table: those of a rule some rules ahead are asked for early.
     if (r + 4 <= pravidel)
       for (long x = prave[r + 4]; x < prave[r + 5] && x < prave[r + 4] + 8; ++x) __builtin_prefetch(&slovo[vektor[x]]);
-    pridej_pravou_stranu(radek, r);
-    radek += r < pravidel && leve[r + 1] == leve[r] ? '|' : '#';
+    // One alternative a line, spelled in one growth and written at once.
+    radek.resize(3 + delka_prave_strany(r) + znaku_na_slovo);
+    char* d = radek.data();
+    d[0] = d[1] = d[2] = ' ';
+    d = napis_pravou_stranu(d + 3, r);
+    *d++ = r < pravidel && leve[r + 1] == leve[r] ? '|' : '#';
+    radek.resize(std::size_t(d - radek.data()));
     f.writeln(radek);
   }
   f.close();

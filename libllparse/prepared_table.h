@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "libllparse/table.h"
@@ -17,9 +18,15 @@ struct prepared_table {
   /// Per atom: the fewest terminals a nonterminal derives (no_string for
   /// none, or more than a 32-bit count), and the rule of its first step
   /// (0 for none); the repairs insert these strings.
-  std::vector<std::uint32_t> shortest_length;
-  std::vector<std::uint16_t> shortest_rule;
+  struct shortest_strings {
+    std::vector<std::uint32_t> length;
+    std::vector<std::uint16_t> rule;
+  };
   static constexpr std::uint32_t no_string = 0xFFFFFFFF;
+  /// The shortest strings of `t`, the table this was derived from: made on
+  /// the first call (only a repair asks), once for all the parsers that
+  /// share the table.
+  const shortest_strings& shortest(const table& t) const;
   std::vector<std::uint16_t> reversed; ///< every right side reversed, as the parser pushes it
   std::vector<std::uint32_t> reversed_start;  ///< rule r: reversed[reversed_start[r]] .. reversed[reversed_start[r + 1] - 1]
 
@@ -59,6 +66,9 @@ struct prepared_table {
   /// Entries a shortcut's copy moves at least; the pool holds as many after its end.
   static constexpr std::size_t shortcut_copy = 8;
 
+ private:
+  mutable std::once_flag shortest_made_;
+  mutable shortest_strings shortest_;
 };
 
 }  // namespace llparse::detail

@@ -448,14 +448,14 @@ void parser::recover(std::size_t max_errors, recovery how) {
 }
 
 bool parser::shortest(symbol x, std::size_t most, std::vector<symbol>& out) const {
-  const prepared_table& pt = *t_.prepared;
+  const prepared_table::shortest_strings& pt = t_.prepared->shortest(t_);
   if (t_.is_special(x)) return true;
   if (t_.is_terminal(x)) {
     if (most == 0) return false;
     out.push_back(x);
     return true;
   }
-  std::uint32_t length = pt.shortest_length[static_cast<std::size_t>(x)];
+  std::uint32_t length = pt.length[static_cast<std::size_t>(x)];
   if (length == prepared_table::no_string || length > most) return false;
   std::vector<symbol> todo{x};
   while (!todo.empty()) {
@@ -464,7 +464,7 @@ bool parser::shortest(symbol x, std::size_t most, std::vector<symbol>& out) cons
     if (t_.is_terminal(y)) {
       out.push_back(y);
     } else if (t_.is_nonterminal(y)) {
-      std::span<const symbol> rhs = t_.right_side(pt.shortest_rule[static_cast<std::size_t>(y)]);
+      std::span<const symbol> rhs = t_.right_side(pt.rule[static_cast<std::size_t>(y)]);
       todo.insert(todo.end(), rhs.rbegin(), rhs.rend());
     }
   }

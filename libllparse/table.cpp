@@ -61,44 +61,55 @@ std::vector<bool> find_nullable(const table& t) {
   const std::size_t atoms = t.names.size();
   const std::size_t rules = static_cast<std::size_t>(t.rules());
   const symbol first_nt = t.first_nonterminal();
+  const std::size_t count = atoms > static_cast<std::size_t>(first_nt) ? atoms - static_cast<std::size_t>(first_nt) : 0;
   std::vector<bool> nullable(atoms, false);
-  // The rules that can make their left side nullable: a nonterminal's,
-  // without a terminal; pending[r], the nonterminals of such a rule r not
-  // yet found nullable. The rules that hold nonterminal a are
-  // uses[first[a] .. first[a + 1]).
-  std::vector<std::uint32_t> pending(rules + 1, 0), candidates;
-  std::vector<std::uint32_t> first(atoms + 1, 0), uses;
-  for (std::size_t r = 1; r <= rules; ++r) {
-    if (!t.is_nonterminal(t.left[r])) continue;
-    std::span<const symbol> rhs = rhs_of(t, r);
-    if (std::any_of(rhs.begin(), rhs.end(), [&](symbol x) { return t.is_terminal(x); })) continue;
-    candidates.push_back(static_cast<std::uint32_t>(r));
-    for (symbol x : rhs)
-      if (x >= first_nt) ++first[static_cast<std::size_t>(x)];
-  }
-  // Counted up to the end of each nonterminal's part, then placed from
-  // its end down, so that first[a] ends at its start.
-  for (std::size_t a = 1; a <= atoms; ++a) first[a] += first[a - 1];
-  uses.resize(first[atoms]);
   std::vector<symbol> found;
   auto mark = [&](symbol n) {
     if (nullable[static_cast<std::size_t>(n)]) return;
     nullable[static_cast<std::size_t>(n)] = true;
     found.push_back(n);
   };
-  for (std::uint32_t r : candidates) {
-    for (symbol x : rhs_of(t, r))
+  // The rules that can make their left side nullable once their
+  // nonterminals are (a nonterminal's, without a terminal, with a
+  // nonterminal): candidate c is rule rule_of[c], pending[c] of its
+  // nonterminals not yet found nullable. The candidates that hold
+  // nonterminal first_nt + i are uses[first[i] .. first[i + 1]).
+  std::vector<std::uint32_t> rule_of, pending, first(count + 1, 0), uses;
+  for (std::size_t r = 1; r <= rules; ++r) {
+    if (!t.is_nonterminal(t.left[r])) continue;
+    std::span<const symbol> rhs = rhs_of(t, r);
+    std::uint32_t held = 0;
+    bool terminal = false;
+    for (symbol x : rhs) {
       if (x >= first_nt) {
-        uses[--first[static_cast<std::size_t>(x)]] = r;
-        ++pending[r];
+        ++held;
+      } else if (t.is_terminal(x)) {
+        terminal = true;
+        break;
       }
-    if (pending[r] == 0) mark(t.left[r]);
+    }
+    if (terminal) continue;
+    if (held == 0) {
+      mark(t.left[r]);
+      continue;
+    }
+    rule_of.push_back(static_cast<std::uint32_t>(r));
+    pending.push_back(held);
+    for (symbol x : rhs)
+      if (x >= first_nt) ++first[static_cast<std::size_t>(x - first_nt)];
   }
+  // Counted up to the end of each nonterminal's part, then placed from
+  // its end down, so that first[i] ends at its start.
+  for (std::size_t i = 1; i <= count; ++i) first[i] += first[i - 1];
+  uses.resize(first[count]);
+  for (std::uint32_t c = 0; c < rule_of.size(); ++c)
+    for (symbol x : rhs_of(t, rule_of[c]))
+      if (x >= first_nt) uses[--first[static_cast<std::size_t>(x - first_nt)]] = c;
   while (!found.empty()) {
-    std::size_t a = static_cast<std::size_t>(found.back());
+    std::size_t i = static_cast<std::size_t>(found.back() - first_nt);
     found.pop_back();
-    for (std::uint32_t i = first[a]; i < first[a + 1]; ++i)
-      if (--pending[uses[i]] == 0) mark(t.left[uses[i]]);
+    for (std::uint32_t k = first[i]; k < first[i + 1]; ++k)
+      if (--pending[uses[k]] == 0) mark(t.left[rule_of[uses[k]]]);
   }
   return nullable;
 }
@@ -108,10 +119,10 @@ std::vector<bool> find_nullable(const table& t) {
 /// them: a rule is weighed once all nonterminals of its right side are, and
 /// the lightest rule weighed gives its left side its length. Ties go to the
 /// lowest-numbered rule.
-void find_shortest(const table& t, prepared_table& p) {
+void find_shortest(const table& t, prepared_table::shortest_strings& p) {
   const std::size_t atoms = t.names.size(), rules = static_cast<std::size_t>(t.rules());
-  p.shortest_length.assign(atoms, prepared_table::no_string);
-  p.shortest_rule.assign(atoms, 0);
+  p.length.assign(atoms, prepared_table::no_string);
+  p.rule.assign(atoms, 0);
   // The rules that hold nonterminal a: uses[first[a] .. first[a + 1]), once per place.
   std::vector<std::uint32_t> first(atoms + 1, 0), uses, pending(rules + 1, 0);
   std::vector<std::uint64_t> sum(rules + 1, 0);
@@ -141,8 +152,8 @@ void find_shortest(const table& t, prepared_table& p) {
     std::size_t n = static_cast<std::size_t>(t.left[r]);
     if (done[n]) continue;
     done[n] = true;
-    p.shortest_length[n] = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, prepared_table::no_string));
-    p.shortest_rule[n] = static_cast<std::uint16_t>(r);
+    p.length[n] = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, prepared_table::no_string));
+    p.rule[n] = static_cast<std::uint16_t>(r);
     for (std::uint32_t i = first[n]; i < first[n + 1]; ++i) {
       std::uint32_t u = uses[i];
       sum[u] = std::min<std::uint64_t>(sum[u] + length, prepared_table::no_string);
@@ -152,7 +163,7 @@ void find_shortest(const table& t, prepared_table& p) {
   }
   // A length past a 32-bit count is as good as none.
   for (std::size_t n = 0; n < atoms; ++n)
-    if (p.shortest_length[n] == prepared_table::no_string) p.shortest_rule[n] = 0;
+    if (p.length[n] == prepared_table::no_string) p.rule[n] = 0;
 }
 
 /// Answers, for each (rule, terminal) asked, whether the rule's right side
@@ -693,25 +704,20 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
 }
 
 /// Builds the table from what the reader gave and prepares it for the parser.
-void prepare(file_data::gramatika&& g, std::vector<file_data::polozka>&& tab, table& t) {
+void prepare(file_data::gramatika_jako<symbol>&& g, std::vector<entry>&& tab, table& t) {
   t = table{};
   t.terminals = g.terms;
   t.specials = g.specs;
   t.nonterminals = g.neterms;
   t.names = std::move(g.slovo);
   t.names[0].clear();
-  t.left.assign(g.leve.begin(), g.leve.end());
-  t.right_start.assign(g.prave.begin(), g.prave.end());
-  t.right.assign(g.vektor.begin(), g.vektor.end());
-  t.entries.reserve(tab.size());
-  for (const file_data::polozka& e : tab) t.entries.push_back({e.net, e.ter, e.prav});
-  // What the reader gave is copied: its room goes to what follows.
-  g = {};
-  tab = {};
+  t.left = std::move(g.leve);
+  t.right_start = std::move(g.prave);
+  t.right = std::move(g.vektor);
+  t.entries = std::move(tab);
 
   auto p = std::make_shared<prepared_table>();
   p->nullable = find_nullable(t);
-  find_shortest(t, *p);
   std::vector<entry> own;
   const std::vector<entry>& cells = decide_cells(t, p->nullable, own);
   pack(t, cells, *p);
@@ -733,8 +739,8 @@ void prepare(file_data::gramatika&& g, std::vector<file_data::polozka>&& tab, ta
 /// read that failed (100 when the file only ended).
 template <class read_fn>
 bool load(read_fn&& read, const int& io_code, table& out, load_error& error) {
-  file_data::gramatika g;
-  std::vector<file_data::polozka> tab;
+  file_data::gramatika_jako<symbol> g;
+  std::vector<entry> tab;
   switch (file_data::nacti_rozkladovou_tabulku(read, g, tab)) {
     case file_data::chyba_cteni::zadna:
       break;
@@ -757,6 +763,15 @@ bool load(read_fn&& read, const int& io_code, table& out, load_error& error) {
 }
 
 }  // namespace
+
+namespace detail {
+
+const prepared_table::shortest_strings& prepared_table::shortest(const table& t) const {
+  std::call_once(shortest_made_, [&] { find_shortest(t, shortest_); });
+  return shortest_;
+}
+
+}  // namespace detail
 
 std::string_view bare(std::string_view name) {
   if (!name.empty() && name.front() == '\'') name.remove_prefix(1);
@@ -784,15 +799,67 @@ symbol table::find_terminal(std::string_view name) const {
   return 0;
 }
 
-bool load_table_bytes(std::string_view bytes, table& out, load_error& error) {
+namespace {
+
+/// An LL1 file's bytes in memory, as the reader takes them.
+struct bytes_reader {
+  std::string_view bytes;
   std::size_t pos = 0;
-  int io_code = 0;
-  auto read = [&](void* buf, std::size_t n) {
-    if (bytes.size() - pos < n) return false;
-    if (n > 0) std::memcpy(buf, bytes.data() + pos, n);
-    pos += n;
+  bool operator()(void* into, std::size_t n) {
+    const char* from = ukaz(n);
+    if (from == nullptr) return false;
+    if (n > 0) std::memcpy(into, from, n);
     return true;
-  };
+  }
+  /// The next n bytes where they lie; nullptr when the file ends first.
+  const char* ukaz(std::size_t n) {
+    if (bytes.size() - pos < n) return nullptr;
+    pos += n;
+    return bytes.data() + pos - n;
+  }
+};
+
+/// An LL1 file read through a buffer of 64 KiB, as the reader takes it;
+/// `io_code` is the run-time error of a read that failed.
+struct file_reader {
+  int fd;
+  std::vector<char> buf = std::vector<char>(1 << 16);
+  std::size_t pos = 0, end = 0;
+  int io_code = 0;
+  bool operator()(void* into, std::size_t n) {
+    char* out_bytes = static_cast<char*>(into);
+    while (n > 0) {
+      if (pos == end && !fill()) return false;
+      std::size_t take = std::min(n, end - pos);
+      std::memcpy(out_bytes, buf.data() + pos, take);
+      out_bytes += take;
+      pos += take;
+      n -= take;
+    }
+    return true;
+  }
+  /// The next n bytes in the buffer, when they are all there (the buffer
+  /// is filled anew when it is used up); else nullptr, and nothing taken.
+  const char* ukaz(std::size_t n) {
+    if (end - pos < n && (pos != end || !fill() || end - pos < n)) return nullptr;
+    pos += n;
+    return buf.data() + pos - n;
+  }
+  bool fill() {
+    long got = platform::read_fd(fd, buf.data(), buf.size());
+    if (got < 0) io_code = platform::io_error_code(errno, false);
+    if (got <= 0) return false;
+    pos = 0;
+    end = static_cast<std::size_t>(got);
+    return true;
+  }
+};
+
+}  // namespace
+
+bool load_table_bytes(std::string_view bytes, table& out, load_error& error) {
+  bytes_reader read{bytes};
+  int io_code = 0;
   return load(read, io_code, out, error);
 }
 
@@ -809,28 +876,8 @@ bool load_table(const std::string& path, table& out, load_error& error) {
     return false;
   }
   // The reader asks for a few bytes at a time: they come from a buffer.
-  std::vector<char> buf(1 << 16);
-  std::size_t pos = 0, end = 0;
-  int io_code = 0;
-  auto read = [&](void* into, std::size_t n) {
-    char* out_bytes = static_cast<char*>(into);
-    while (n > 0) {
-      if (pos == end) {
-        long got = platform::read_fd(fd, buf.data(), buf.size());
-        if (got < 0) io_code = platform::io_error_code(errno, false);
-        if (got <= 0) return false;
-        pos = 0;
-        end = static_cast<std::size_t>(got);
-      }
-      std::size_t take = std::min(n, end - pos);
-      std::memcpy(out_bytes, buf.data() + pos, take);
-      out_bytes += take;
-      pos += take;
-      n -= take;
-    }
-    return true;
-  };
-  bool ok = load(read, io_code, out, error);
+  file_reader read{fd};
+  bool ok = load(read, read.io_code, out, error);
   ::close(fd);
   return ok;
 }

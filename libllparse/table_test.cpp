@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "common/capacity.h"
 #include "libllparse/llparse.h"
@@ -357,6 +358,9 @@ TEST_F(TableTest, ATableThatCannotBeUsedGivesLltablesMessage) {
       {"an entry for no rule", entry, 0, "Spatny tvar souboru LL1"},
       {"a file that ends early", good.substr(0, good.size() - 1), 100,
        "Runtime error 100 at cti_rozkladovou_tabulku."},
+      // The whole table is read before its entries are judged.
+      {"an entry for no rule in a file that ends early", entry.substr(0, entry.size() - 1), 100,
+       "Runtime error 100 at cti_rozkladovou_tabulku."},
       {"no rules", bytes_of(""), 0, "Gramatika nema zadne pravidlo"},
   };
   for (const row& r : rows) {
@@ -366,6 +370,35 @@ TEST_F(TableTest, ATableThatCannotBeUsedGivesLltablesMessage) {
     EXPECT_EQ(e.code, r.code) << r.what;
     EXPECT_EQ(e.message, r.message) << r.what;
   }
+}
+
+TEST_F(TableTest, AFileReadThroughTheBufferGivesTheTableOfItsBytes) {
+  // In the large store the file is many times the reader's buffer, and
+  // words lie across the buffer's ends.
+  const int n = capacity::velky_sklad ? 20000 : 300, terminals = capacity::velky_sklad ? 20000 : 390;
+  std::string bytes = llparse_test::wide_image(n, terminals).bytes();
+  ASSERT_GT(bytes.size(), capacity::velky_sklad ? 200000u : 2000u);
+  std::string dir = test_files::temp_name("buffer");
+  ::mkdir(dir.c_str(), 0700);
+  std::string file = dir + "/wide.ll1";
+  test_files::put_file(file, bytes);
+  table from_file;
+  load_error e;
+  ASSERT_TRUE(load_table(file, from_file, e)) << e.message;
+  table from_bytes = load(bytes);
+  EXPECT_EQ(from_file.names, from_bytes.names);
+  EXPECT_EQ(from_file.left, from_bytes.left);
+  EXPECT_EQ(from_file.right_start, from_bytes.right_start);
+  EXPECT_EQ(from_file.right, from_bytes.right);
+  ASSERT_EQ(from_file.entries.size(), from_bytes.entries.size());
+  for (std::size_t i = 0; i < from_file.entries.size(); ++i) {
+    const entry &a = from_file.entries[i], &b = from_bytes.entries[i];
+    ASSERT_EQ(std::tuple(a.nonterminal, a.terminal, a.rule), std::tuple(b.nonterminal, b.terminal, b.rule)) << i;
+  }
+  EXPECT_EQ(from_file.names[1], "'t1'");
+  EXPECT_EQ(from_file.names.back(), "x" + std::to_string(n - 1));
+  ::unlink(file.c_str());
+  ::rmdir(dir.c_str());
 }
 
 TEST_F(TableTest, AFileThatCannotBeReadGivesItsRuntimeError) {

@@ -1,6 +1,7 @@
 // llparse: parses source files with the LL(1) table NAME.LL1 that lltable
 // wrote, with the built-in lexer of the Pascal family or from token streams.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "libllparse/input.h"
 #include "libllparse/llparse.h"
 #include "llparse/output.h"
+#include "platform/memory.h"
 #include "platform/runtime.h"
 
 using namespace llparse;
@@ -227,6 +229,17 @@ result run_tokens(const std::string& file, const table& t, source& in, parser& p
   return result::rejected;
 }
 
+/// Readies the heap for loading the table at `path`: a large table takes
+/// its memory in large pages, whose first touch costs far less than that
+/// of as many small ones. Five times the file's size is marked so, no
+/// more than the load fills (five to six times), so that no large page
+/// stands mostly unused and the memory stays as it was.
+void heap_for_table(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    platform::heap_in_large_pages(5 * static_cast<std::size_t>(st.st_size));
+}
+
 /// Reads one FILE ("-" standard input) as source text or as a token stream;
 /// a FILE that cannot be opened fails at its first read.
 result run_file(const std::string& file, const table& t, const std::shared_ptr<const lexicon>& lex,
@@ -262,6 +275,7 @@ int main(int argc, char** argv) {
   filearg::jmeno_souboru(1, "PASCAL.LL1", ".LL1", jmeno, pripona);
   table t;
   load_error refused;
+  heap_for_table(jmeno + pripona);
   if (!load_table(jmeno + pripona, t, refused)) {
     // A table that cannot be opened or read is named as a FILE is; one
     // beyond the store ends with its run-time error.

@@ -41,6 +41,15 @@ T* new_zeroed() {
   return std::launder(static_cast<T*>(p));
 }
 
+/// Lets the heap hand out its next `bytes` (at most 30 MiB) in the
+/// system's large pages where it has them (one fault per 2 MiB, not one
+/// per 4 KiB), for a program that is about to build a large structure at
+/// once: blocks of up to 32 MiB come from the heap and not from a mapping
+/// of their own, and what is freed is kept for the next blocks, not given
+/// back. A hint: where the system has no such pages, nothing changes but
+/// that; for fewer bytes than two large pages (4 MiB), nothing at all.
+void heap_in_large_pages(std::size_t bytes);
+
 /// Gives back a block of new_zeroed.
 template <class T>
 void free_zeroed(T* p) {

@@ -204,6 +204,7 @@ void pis_pocitadla(bool hned) {
 /// its words, up to the matching closing word, into a rule of the group
 /// file. True when the input ended inside the group.
 bool vyjmi_skupinu(const druh& d) {
+  if (!fx.is_open()) vytvor_docasny(fx, 2);
   ++*d.pocet;
   // The nonterminal: the kind's prefix and the decimal text of its number.
   char text[32];  // room past the longest name, for the copy of a short text
@@ -383,7 +384,11 @@ bool proved_pruchod() {
   slov = 0;
   sleduje = Pruchod == 1;
   const std::int32_t vyjmuto = _k + _h + _s;
-  vytvor_docasny(fx, 2);
+  // The first pass makes the group file at once, so that a folder that
+  // takes no file fails there; a later one with the first group it
+  // extracts: the last, which extracts none, makes no file to remove.
+  if (Pruchod == 1) vytvor_docasny(fx, 2);
+  const bool vytvoren = fx.is_open();
   while (!zpracuj_slovo(dalsi_slovo())) pis_pocitadla(false);
   pis_pocitadla(true);
   sleduje = false;
@@ -396,7 +401,7 @@ bool proved_pruchod() {
     // Nothing was extracted: the group file is empty, and as the next
     // input it would end the passes at once. It goes instead of moving.
     platform::place here("CopyFile");
-    platform::erase_file(docasny(fxn));
+    if (vytvoren) platform::erase_file(docasny(fxn));
     pis_delku(0);
     return false;
   }
