@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,42 +39,60 @@ const table& small_table() {
   return t;
 }
 
-/// The places where node n can end a match that begins at each of `from`.
-std::set<std::size_t> ends(const detail::pattern_pool& pool, int n, const std::set<std::size_t>& from,
-                           std::string_view text) {
-  const pattern_node& node = pool.nodes[static_cast<std::size_t>(n)];
-  std::set<std::size_t> out;
-  switch (node.kind) {
-    case pattern_node::bytes:
-      for (std::size_t i : from)
-        if (i < text.size() && node.set.test(static_cast<unsigned char>(text[i]))) out.insert(i + 1);
-      return out;
-    case pattern_node::sequence:
-      out = from;
-      for (int c : node.children) out = ends(pool, c, out, text);
-      return out;
-    case pattern_node::choice:
-      for (int c : node.children) {
-        std::set<std::size_t> e = ends(pool, c, from, text);
-        out.insert(e.begin(), e.end());
-      }
-      return out;
-    case pattern_node::repeat: {
-      std::set<std::size_t> cur = from;
-      if (node.min == 0) out = cur;
-      for (int k = 1; node.max < 0 || k <= node.max; ++k) {
-        cur = ends(pool, node.children[0], cur, text);
-        std::size_t before = out.size();
-        if (k >= node.min) out.insert(cur.begin(), cur.end());
-        // Past the least count, nothing new can come once no new place came.
-        if (cur.empty() || (k > node.min && out.size() == before)) break;
-        if (k > static_cast<int>(text.size()) + node.min + 1) break;
-      }
-      return out;
+/// The places where the nodes of a pattern pool can end a match in a text,
+/// found once for each node and place it begins at (repeats nested in
+/// repeats, followed afresh, would take time exponential in their depth).
+struct matcher {
+  const detail::pattern_pool& pool;
+  std::string_view text;
+  std::map<std::pair<int, std::size_t>, std::set<std::size_t>> known;
+
+  /// The places where node n can end a match that begins at each of `from`.
+  std::set<std::size_t> ends(int n, const std::set<std::size_t>& from) {
+    std::set<std::size_t> out;
+    for (std::size_t i : from) {
+      const std::set<std::size_t>& e = ends_at(n, i);
+      out.insert(e.begin(), e.end());
     }
+    return out;
   }
-  return out;
-}
+
+  /// The places where node n can end a match that begins at i.
+  const std::set<std::size_t>& ends_at(int n, std::size_t i) {
+    if (auto it = known.find({n, i}); it != known.end()) return it->second;
+    const pattern_node& node = pool.nodes[static_cast<std::size_t>(n)];
+    std::set<std::size_t> out;
+    switch (node.kind) {
+      case pattern_node::bytes:
+        if (i < text.size() && node.set.test(static_cast<unsigned char>(text[i]))) out.insert(i + 1);
+        break;
+      case pattern_node::sequence:
+        out = {i};
+        for (int c : node.children) out = ends(c, out);
+        break;
+      case pattern_node::choice:
+        for (int c : node.children) {
+          const std::set<std::size_t>& e = ends_at(c, i);
+          out.insert(e.begin(), e.end());
+        }
+        break;
+      case pattern_node::repeat: {
+        std::set<std::size_t> cur = {i};
+        if (node.min == 0) out = cur;
+        for (int k = 1; node.max < 0 || k <= node.max; ++k) {
+          cur = ends(node.children[0], cur);
+          std::size_t before = out.size();
+          if (k >= node.min) out.insert(cur.begin(), cur.end());
+          // Past the least count, nothing new can come once no new place came.
+          if (cur.empty() || (k > node.min && out.size() == before)) break;
+          if (k > static_cast<int>(text.size()) + node.min + 1) break;
+        }
+        break;
+      }
+    }
+    return known.emplace(std::pair(n, i), std::move(out)).first->second;
+  }
+};
 
 /// The reference: what the lexer must read from `text`, "terminal text line:column"
 /// a token, "!line:column" for a fault, "end line:column" at the end.
@@ -129,11 +148,12 @@ std::vector<std::string> reference(const table& t, const detail::description& d,
       }
   };
   std::vector<std::string> out;
+  matcher match{pool, text, {}};
   while (i < text.size()) {
     std::size_t best = i;
     const candidate* won = nullptr;
     for (const candidate& c : all) {
-      std::set<std::size_t> e = ends(pool, c.root, {i}, text);
+      const std::set<std::size_t>& e = match.ends_at(c.root, i);
       if (!e.empty() && *e.rbegin() > best) {
         best = *e.rbegin();
         won = &c;

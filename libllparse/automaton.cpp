@@ -127,11 +127,25 @@ struct nfa {
       }
       case pattern_node::repeat: {
         int child = node.children[0];
-        for (int k = 0; k < node.min && !too_big; ++k) {
+        // Without a bound the last copy of the least count loops back to
+        // itself, so that X+ holds X once (repeats nested in repeats stay
+        // the size of the pattern).
+        int copies = node.max < 0 && node.min > 0 ? node.min - 1 : node.min;
+        for (int k = 0; k < copies && !too_big; ++k) {
           int start = add();
           if (too_big) return from;
           empty_move(from, start);
           from = emit(child, start);
+        }
+        if (node.max < 0 && node.min > 0) {
+          int start = add(), end = add();
+          if (too_big) return from;
+          empty_move(from, start);
+          int done = emit(child, start);
+          if (too_big) return from;
+          empty_move(done, start);
+          empty_move(done, end);
+          return end;
         }
         if (node.max < 0) {
           int loop = add(), start = add(), end = add();

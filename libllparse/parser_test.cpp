@@ -411,6 +411,32 @@ TEST_F(TableTest, AConflictCellIsDecidedByTheTokensThatFollow) {
   }
 }
 
+// A cell whose expansions pass through a conflict cell that is decided by
+// looking ahead has no shortcut, whatever rules the conflict's cell holds:
+// here x's cell holds y's rules, as a table written by hand may. A
+// shortcut of s that took the policy's rule for x would refuse "a c"
+// without events, which the parse with events accepts.
+TEST_F(TableTest, NoShortcutPassesACellDecidedByLookingAhead) {
+  table t = load(bytes_with("s => x # x => y # y => 'a' 'b' | 'a' 'c' #",
+                            {{"s", "'a'", 1}, {"x", "'a'", 3}, {"x", "'a'", 4}, {"y", "'a'", 3}}));
+  ASSERT_EQ(t.conflicts.size(), 1u);
+  ASSERT_TRUE(t.conflicts[0].ahead);
+  for (auto [words, rules] : {std::pair("a b", "1 3"), std::pair("a c", "1 4")}) {
+    for (bool with_events : {true, false}) {
+      derivation d;
+      parser p(t, with_events ? &d : nullptr);
+      std::vector<std::string> texts;
+      status s = feed_all(p, tokens_of(t, words, texts));
+      EXPECT_EQ(s, status::accepted) << words << (with_events ? " (events)" : "") << ": " << describe(t, p.error());
+      std::string got;
+      for (int r : d.steps) got += (got.empty() ? "" : " ") + std::to_string(r);
+      if (with_events) {
+        EXPECT_EQ(got, rules) << words;
+      }
+    }
+  }
+}
+
 // Tokens are held while a decision is open and given back as it closes:
 // the parse ends at the same token whatever the caller feeds after it.
 TEST_F(TableTest, TheCallerFeedsOneTokenAtATime) {

@@ -277,11 +277,22 @@ struct detail::repair_search {
     return a != 0 && h > most_walked ? h - most_walked : 0;
   }
 
+  /// Whether a token can be skipped to depends on its terminal alone (the
+  /// lineages stay as they are): true the first time terminal a is looked
+  /// at, so that a run of one terminal costs what one token does.
+  static bool first_look(std::vector<bool>& tried, symbol a) {
+    if (tried[static_cast<std::size_t>(a)]) return false;
+    tried[static_cast<std::size_t>(a)] = true;
+    return true;
+  }
+
   /// Skipping to a token that some symbol on a lineage's stack can take,
   /// the symbols above it completed by their shortest strings.
   skip_end skip(std::size_t k, bool forced, std::size_t& deleted, std::vector<symbol>& inserted) {
+    std::vector<bool> tried(static_cast<std::size_t>(t.terminals) + 1, false);
     for (std::size_t j = k + (forced ? 1 : 0); j < p.queue_size_; ++j) {
       symbol a = p.held_at(j).terminal;
+      if (!first_look(tried, a)) continue;
       for (const lineage& l : p.before_) {
         for (std::size_t h = a == 0 ? 1 : height(l), low = floor(l, a); h-- > low;) {
           symbol x = entry(l, h);
@@ -303,8 +314,10 @@ struct detail::repair_search {
   /// for, or that its Follow set holds (then it is completed too).
   skip_end panic(std::size_t k, bool forced, std::size_t& deleted, std::vector<symbol>& inserted) {
     const lineage& l = p.before_.front();
+    std::vector<bool> tried(static_cast<std::size_t>(t.terminals) + 1, false);
     for (std::size_t j = k + (forced ? 1 : 0); j < p.queue_size_; ++j) {
       symbol a = p.held_at(j).terminal;
+      if (!first_look(tried, a)) continue;
       for (std::size_t h = a == 0 ? 1 : height(l), low = floor(l, a); h-- > low;) {
         symbol x = entry(l, h);
         if (t.is_special(x)) continue;

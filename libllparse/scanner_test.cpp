@@ -64,6 +64,9 @@ TEST_F(TableTest, PatternsMatchTheLongestTextAndTiesGoAsTheDescriptionSays) {
       {"str \"([^\"\\\\\\n]|\\\\.)*\"\nhex 0x[0-9A-F]{1,4}", "\"a\\\"b\" 0x1F 0x12345",
        "str \"a\\\\\"b\" 1:1 | hex 0x1F 1:8 | hex 0x1234 1:13 | !1:19 chyba lexikalni: nepripustny znak '5'"},
       {"word (ab|a){2}c?", "aab ababc", "word aab 1:1 | word ababc 1:5 | end 1:10"},
+      // A repeat of a repeat holds its pattern once: thirty of them nested compile.
+      {"word a++++++++++++++++++++++++++++++b*", "aaab ab", "word aaab 1:1 | word ab 1:6 | end 1:8"},
+      {"word (a|bc+)+++++++++++++++++++++++++++++x", "abcbccax", "word abcbccax 1:1 | end 1:9"},
       {"word [^\\ \\n]+\n%skip \\ +", "a\xff\x01" "b c", "word a\xff\\x01b 1:1 | word c 1:6 | end 1:7"},
       // Comments: nested ones count their brackets; an unclosed one is reported at its opener.
       {"ident [a-z]+\n%comment (* *) nested", "a (* x (* y *) z *) b", "ident a 1:1 | ident b 1:21 | end 1:22"},

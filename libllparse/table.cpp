@@ -604,9 +604,9 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
     const entry& e = cell_of(w);
     std::size_t r = static_cast<std::size_t>(e.rule);
     std::size_t length = rhs_of(t, r).size();
-    // The walk's own cell, by its rule's left side.
-    bool own = !decides.empty() &&
-               decides[p.row_start[static_cast<std::size_t>(t.left[r])] + static_cast<std::size_t>(e.terminal)];
+    // A cell decided by looking ahead takes no shortcut: a walk that is its
+    // alone makes none.
+    bool own = of_walk.empty() && decided(slot_of(e));
     frames.push_back({w, head_start[r], std::clamp<std::size_t>(length, 1, too_deep), own});
   };
   for (std::uint32_t w0 = 0; w0 < walks; ++w0) {
@@ -631,7 +631,8 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
           if (x == la) done.flags = followed::matched;
           break;
         }
-        const prepared_table::slot& c = p.slots[p.row_start[static_cast<std::size_t>(x)] + static_cast<std::size_t>(la)];
+        std::size_t at = p.row_start[static_cast<std::size_t>(x)] + static_cast<std::size_t>(la);
+        const prepared_table::slot& c = p.slots[at];
         if (c.owner != x) {
           done.result = outcome::stops;
           break;
@@ -646,7 +647,8 @@ void follow_cells(const table& t, const std::vector<entry>& cells, prepared_tabl
           break;
         }
         f.peak = std::min(too_deep, std::max(f.peak, rest + sub.peak));
-        f.decided = f.decided || (sub.flags & followed::decided) != 0;
+        // The cell itself, whatever rules it holds, or one its walk passes.
+        f.decided = f.decided || decided(at) || (sub.flags & followed::decided) != 0;
         if (sub.result == outcome::vanishes) continue;
         done.result = outcome::stops;
         done.flags = sub.flags & followed::matched;
