@@ -31,7 +31,7 @@ ROOT = os.path.dirname(HERE)
 
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests"))
-from llparse_bench import GNU_TIME, timed  # noqa: E402
+from llparse_bench import GNU_TIME, pascal_table, timed  # noqa: E402
 from testlib import run_chain  # noqa: E402
 
 
@@ -48,9 +48,8 @@ def main():
     os.makedirs(work, exist_ok=True)
     ok = True
     try:
-        shutil.copy(os.path.join(ROOT, "examples", "PASCAL.SYN"), work)
+        pascal_table(bindir, work)
         lex = os.path.join(ROOT, "examples", "pascal.lex")
-        run_chain(bindir, work, "-q", "PASCAL.SYN", check=True)
         commands = {
             "wc -w": lambda f: ["wc", "-w", f],
             "built-in": lambda f: [llparse, "PASCAL", f],

@@ -53,6 +53,12 @@ def timed(cmd, cwd, rss=True, processor=False):
     return seconds, peak, os.waitstatus_to_exitcode(status)
 
 
+def pascal_table(bindir, work):
+    """Makes the table of examples/PASCAL.SYN in folder `work` with the chain."""
+    shutil.copy(os.path.join(ROOT, "examples", "PASCAL.SYN"), work)
+    run_chain(bindir, work, "-q", "PASCAL", check=True)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--bin", required=True, help="folder of the built programs")
@@ -69,8 +75,7 @@ def main():
     work = args.work or tempfile.mkdtemp(prefix="llparse-bench-")
     os.makedirs(work, exist_ok=True)
     try:
-        shutil.copy(os.path.join(ROOT, "examples", "PASCAL.SYN"), work)
-        run_chain(bindir, work, "-q", "PASCAL", check=True)
+        pascal_table(bindir, work)
         llparse = os.path.join(bindir, "llparse")
         print(f"{'file MB':>8} {'wc -w s':>8} {'MB/s':>7} {'llparse s':>10} {'MB/s':>7} {'ratio':>6} "
               f"{'max RSS KB':>11}")

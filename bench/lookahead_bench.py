@@ -30,6 +30,7 @@ ROOT = os.path.dirname(HERE)
 
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests"))
+from llparse_bench import pascal_table  # noqa: E402
 from testlib import run_chain  # noqa: E402
 
 
@@ -71,8 +72,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     ok = True
     try:
-        shutil.copy(os.path.join(ROOT, "examples", "PASCAL.SYN"), work)
-        run_chain(bindir, work, "-q", "PASCAL", check=True)
+        pascal_table(bindir, work)
         subprocess.run([sys.executable, os.path.join(HERE, "pascal_gen.py"), os.path.join(work, "gen.pas"),
                         "--mb", str(args.mb)], check=True)
         mb = os.path.getsize(os.path.join(work, "gen.pas")) / 1e6
