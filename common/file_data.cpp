@@ -15,7 +15,7 @@ using capacity::max_vektor;
 namespace {
 
 /// The number of the two bytes that hold w, as the files put it.
-std::uint16_t v_poradi(std::uint16_t w) {
+[[maybe_unused]] std::uint16_t v_poradi(std::uint16_t w) {
   unsigned char b[2];
   std::memcpy(b, &w, 2);
   return static_cast<std::uint16_t>(b[0] | b[1] << 8);

@@ -91,26 +91,28 @@ struct outcome {
   bool left_out = false;
 };
 
+/// Keeps in o the errors that p's latest feed() reported, as llparse writes them.
+inline void keep_errors(outcome& o, const llparse::parser& p, const llparse::table& t) {
+  for (const llparse::syntax_error& e : p.new_errors())
+    o.errors.push_back(std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + llparse::describe(t, e));
+}
+
 /// Feeds p the tokens of `in` until the parse ends, or the source fails
 /// (then the parse is stopped there), keeping what p reports.
 template <class source>
 outcome feed_all(source& in, llparse::parser& p, const llparse::table& t) {
   outcome o;
-  auto keep = [&] {
-    for (const llparse::syntax_error& e : p.new_errors())
-      o.errors.push_back(std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + llparse::describe(t, e));
-  };
   llparse::token tok;
   while (o.end == llparse::status::more) {
     if (!in.next(tok)) {
       o.fault = in.error().message;
       p.stop();
-      keep();
+      keep_errors(o, p, t);
       o.end = llparse::status::rejected;
       break;
     }
     o.end = p.feed(tok);
-    keep();
+    keep_errors(o, p, t);
   }
   o.left_out = p.errors_left_out();
   return o;
@@ -124,8 +126,7 @@ inline outcome parse_all(llparse::lexer& in, llparse::parser& p, const llparse::
   llparse::lex_error fault;
   do {
     o.end = llparse::parse(in, p, fault);
-    for (const llparse::syntax_error& e : p.new_errors())
-      o.errors.push_back(std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + llparse::describe(t, e));
+    keep_errors(o, p, t);
   } while (o.end == llparse::status::more);
   o.fault = fault.message;
   o.left_out = p.errors_left_out();
